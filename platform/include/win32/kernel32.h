@@ -1,5 +1,8 @@
-// The kernel32 part of our Win32 subset: declarations of the calls, constants and records the engine uses.
+// The kernel32 part of our Win32 subset, one header per concern.
 #pragma once
 #include "win32/types.h"
-
-HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName);
+#include "win32/kernel32_error.h"
+#include "win32/kernel32_codepage.h"
+#include "win32/kernel32_file.h"
+#include "win32/kernel32_process.h"
+#include "win32/kernel32_resource.h"

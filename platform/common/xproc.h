@@ -1,0 +1,40 @@
+// The agreement between the windowing area (user32) and the cross-process window directory: how top-level
+// windows of one process become visible to FindWindowW, IsWindow and PostMessageW in other processes of
+// the same user.
+//
+// Window handles are process-unique and machine-unique: the owning process id sits in the high 32 bits
+// of the handle value, a per-process serial in the low 32 bits (never 0).
+#pragma once
+#include "win32/types.h"
+
+#include <functional>
+
+namespace skinwin32::xproc {
+
+inline DWORD owner_pid_of(HWND window) {
+    return static_cast<DWORD>(reinterpret_cast<uintptr_t>(window) >> 32);
+}
+
+// --- provided by the window directory, called by user32 ---
+
+// Makes a top-level window findable by class and title (called on creation and on every title change).
+void publish_window(HWND window, LPCWSTR className, LPCWSTR title);
+// Removes it again (on destruction).
+void withdraw_window(HWND window);
+// The first window of another process of this user, after `after` in directory order (null: from the
+// start), whose class and title match the way FindWindowW matches them (a null class or title matches
+// anything). Null when there is none.
+HWND find_window(LPCWSTR className, LPCWSTR title, HWND after);
+// True while the window of another process still exists.
+bool is_remote_window(HWND window);
+// Queues the message in the owning process's queue. FALSE with a last error when the window does not
+// exist or its process cannot be reached. Never blocks for long.
+BOOL post_remote(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A descriptor that becomes readable when messages from other processes are waiting; -1 when this process
+// has published no window yet.
+int wait_descriptor();
+// Reads every waiting message and hands each, in arrival order, to `deliver` (on the calling thread).
+// Malformed, oversized or foreign datagrams are dropped and logged.
+void drain(const std::function<void(HWND, UINT, WPARAM, LPARAM)>& deliver);
+
+} // namespace skinwin32::xproc

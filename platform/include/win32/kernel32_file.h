@@ -1,0 +1,3 @@
+// The file part of our kernel32 subset.
+#pragma once
+#include "win32/types.h"
