@@ -6,6 +6,11 @@ find_path(STB_IMAGE_DIR stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PA
 add_library(stb_image STATIC ${CMAKE_SOURCE_DIR}/engine/render/StbImageImpl.cpp)
 target_include_directories(stb_image SYSTEM PUBLIC ${STB_IMAGE_DIR})
 
+# The PNG writer serves the platform layer, the tests and the tools on every target.
+add_library(skinui_png STATIC ${CMAKE_SOURCE_DIR}/platform/common/png_write.cpp)
+target_include_directories(skinui_png PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(skinui_png PUBLIC ZLIB::ZLIB)
+
 if(SKINUI_TESTS AND NOT TARGET gtest)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
