@@ -11,7 +11,7 @@ namespace SkinUI {
 // buffer may be null (with capacity 0) to learn the length. Returns the full length of the result,
 // which may exceed capacity, or -1 on a malformed format or unrepresentable result.
 //
-// Conversions: d i u o x X c C s S p f F e E g G a A %, flags - + space # 0, width and precision
+// Conversions: d i u o x X c C s S p f F e E g G %, flags - + space # 0, width and precision
 // (also as *), length modifiers hh h l ll L w j z t I I32 I64. As in the Windows wide functions, %s and
 // %c take wide text and %S and %C narrow text (h forces narrow, l and w force wide). Narrow text is
 // widened byte by byte, as the C locale does. l is 32 bits wide for integers, as on Windows.

@@ -3,6 +3,7 @@
 
 #include "engine/core/UIFormat.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +32,16 @@ WCHAR* AllocUnits(int n) { return static_cast<WCHAR*>(malloc(static_cast<size_t>
 
 WCHAR* ReallocUnits(WCHAR* p, int n) {
     return static_cast<WCHAR*>(realloc(p, static_cast<size_t>(n) * sizeof(WCHAR)));
+}
+
+// Where p lies within the text block (length + 1 units), or kOutside. Compared as integers: the answer
+// must survive the block being reallocated.
+constexpr size_t kOutside = static_cast<size_t>(-1);
+size_t OffsetInto(const WCHAR* block, int length, const WCHAR* p) {
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(block), at = reinterpret_cast<uintptr_t>(p);
+    if (at < begin || at > begin + static_cast<size_t>(length) * sizeof(WCHAR))
+        return kOutside;
+    return (at - begin) / sizeof(WCHAR);
 }
 
 WCHAR FoldAscii(WCHAR c) { return (c >= 'A' && c <= 'Z') ? static_cast<WCHAR>(c + ('a' - 'A')) : c; }
@@ -104,13 +115,12 @@ void CUIString::Append(LPCWSTR pstr) {
             m_pstr = block;
         } else {
             // pstr may point into our own block, which the reallocation can move.
-            const bool inside = pstr >= m_pstr && pstr <= m_pstr + oldLen;
-            const ptrdiff_t offset = pstr - m_pstr;
+            const size_t offset = OffsetInto(m_pstr, oldLen, pstr);
             WCHAR* block = ReallocUnits(m_pstr, newLen + 1);
             if (block == nullptr)
                 return;
             m_pstr = block;
-            if (inside)
+            if (offset != kOutside)
                 pstr = m_pstr + offset;
         }
     } else if (!IsInline()) {
@@ -137,13 +147,12 @@ void CUIString::Assign(LPCWSTR pstr, int cchMax) {
                 return;
             m_pstr = block;
         } else if (cchMax > GetLength()) {
-            const bool inside = pstr >= m_pstr && pstr < m_pstr + GetLength() + 1;
-            const ptrdiff_t offset = pstr - m_pstr;
+            const size_t offset = OffsetInto(m_pstr, GetLength(), pstr);
             WCHAR* block = ReallocUnits(m_pstr, cchMax + 1);
             if (block == nullptr)
                 return;
             m_pstr = block;
-            if (inside)
+            if (offset != kOutside)
                 pstr = m_pstr + offset;
         }
     } else if (!IsInline()) {
