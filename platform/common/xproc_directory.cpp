@@ -4,6 +4,7 @@
 #include "platform/common/utf_convert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -183,8 +184,15 @@ uint64_t process_start_time(pid_t pid) {
 }
 
 uint64_t own_start_time() {
-    static const uint64_t start = process_start_time(getpid());
-    return start;
+    // Cached per pid: a forked child must not inherit its parent's start time.
+    static std::atomic<uint64_t> cached{0};
+    static std::atomic<pid_t> cachedFor{0};
+    pid_t self = getpid();
+    if (cachedFor.load() != self) {
+        cached = process_start_time(self);
+        cachedFor = self;
+    }
+    return cached.load();
 }
 
 std::vector<Entry> live_entries(const std::string& folder, pid_t onlyPid) {
