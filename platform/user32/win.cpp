@@ -763,8 +763,8 @@ bool matches(Window* w, LPCWSTR className, LPCWSTR title) {
             return false;
         }
     }
-    // Titles compare exactly; Windows and Wine both treat them case-sensitively here.
-    if (title && w->text != title)
+    // Titles match ignoring case, like class names.
+    if (title && fold_case(w->text) != fold_case(title))
         return false;
     return true;
 }

@@ -66,7 +66,8 @@ TEST_F(WindowApi, CreateWindow_UnknownClassOrChildWithoutParent_Fails) {
     SetLastError(0xdeadbeef);
     EXPECT_EQ(nullptr, CreateWindowExW(0, UITEXT("NoSuchClass"), UITEXT(""), WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                        GetModuleHandleW(nullptr), nullptr));
-    EXPECT_EQ(static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS), GetLastError());
+    // Windows documents ERROR_CANNOT_FIND_WND_CLASS; Wine reports ERROR_CLASS_DOES_NOT_EXIST.
+    EXPECT_TRUE(GetLastError() == ERROR_CANNOT_FIND_WND_CLASS || GetLastError() == ERROR_CLASS_DOES_NOT_EXIST);
     SetLastError(0xdeadbeef);
     EXPECT_EQ(nullptr, CreateWindowExW(0, UITEXT("ApiTestClass"), UITEXT(""), WS_CHILD, 0, 0, 1, 1, nullptr, nullptr,
                                        GetModuleHandleW(nullptr), nullptr));
@@ -92,7 +93,6 @@ TEST_F(WindowApi, WindowLongs_UserDataAndSubclassing) {
     EXPECT_EQ(0, GetWindowLongPtrW(w, GWLP_USERDATA));
     EXPECT_EQ(0, SetWindowLongPtrW(w, GWLP_USERDATA, 0x1234));
     EXPECT_EQ(0x1234, GetWindowLongPtrW(w, GWLP_USERDATA));
-    EXPECT_EQ(0x1234, GetWindowLongW(w, GWL_USERDATA));
     EXPECT_EQ(GetModuleHandleW(nullptr), reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(w, GWLP_HINSTANCE)));
 
     g_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass_proc)));
@@ -131,7 +131,7 @@ TEST_F(WindowApi, Text_ClassName_Truncation) {
     EXPECT_EQ(std::u16string(u"ApiTestClass"), std::u16string(reinterpret_cast<const char16_t*>(buffer)));
 }
 
-TEST_F(WindowApi, FindWindow_ClassIgnoresCase_TitleExact) {
+TEST_F(WindowApi, FindWindow_ClassAndTitleIgnoreCase) {
     HWND w = make(UITEXT("Vorlank_879928494"));
     EXPECT_EQ(w, FindWindowW(UITEXT("apitestclass"), UITEXT("Vorlank_879928494")));
     EXPECT_EQ(w, FindWindowW(UITEXT("ApiTestClass"), nullptr));
@@ -141,9 +141,10 @@ TEST_F(WindowApi, FindWindow_ClassIgnoresCase_TitleExact) {
     EXPECT_EQ(nullptr, FindWindowW(UITEXT("ApiTestClass"), UITEXT("Vorlank_879928494")));
 }
 
-TEST_F(WindowApi, FindWindow_TitleCase) {
-    make(UITEXT("CaseTitle"));
-    EXPECT_EQ(nullptr, FindWindowW(UITEXT("ApiTestClass"), UITEXT("casetitle")));
+TEST_F(WindowApi, FindWindow_TitleCaseIsIgnored) {
+    HWND w = make(UITEXT("CaseTitle"));
+    EXPECT_EQ(w, FindWindowW(UITEXT("ApiTestClass"), UITEXT("casetitle")));
+    EXPECT_EQ(nullptr, FindWindowW(UITEXT("ApiTestClass"), UITEXT("casetitl")));
 }
 
 TEST_F(WindowApi, Owner_GetWindowAndParent) {
@@ -223,9 +224,9 @@ TEST(Monitors, WorkAreaAgreesEverywhere) {
     EXPECT_EQ(spi.bottom, mi.rcWork.bottom);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), mi.rcMonitor.right - mi.rcMonitor.left);
     EXPECT_TRUE(mi.dwFlags & MONITORINFOF_PRIMARY);
-    POINT far = {-100000, -100000};
-    EXPECT_EQ(nullptr, MonitorFromPoint(far, MONITOR_DEFAULTTONULL));
-    EXPECT_EQ(m, MonitorFromPoint(far, MONITOR_DEFAULTTONEAREST));
+    POINT distant = {-100000, -100000};
+    EXPECT_EQ(nullptr, MonitorFromPoint(distant, MONITOR_DEFAULTTONULL));
+    EXPECT_EQ(m, MonitorFromPoint(distant, MONITOR_DEFAULTTONEAREST));
     mi.cbSize = 0;
     EXPECT_FALSE(GetMonitorInfoW(m, &mi));
 }

@@ -130,7 +130,8 @@ bool ignored(UINT message) {
     case WM_SETTINGCHANGE:
         return true;
     default:
-        return message >= 0xC000; // registered messages
+        return (message >= 0x0280 && message <= 0x0291) || // IME traffic
+               message >= 0xC000;                             // registered messages
     }
 }
 
