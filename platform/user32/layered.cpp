@@ -33,6 +33,31 @@ BOOL WINAPI UpdateLayeredWindowIndirect(HWND hwnd, const UPDATELAYEREDWINDOWINFO
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // The source must cover the new size before anything changes.
+    Surface src;
+    POINT from = info->pptSrc ? *info->pptSrc : POINT{0, 0};
+    if (info->hdcSrc) {
+        if (!gdi_dc_surface(info->hdcSrc, &src)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        if (from.x < 0 || from.y < 0 || from.x + size.cx > src.width || from.y + size.cy > src.height) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+    }
+    // The pixels are copied before the window moves: a window DC's surface follows the window's size.
+    std::vector<uint32_t> pixels;
+    if (info->hdcSrc) {
+        pixels.resize(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+        bool perPixel = (info->dwFlags & ULW_ALPHA) && info->pblend && (info->pblend->AlphaFormat & AC_SRC_ALPHA);
+        for (int y = 0; y < size.cy; ++y) {
+            const uint32_t* row = src.pixels + static_cast<size_t>(from.y + y) * src.stride + from.x;
+            uint32_t* out = &pixels[static_cast<size_t>(y) * size.cx];
+            for (int x = 0; x < size.cx; ++x)
+                out[x] = perPixel ? row[x] : (row[x] | 0xFF000000u); // without per-pixel alpha, opaque
+        }
+    }
     // Position and size first, so that the window's messages come before the new pixels show.
     if (pos.x != current.left || pos.y != current.top || size.cx != current.right - current.left ||
         size.cy != current.bottom - current.top) {
@@ -45,31 +70,11 @@ BOOL WINAPI UpdateLayeredWindowIndirect(HWND hwnd, const UPDATELAYEREDWINDOWINFO
     }
     if (!info->hdcSrc)
         return TRUE; // a move only
-    Surface src;
-    if (!gdi_dc_surface(info->hdcSrc, &src)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    POINT from = info->pptSrc ? *info->pptSrc : POINT{0, 0};
-    if (from.x < 0 || from.y < 0 || from.x + size.cx > src.width || from.y + size.cy > src.height) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     BYTE constant = 255;
-    bool perPixel = false;
-    if ((info->dwFlags & ULW_ALPHA) && info->pblend) {
+    if ((info->dwFlags & ULW_ALPHA) && info->pblend)
         constant = info->pblend->SourceConstantAlpha;
-        perPixel = (info->pblend->AlphaFormat & AC_SRC_ALPHA) != 0;
-    }
     if (info->dwFlags & ULW_COLORKEY)
         USER_FIXME_ONCE("UpdateLayeredWindow: ULW_COLORKEY is ignored");
-    std::vector<uint32_t> pixels(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
-    for (int y = 0; y < size.cy; ++y) {
-        const uint32_t* row = src.pixels + static_cast<size_t>(from.y + y) * src.stride + from.x;
-        uint32_t* out = &pixels[static_cast<size_t>(y) * size.cx];
-        for (int x = 0; x < size.cx; ++x)
-            out[x] = perPixel ? row[x] : (row[x] | 0xFF000000u); // without per-pixel alpha, opaque
-    }
     w->layeredByUpdate = true;
     if (w->driverWindow && size.cx > 0 && size.cy > 0) {
         driver()->present_layered(w->driverWindow, pixels.data(), size.cx, size.cy, size.cx, pos, constant);
