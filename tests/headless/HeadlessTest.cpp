@@ -9,7 +9,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <dirent.h>
+#include <functional>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -385,12 +388,45 @@ TEST(HeadlessChild, PresentLoop) {
     DestroyWindow(w);
 }
 
+// The splash's side of the countdown protocol: a window found by class and title in another process,
+// closing after six WM_TIMER ticks with identifier 12221.
+LRESULT CALLBACK tick_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    static int ticks = 0;
+    if (message == WM_TIMER && wParam == 12221 && ++ticks == 6) {
+        std::printf("ticks %d\n", ticks);
+        SendMessageW(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    if (message == WM_DESTROY)
+        PostQuitMessage(0);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(HeadlessChild, SplashProtocolTarget) {
+    if (!getenv("HEADLESS_CHILD"))
+        GTEST_SKIP() << "runs only as a child process";
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = tick_proc;
+    wc.lpszClassName = u"LoadingMainWnd";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, u"LoadingMainWnd", u"Vorlank_879928494", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                             nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
+    std::printf("done %d\n", IsWindow(w));
+}
+
 struct ChildResult {
     int exitCode = -1;
     std::string output;
 };
 
-ChildResult run_child(const std::vector<std::string>& env) {
+ChildResult run_child(const std::vector<std::string>& env, const char* test = "PresentLoop",
+                      const std::function<void(int)>& whileRunning = nullptr) {
     ChildResult result;
     int fds[2];
     if (pipe(fds) != 0)
@@ -402,7 +438,7 @@ ChildResult run_child(const std::vector<std::string>& env) {
     for (std::string& s : envStrings)
         envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::string self = "/proc/self/exe", filter = "--gtest_filter=HeadlessChild.PresentLoop";
+    std::string self = "/proc/self/exe", filter = std::string("--gtest_filter=HeadlessChild.") + test;
     char* argv[] = {self.data(), filter.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -416,6 +452,8 @@ ChildResult run_child(const std::vector<std::string>& env) {
         close(fds[0]);
         return result;
     }
+    if (whileRunning)
+        whileRunning(fds[0]);
     char buffer[4096];
     ssize_t n;
     while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
@@ -468,6 +506,38 @@ TEST(HeadlessProcess, PresentDirAndScreenSize) {
     }
     rmdir(dir.c_str());
     EXPECT_EQ(3, pngs);
+}
+
+TEST(HeadlessProcess, FindWindowAndPostAcrossProcesses_SixTicksCloseTheTarget) {
+    if (getenv("HEADLESS_CHILD"))
+        GTEST_SKIP();
+    bool posted = false;
+    ChildResult r = run_child({}, "SplashProtocolTarget", [&](int fd) {
+        // Wait (bounded) for the child's "ready" line, then find its window and tick six times.
+        std::string seen;
+        pollfd p = {fd, POLLIN, 0};
+        while (seen.find("ready") == std::string::npos && poll(&p, 1, 10000) > 0) {
+            char buffer[256];
+            ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            seen.append(buffer, static_cast<size_t>(n));
+        }
+        HWND target = FindWindowW(u"LoadingMainWnd", u"Vorlank_879928494");
+        if (!target)
+            return;
+        EXPECT_EQ(nullptr, FindWindowW(u"LoadingMainWnd", u"Other title"));
+        EXPECT_TRUE(IsWindow(target));
+        posted = true;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_TRUE(PostMessageW(target, WM_TIMER, 1, 0)); // another identifier: no tick
+            EXPECT_TRUE(PostMessageW(target, WM_TIMER, 12221, 0));
+        }
+    });
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_NE(std::string::npos, r.output.find("ticks 6")) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("done 0")) << r.output;
 }
 
 } // namespace
