@@ -597,3 +597,31 @@ BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
 BOOL WINAPI BringWindowToTop(HWND hwnd) {
     return set_window_pos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
+
+// The window owns the region from here on and deletes it when replaced or when the window goes.
+int WINAPI SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
+    Window* w = window_or_error(hwnd);
+    if (!w)
+        return 0;
+    RECT box;
+    if (region && GetRgnBox(region, &box) == kRegionError) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    HRGN old = w->windowRegion;
+    w->windowRegion = region;
+    if (old && old != region)
+        DeleteObject(old);
+    USER_FIXME_ONCE("SetWindowRgn: the region limits hit testing but the display does not clip to it");
+    set_window_pos(hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED |
+                       (redraw ? 0 : SWP_NOREDRAW));
+    return 1;
+}
+
+int WINAPI GetWindowRgn(HWND hwnd, HRGN region) {
+    Window* w = window_or_error(hwnd);
+    if (!w || !region || !w->windowRegion)
+        return kRegionError;
+    return CombineRgn(region, w->windowRegion, nullptr, kRgnCopy);
+}

@@ -391,16 +391,7 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
         SetLastError(1159);
         return 0;
     }
-    LRESULT r = call_window_proc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
-    if (msg->message == WM_PAINT)
-        if (Window* after = get_window(msg->hwnd); after && needs_paint(after)) {
-            // A WM_PAINT handler that did not validate would be asked again forever; Windows validates
-            // for it.
-            after->update.clear();
-            after->erasePending = false;
-            after->internalPaint = false;
-        }
-    return r;
+    return call_window_proc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 BOOL WINAPI TranslateMessage(const MSG* msg) {
