@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace msgseq;
 
 namespace {
@@ -608,6 +611,48 @@ TEST_F(MessageSequence, Paint_HiddenWindowGetsNoPaint) {
     EXPECT_EQ(w, msg.hwnd);
     UpdateWindow(w);
     EXPECT_FALSE(PeekMessageW(&msg, w, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+// --- other threads ---
+
+LRESULT CALLBACK answer_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER + 9)
+        return static_cast<LRESULT>(wParam * 2);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(OtherThreads, PostWakesGetMessage_SendWaitsForTheOwner) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = answer_proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = UITEXT("AnswerClass");
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, UITEXT("AnswerClass"), UITEXT(""), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(w);
+    std::atomic<LRESULT> answer{0};
+    std::thread worker([&] {
+        answer = SendMessageW(w, WM_USER + 9, 21, 0); // runs on the owner thread inside its GetMessageW
+        PostMessageW(w, WM_USER + 10, 5, 0);
+    });
+    MSG msg;
+    UINT_PTR guard = SetTimer(nullptr, 0, 5000, nullptr);
+    bool got = false;
+    while (!got && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_TIMER && msg.wParam == guard)
+            break;
+        got = msg.message == WM_USER + 10 && msg.hwnd == w && msg.wParam == 5;
+        DispatchMessageW(&msg);
+    }
+    KillTimer(nullptr, guard);
+    worker.join();
+    EXPECT_TRUE(got);
+    EXPECT_EQ(42, answer.load());
+    // A window of another thread cannot be destroyed from here.
+    std::thread other([&] { EXPECT_FALSE(DestroyWindow(w)); });
+    other.join();
+    EXPECT_TRUE(IsWindow(w));
+    DestroyWindow(w);
 }
 
 } // namespace
