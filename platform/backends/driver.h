@@ -13,14 +13,14 @@ struct InputEvent {
     enum Kind { MouseMove, MouseButton, MouseWheel, Key } kind = MouseMove;
     int x = 0; // screen position of the pointer (all mouse kinds)
     int y = 0;
-    int button = 0;   // MouseButton: 0 left, 1 right, 2 middle
+    int button = 0;    // MouseButton: 0 left, 1 right, 2 middle
     bool down = false; // MouseButton, Key
-    int wheel = 0;    // MouseWheel: multiples of WHEEL_DELTA, positive away from the user
+    int wheel = 0;     // MouseWheel: multiples of WHEEL_DELTA, positive away from the user
     bool horizontal = false;
-    UINT vk = 0;      // Key: virtual-key code
-    UINT scan = 0;    // Key: scan code (0 when unknown)
-    WCHAR ch = 0;     // Key: the character the key produces with the current modifiers (0: none)
-    DWORD time = 0;   // milliseconds, 0: user32 stamps it
+    UINT vk = 0;    // Key: virtual-key code
+    UINT scan = 0;  // Key: scan code (0 when unknown)
+    WCHAR ch = 0;   // Key: the character the key produces with the current modifiers (0: none)
+    DWORD time = 0; // milliseconds, 0: user32 stamps it
 };
 
 struct WindowDesc {

@@ -56,7 +56,9 @@ std::u16string fold_case(const std::u16string& s) {
     return out;
 }
 
-std::u16string to_u16(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
+std::u16string to_u16(LPCWSTR s) {
+    return s ? std::u16string(s) : std::u16string();
+}
 
 WndClass* find_class(LPCWSTR name, HINSTANCE instance) {
     if (!name)
@@ -200,16 +202,25 @@ ULONG_PTR WINAPI GetClassLongPtrW(HWND window, int index) {
     if (!w)
         return 0;
     switch (index) {
-    case GCL_STYLE: return w->cls->style;
-    case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(w->cls->cursor);
-    case GCLP_HICON: return reinterpret_cast<ULONG_PTR>(w->cls->icon);
-    case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(w->cls->background);
-    case GCLP_WNDPROC: return reinterpret_cast<ULONG_PTR>(w->cls->proc);
-    default: SetLastError(ERROR_INVALID_INDEX); return 0;
+    case GCL_STYLE:
+        return w->cls->style;
+    case GCLP_HCURSOR:
+        return reinterpret_cast<ULONG_PTR>(w->cls->cursor);
+    case GCLP_HICON:
+        return reinterpret_cast<ULONG_PTR>(w->cls->icon);
+    case GCLP_HBRBACKGROUND:
+        return reinterpret_cast<ULONG_PTR>(w->cls->background);
+    case GCLP_WNDPROC:
+        return reinterpret_cast<ULONG_PTR>(w->cls->proc);
+    default:
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
     }
 }
 
-DWORD WINAPI GetClassLongW(HWND window, int index) { return static_cast<DWORD>(GetClassLongPtrW(window, index)); }
+DWORD WINAPI GetClassLongW(HWND window, int index) {
+    return static_cast<DWORD>(GetClassLongPtrW(window, index));
+}
 
 ULONG_PTR WINAPI SetClassLongPtrW(HWND window, int index, LONG_PTR value) {
     Window* w = window_or_error(window);
@@ -217,12 +228,24 @@ ULONG_PTR WINAPI SetClassLongPtrW(HWND window, int index, LONG_PTR value) {
         return 0;
     ULONG_PTR old = GetClassLongPtrW(window, index);
     switch (index) {
-    case GCL_STYLE: w->cls->style = static_cast<UINT>(value); break;
-    case GCLP_HCURSOR: w->cls->cursor = reinterpret_cast<HCURSOR>(value); break;
-    case GCLP_HICON: w->cls->icon = reinterpret_cast<HICON>(value); break;
-    case GCLP_HBRBACKGROUND: w->cls->background = reinterpret_cast<HBRUSH>(value); break;
-    case GCLP_WNDPROC: w->cls->proc = reinterpret_cast<WNDPROC>(value); break;
-    default: SetLastError(ERROR_INVALID_INDEX); return 0;
+    case GCL_STYLE:
+        w->cls->style = static_cast<UINT>(value);
+        break;
+    case GCLP_HCURSOR:
+        w->cls->cursor = reinterpret_cast<HCURSOR>(value);
+        break;
+    case GCLP_HICON:
+        w->cls->icon = reinterpret_cast<HICON>(value);
+        break;
+    case GCLP_HBRBACKGROUND:
+        w->cls->background = reinterpret_cast<HBRUSH>(value);
+        break;
+    case GCLP_WNDPROC:
+        w->cls->proc = reinterpret_cast<WNDPROC>(value);
+        break;
+    default:
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
     }
     return old;
 }

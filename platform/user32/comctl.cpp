@@ -7,10 +7,14 @@ LRESULT CALLBACK tooltip_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
     case TTM_GETDELAYTIME:
         switch (wParam) {
-        case TTDT_INITIAL: return 500;
-        case TTDT_AUTOPOP: return 5000;
-        case TTDT_RESHOW: return 100;
-        default: return 500;
+        case TTDT_INITIAL:
+            return 500;
+        case TTDT_AUTOPOP:
+            return 5000;
+        case TTDT_RESHOW:
+            return 100;
+        default:
+            return 500;
         }
     case TTM_ACTIVATE:
     case TTM_SETDELAYTIME:
@@ -20,8 +24,10 @@ LRESULT CALLBACK tooltip_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case TTM_UPDATE:
     case TTM_SETTOOLINFOW:
     case TTM_UPDATETIPTEXTW:
-    case TTM_DELTOOLW: return 0;
-    case TTM_ADDTOOLW: return TRUE;
+    case TTM_DELTOOLW:
+        return 0;
+    case TTM_ADDTOOLW:
+        return TRUE;
     case TTM_SETMAXTIPWIDTH: {
         LRESULT old = reinterpret_cast<LRESULT>(GetPropW(hwnd, u"SkinTipWidth"));
         SetPropW(hwnd, u"SkinTipWidth", reinterpret_cast<HANDLE>(lParam));
@@ -31,8 +37,11 @@ LRESULT CALLBACK tooltip_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         LRESULT w = reinterpret_cast<LRESULT>(GetPropW(hwnd, u"SkinTipWidth"));
         return w ? w : -1;
     }
-    case WM_NCDESTROY: RemovePropW(hwnd, u"SkinTipWidth"); break;
-    default: break;
+    case WM_NCDESTROY:
+        RemovePropW(hwnd, u"SkinTipWidth");
+        break;
+    default:
+        break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -47,7 +56,9 @@ void register_tooltips() {
 }
 } // namespace
 
-void WINAPI InitCommonControls() { register_tooltips(); }
+void WINAPI InitCommonControls() {
+    register_tooltips();
+}
 
 BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
     if (!init || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) {

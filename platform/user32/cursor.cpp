@@ -60,8 +60,10 @@ HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int, int, 
         return nullptr;
     }
     switch (type) {
-    case IMAGE_CURSOR: return LoadCursorW(instance, name);
-    case IMAGE_ICON: return LoadIconW(instance, name);
+    case IMAGE_CURSOR:
+        return LoadCursorW(instance, name);
+    case IMAGE_ICON:
+        return LoadIconW(instance, name);
     default:
         USER_FIXME_ONCE("LoadImageW: bitmaps are not loaded");
         SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
@@ -79,7 +81,9 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor) {
     return old;
 }
 
-HCURSOR WINAPI GetCursor() { return g_cursor; }
+HCURSOR WINAPI GetCursor() {
+    return g_cursor;
+}
 
 int WINAPI ShowCursor(BOOL show) {
     g_show_count += show ? 1 : -1;
@@ -94,7 +98,9 @@ BOOL WINAPI DestroyIcon(HICON icon) {
     return FALSE;
 }
 
-BOOL WINAPI DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }
+BOOL WINAPI DestroyCursor(HCURSOR cursor) {
+    return DestroyIcon(cursor);
+}
 
 BOOL WINAPI CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
     Window* w = window_or_error(hwnd);
@@ -149,6 +155,10 @@ BOOL WINAPI HideCaret(HWND hwnd) {
     return TRUE;
 }
 
-UINT WINAPI GetCaretBlinkTime() { return 530; }
+UINT WINAPI GetCaretBlinkTime() {
+    return 530;
+}
 
-BOOL WINAPI MessageBeep(UINT) { return TRUE; }
+BOOL WINAPI MessageBeep(UINT) {
+    return TRUE;
+}

@@ -44,8 +44,8 @@ LRESULT hit_test(Window* w, POINT pt) {
         return HTBORDER;
     }
     if ((w->style & WS_CAPTION) == WS_CAPTION) {
-        int captionBottom = win.top + frame + GetSystemMetrics(
-                                                  (w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+        int captionBottom = win.top + frame +
+                            GetSystemMetrics((w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
         if (pt.y < captionBottom) {
             int button = GetSystemMetrics(SM_CXSIZE);
             int right = win.right - frame;
@@ -94,15 +94,26 @@ LRESULT set_cursor_default(Window* w, WPARAM wParam, LPARAM lParam) {
         }
         return FALSE;
     case HTLEFT:
-    case HTRIGHT: SetCursor(LoadCursorW(nullptr, IDC_SIZEWE)); return TRUE;
+    case HTRIGHT:
+        SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+        return TRUE;
     case HTTOP:
-    case HTBOTTOM: SetCursor(LoadCursorW(nullptr, IDC_SIZENS)); return TRUE;
+    case HTBOTTOM:
+        SetCursor(LoadCursorW(nullptr, IDC_SIZENS));
+        return TRUE;
     case HTTOPLEFT:
-    case HTBOTTOMRIGHT: SetCursor(LoadCursorW(nullptr, IDC_SIZENWSE)); return TRUE;
+    case HTBOTTOMRIGHT:
+        SetCursor(LoadCursorW(nullptr, IDC_SIZENWSE));
+        return TRUE;
     case HTTOPRIGHT:
-    case HTBOTTOMLEFT: SetCursor(LoadCursorW(nullptr, IDC_SIZENESW)); return TRUE;
-    case HTERROR: return FALSE;
-    default: SetCursor(LoadCursorW(nullptr, IDC_ARROW)); return TRUE;
+    case HTBOTTOMLEFT:
+        SetCursor(LoadCursorW(nullptr, IDC_SIZENESW));
+        return TRUE;
+    case HTERROR:
+        return FALSE;
+    default:
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        return TRUE;
     }
 }
 
@@ -111,16 +122,27 @@ LRESULT sys_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     if (!w)
         return 0;
     switch (wParam & 0xFFF0) {
-    case SC_CLOSE: send_message(hwnd, WM_CLOSE, 0, 0); break;
-    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-    case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
-    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_CLOSE:
+        send_message(hwnd, WM_CLOSE, 0, 0);
+        break;
+    case SC_MINIMIZE:
+        ShowWindow(hwnd, SW_MINIMIZE);
+        break;
+    case SC_MAXIMIZE:
+        ShowWindow(hwnd, SW_MAXIMIZE);
+        break;
+    case SC_RESTORE:
+        ShowWindow(hwnd, SW_RESTORE);
+        break;
     case SC_MOVE:
         if (!(w->style & WS_MAXIMIZE))
             run_move_loop(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         break;
-    case SC_SIZE: USER_FIXME_ONCE("SC_SIZE: sizing a window with the mouse is not implemented"); break;
-    default: break;
+    case SC_SIZE:
+        USER_FIXME_ONCE("SC_SIZE: sizing a window with the mouse is not implemented");
+        break;
+    default:
+        break;
     }
     return 0;
 }
@@ -158,24 +180,28 @@ void run_move_loop(HWND hwnd, POINT start) {
             rect_offset(&r, msg.pt.x - start.x, msg.pt.y - start.y);
             send_message(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
             if (get_window(hwnd))
-                set_window_pos(hwnd, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                set_window_pos(hwnd, nullptr, r.left, r.top, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             break;
         }
         case WM_LBUTTONUP:
         case WM_NCLBUTTONUP: {
             RECT r = origin;
             rect_offset(&r, msg.pt.x - start.x, msg.pt.y - start.y);
-            if (Window* cur = get_window(hwnd); cur && (cur->windowRect.left != r.left || cur->windowRect.top != r.top)) {
+            if (Window* cur = get_window(hwnd);
+                cur && (cur->windowRect.left != r.left || cur->windowRect.top != r.top)) {
                 send_message(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
                 if (get_window(hwnd))
-                    set_window_pos(hwnd, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                    set_window_pos(hwnd, nullptr, r.left, r.top, 0, 0,
+                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             }
             done = true;
             break;
         }
         case WM_KEYDOWN:
             if (msg.wParam == VK_ESCAPE) {
-                set_window_pos(hwnd, nullptr, origin.left, origin.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                set_window_pos(hwnd, nullptr, origin.left, origin.top, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
                 done = true;
             } else if (msg.wParam == VK_RETURN) {
                 done = true;
@@ -211,7 +237,8 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     switch (message) {
     case WM_NCCREATE:
-        if (auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam); cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+        if (auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+            cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
             w->text = cs->lpszName;
         return TRUE;
     case WM_NCCALCSIZE:
@@ -222,10 +249,13 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             nc_calc_default(w, r);
         }
         return 0;
-    case WM_NCHITTEST: return hit_test(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCHITTEST:
+        return hit_test(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCLBUTTONDOWN:
         switch (wParam) {
-        case HTCAPTION: send_message(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam); break;
+        case HTCAPTION:
+            send_message(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+            break;
         case HTLEFT:
         case HTRIGHT:
         case HTTOP:
@@ -237,29 +267,39 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             if (w->style & WS_THICKFRAME)
                 send_message(hwnd, WM_SYSCOMMAND, SC_SIZE + wParam - (HTLEFT - 1), lParam);
             break;
-        default: break;
+        default:
+            break;
         }
         return 0;
     case WM_NCLBUTTONDBLCLK:
         if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
-            send_message(hwnd, WM_SYSCOMMAND, (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE,
-                         lParam);
+            send_message(hwnd, WM_SYSCOMMAND,
+                         (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         else if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
             send_message(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         return 0;
     case WM_NCLBUTTONUP:
         switch (wParam) {
-        case HTCLOSE: send_message(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); break;
+        case HTCLOSE:
+            send_message(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+            break;
         case HTMAXBUTTON:
             send_message(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
             break;
-        case HTMINBUTTON: send_message(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
-        default: break;
+        case HTMINBUTTON:
+            send_message(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
+            break;
+        default:
+            break;
         }
         return 0;
-    case WM_SYSCOMMAND: return sys_command(hwnd, wParam, lParam);
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_SETCURSOR: return set_cursor_default(w, wParam, lParam);
+    case WM_SYSCOMMAND:
+        return sys_command(hwnd, wParam, lParam);
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_SETCURSOR:
+        return set_cursor_default(w, wParam, lParam);
     case WM_MOUSEACTIVATE:
         if ((w->style & WS_CHILD) && w->parent) {
             LRESULT r = send_message(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
@@ -274,9 +314,14 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
                 SetFocus(hwnd);
         }
         return 0;
-    case WM_NCACTIVATE: return TRUE;
-    case WM_WINDOWPOSCHANGING: window_pos_changing_default(hwnd, reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
-    case WM_WINDOWPOSCHANGED: window_pos_changed_default(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam)); return 0;
+    case WM_NCACTIVATE:
+        return TRUE;
+    case WM_WINDOWPOSCHANGING:
+        window_pos_changing_default(hwnd, reinterpret_cast<WINDOWPOS*>(lParam));
+        return 0;
+    case WM_WINDOWPOSCHANGED:
+        window_pos_changed_default(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam));
+        return 0;
     case WM_ERASEBKGND: {
         HBRUSH brush = class_brush(w);
         if (!brush)
@@ -309,7 +354,8 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         buffer[n] = 0;
         return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
     case WM_CANCELMODE:
         if (GetCapture() == hwnd)
             ReleaseCapture();
@@ -323,15 +369,20 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if ((w->style & WS_CHILD) && w->parent)
             return send_message(w->parent, message, wParam, lParam);
         return 0;
-    case WM_GETICON: return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->iconBig : w->iconSmall);
+    case WM_GETICON:
+        return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->iconBig : w->iconSmall);
     case WM_SETICON: {
         HICON old = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
         (wParam == ICON_BIG ? w->iconBig : w->iconSmall) = reinterpret_cast<HICON>(lParam);
         return reinterpret_cast<LRESULT>(old);
     }
     case WM_QUERYOPEN:
-    case WM_QUERYENDSESSION: return TRUE;
-    case WM_SETREDRAW: USER_FIXME_ONCE("WM_SETREDRAW is ignored"); return 0;
-    default: return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_SETREDRAW:
+        USER_FIXME_ONCE("WM_SETREDRAW is ignored");
+        return 0;
+    default:
+        return 0;
     }
 }

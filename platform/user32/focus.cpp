@@ -134,7 +134,9 @@ HWND WINAPI SetFocus(HWND hwnd) {
     return old;
 }
 
-HWND WINAPI GetFocus() { return current_queue()->focus; }
+HWND WINAPI GetFocus() {
+    return current_queue()->focus;
+}
 
 HWND WINAPI SetActiveWindow(HWND hwnd) {
     Queue* q = current_queue();
@@ -153,7 +155,9 @@ HWND WINAPI SetActiveWindow(HWND hwnd) {
     return old;
 }
 
-HWND WINAPI GetActiveWindow() { return current_queue()->active; }
+HWND WINAPI GetActiveWindow() {
+    return current_queue()->active;
+}
 
 BOOL WINAPI SetForegroundWindow(HWND hwnd) {
     Window* w = window_or_error(hwnd);
@@ -163,7 +167,9 @@ BOOL WINAPI SetForegroundWindow(HWND hwnd) {
     return TRUE;
 }
 
-HWND WINAPI GetForegroundWindow() { return g_foreground && get_window(g_foreground) ? g_foreground : nullptr; }
+HWND WINAPI GetForegroundWindow() {
+    return g_foreground && get_window(g_foreground) ? g_foreground : nullptr;
+}
 
 BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
     Window* w = window_or_error(hwnd);

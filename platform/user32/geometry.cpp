@@ -236,7 +236,12 @@ BOOL set_window_pos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, U
     if (flags & SWP_HIDEWINDOW)
         w->style &= ~WS_VISIBLE;
     if (zorder) {
-        bring_to_top(hwnd);
+        if (insertAfter == HWND_TOPMOST)
+            w->exStyle |= WS_EX_TOPMOST;
+        else if (insertAfter == HWND_NOTOPMOST)
+            w->exStyle &= ~WS_EX_TOPMOST;
+        if (insertAfter != HWND_BOTTOM)
+            bring_to_top(hwnd);
     }
     driver_window_sync(w);
     if (clientSized)
@@ -292,14 +297,16 @@ void window_pos_changed_default(HWND hwnd, const WINDOWPOS* wp) {
     if (!w || !wp)
         return;
     if (!(wp->flags & SWP_NOCLIENTMOVE)) {
-        send_message(hwnd, WM_MOVE, 0,
-                     MAKELPARAM(static_cast<SHORT>(w->clientRect.left), static_cast<SHORT>(w->clientRect.top)));
+        send_message(
+            hwnd, WM_MOVE, 0,
+            MAKELPARAM(static_cast<SHORT>(w->clientRect.left), static_cast<SHORT>(w->clientRect.top)));
         if (!(w = get_window(hwnd)))
             return;
     }
     if (!(wp->flags & SWP_NOCLIENTSIZE)) {
-        send_message(hwnd, WM_SIZE, size_type(w),
-                     MAKELPARAM(w->clientRect.right - w->clientRect.left, w->clientRect.bottom - w->clientRect.top));
+        send_message(
+            hwnd, WM_SIZE, size_type(w),
+            MAKELPARAM(w->clientRect.right - w->clientRect.left, w->clientRect.bottom - w->clientRect.top));
     }
 }
 
@@ -383,7 +390,9 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
         else
             flags |= SWP_NOSIZE | SWP_NOMOVE;
         break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
     }
     if (show != wasVisible) {
         send_message(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
@@ -430,18 +439,22 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
         target = w->normalRect;
         flags |= SWP_FRAMECHANGED;
     }
-    set_window_pos(hwnd, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
-                   flags);
+    set_window_pos(hwnd, nullptr, target.left, target.top, target.right - target.left,
+                   target.bottom - target.top, flags);
     if (!(w = get_window(hwnd)))
         return wasVisible;
     if (w->needSize && show) {
         w->needSize = false;
-        UINT type = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-        send_message(hwnd, WM_SIZE, type,
-                     MAKELPARAM(w->clientRect.right - w->clientRect.left, w->clientRect.bottom - w->clientRect.top));
+        UINT type = (w->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                    : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                               : SIZE_RESTORED;
+        send_message(
+            hwnd, WM_SIZE, type,
+            MAKELPARAM(w->clientRect.right - w->clientRect.left, w->clientRect.bottom - w->clientRect.top));
         if ((w = get_window(hwnd)))
-            send_message(hwnd, WM_MOVE, 0,
-                         MAKELPARAM(static_cast<SHORT>(w->clientRect.left), static_cast<SHORT>(w->clientRect.top)));
+            send_message(
+                hwnd, WM_MOVE, 0,
+                MAKELPARAM(static_cast<SHORT>(w->clientRect.left), static_cast<SHORT>(w->clientRect.top)));
     }
     return wasVisible ? TRUE : FALSE;
 }
@@ -479,7 +492,9 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyl
     return TRUE;
 }
 
-BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
+    return AdjustWindowRectEx(rect, style, menu, 0);
+}
 
 BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
     Window* w = window_or_error(hwnd);
@@ -585,7 +600,7 @@ BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     if (!w || !placement)
         return FALSE;
     placement->flags = 0;
-    placement->showCmd = (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+    placement->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
                          : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                                                     : SW_SHOWNORMAL;
     placement->ptMinPosition = POINT{-1, -1};

@@ -86,7 +86,8 @@ HWND target_for(POINT pt, LRESULT* hit) {
     }
     HWND hwnd = WindowFromPoint(pt);
     while (hwnd) {
-        LRESULT h = send_message(hwnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<SHORT>(pt.x), static_cast<SHORT>(pt.y)));
+        LRESULT h = send_message(hwnd, WM_NCHITTEST, 0,
+                                 MAKELPARAM(static_cast<SHORT>(pt.x), static_cast<SHORT>(pt.y)));
         if (h != HTTRANSPARENT) {
             *hit = h;
             return get_window(hwnd) ? hwnd : nullptr;
@@ -115,7 +116,8 @@ void mouse_move(const backend::InputEvent& e, DWORD time) {
     check_leave(target, hit);
     if (g_track.window && (g_track.flags & TME_HOVER)) {
         int hw = GetSystemMetrics(SM_CXDOUBLECLK) / 2, hh = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-        if (std::abs(g_cursor.x - g_track.hoverPos.x) > hw || std::abs(g_cursor.y - g_track.hoverPos.y) > hh) {
+        if (std::abs(g_cursor.x - g_track.hoverPos.x) > hw ||
+            std::abs(g_cursor.y - g_track.hoverPos.y) > hh) {
             g_track.hoverPos = g_cursor;
             g_track.hoverDue = now_ms() + g_track.hoverTime;
         }
@@ -159,10 +161,10 @@ void mouse_button(const backend::InputEvent& e, DWORD time) {
             HWND top = GetAncestor(target, GA_ROOT);
             Window* tw = get_window(top);
             if (tw && tw->queue->active != top) {
-                LRESULT r = send_message(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, base));
-                if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT || r == 0)
-                    if (get_window(top) && !(get_window(top)->exStyle & WS_EX_NOACTIVATE && r == 0))
-                        activate_window(top, true);
+                LRESULT r = send_message(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                         MAKELPARAM(hit, base));
+                if ((r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) && get_window(top))
+                    activate_window(top, true);
                 if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT)
                     return;
                 if (!get_window(target))
@@ -249,10 +251,18 @@ void key(const backend::InputEvent& e, DWORD time) {
 void input_event(const backend::InputEvent& e) {
     DWORD time = e.time ? e.time : message_time_now();
     switch (e.kind) {
-    case backend::InputEvent::MouseMove: mouse_move(e, time); break;
-    case backend::InputEvent::MouseButton: mouse_button(e, time); break;
-    case backend::InputEvent::MouseWheel: mouse_wheel(e, time); break;
-    case backend::InputEvent::Key: key(e, time); break;
+    case backend::InputEvent::MouseMove:
+        mouse_move(e, time);
+        break;
+    case backend::InputEvent::MouseButton:
+        mouse_button(e, time);
+        break;
+    case backend::InputEvent::MouseWheel:
+        mouse_wheel(e, time);
+        break;
+    case backend::InputEvent::Key:
+        key(e, time);
+        break;
     }
 }
 
@@ -286,9 +296,13 @@ void input_window_destroyed(HWND hwnd) {
         g_click = ClickState{};
 }
 
-POINT cursor_pos() { return g_cursor; }
+POINT cursor_pos() {
+    return g_cursor;
+}
 
-void set_cursor_pos_internal(POINT p) { g_cursor = p; }
+void set_cursor_pos_internal(POINT p) {
+    g_cursor = p;
+}
 
 } // namespace skinwin32::user
 
@@ -334,7 +348,9 @@ BOOL WINAPI GetKeyboardState(LPBYTE state) {
     return TRUE;
 }
 
-UINT WINAPI GetDoubleClickTime() { return 500; }
+UINT WINAPI GetDoubleClickTime() {
+    return 500;
+}
 
 BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
     // 32-bit callers pass 16, 64-bit ones 24: both layouts agree up to the hover time on 64-bit hosts.
@@ -365,7 +381,8 @@ BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
     LRESULT hit = HTNOWHERE;
     HWND under = WindowFromPoint(g_cursor);
     if (under == tme->hwndTrack)
-        hit = send_message(under, WM_NCHITTEST, 0, MAKELPARAM(static_cast<SHORT>(g_cursor.x), static_cast<SHORT>(g_cursor.y)));
+        hit = send_message(under, WM_NCHITTEST, 0,
+                           MAKELPARAM(static_cast<SHORT>(g_cursor.x), static_cast<SHORT>(g_cursor.y)));
     bool nonClient = (wanted & TME_NONCLIENT) != 0;
     bool inside = under == tme->hwndTrack && (nonClient ? hit != HTCLIENT : hit == HTCLIENT);
     if (!inside) {
@@ -386,4 +403,6 @@ BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
     return TRUE;
 }
 
-BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT tme) { return TrackMouseEvent(tme); }
+BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
+    return TrackMouseEvent(tme);
+}

@@ -23,13 +23,13 @@ BOOL WINAPI UpdateLayeredWindowIndirect(HWND hwnd, const UPDATELAYEREDWINDOWINFO
     }
     RECT current = window_rect_screen(w);
     POINT pos = info->pptDst ? *info->pptDst : POINT{current.left, current.top};
-    SIZE size = info->psize ? *info->psize
-                            : SIZE{current.right - current.left, current.bottom - current.top};
+    SIZE size = info->psize ? *info->psize : SIZE{current.right - current.left, current.bottom - current.top};
     if (size.cx < 0 || size.cy < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!info->hdcSrc && info->psize && (size.cx != current.right - current.left || size.cy != current.bottom - current.top)) {
+    if (!info->hdcSrc && info->psize &&
+        (size.cx != current.right - current.left || size.cy != current.bottom - current.top)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -50,7 +50,8 @@ BOOL WINAPI UpdateLayeredWindowIndirect(HWND hwnd, const UPDATELAYEREDWINDOWINFO
     std::vector<uint32_t> pixels;
     if (info->hdcSrc) {
         pixels.resize(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
-        bool perPixel = (info->dwFlags & ULW_ALPHA) && info->pblend && (info->pblend->AlphaFormat & AC_SRC_ALPHA);
+        bool perPixel =
+            (info->dwFlags & ULW_ALPHA) && info->pblend && (info->pblend->AlphaFormat & AC_SRC_ALPHA);
         for (int y = 0; y < size.cy; ++y) {
             const uint32_t* row = src.pixels + static_cast<size_t>(from.y + y) * src.stride + from.x;
             uint32_t* out = &pixels[static_cast<size_t>(y) * size.cx];
@@ -64,7 +65,8 @@ BOOL WINAPI UpdateLayeredWindowIndirect(HWND hwnd, const UPDATELAYEREDWINDOWINFO
         POINT p = pos;
         if (w->parent)
             ScreenToClient(w->parent, &p);
-        set_window_pos(hwnd, nullptr, p.x, p.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+        set_window_pos(hwnd, nullptr, p.x, p.y, size.cx, size.cy,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
         if (!(w = get_window(hwnd)))
             return FALSE;
     }

@@ -27,6 +27,17 @@ struct QueueHolder {
     ~QueueHolder() {
         if (!queue)
             return;
+        // A thread's windows end with it, as on Windows.
+        for (HWND top : top_level_windows())
+            if (Window* w = get_window(top); w && w->queue == queue)
+                DestroyWindow(top);
+        std::vector<HWND> left;
+        for_each_window([&](Window* w) {
+            if (w->queue == queue)
+                left.push_back(w->handle);
+        });
+        for (HWND h : left)
+            unregister_window(h);
         {
             std::lock_guard<std::mutex> g(g_queues_lock);
             queues().erase(queue->threadId);
@@ -115,7 +126,9 @@ int64_t now_ms() {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-DWORD message_time_now() { return static_cast<DWORD>(now_ms()); }
+DWORD message_time_now() {
+    return static_cast<DWORD>(now_ms());
+}
 
 Queue* current_queue() {
     if (!t_queue.queue) {
@@ -436,16 +449,22 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
     return TRUE;
 }
 
-LONG WINAPI GetMessageTime() { return static_cast<LONG>(current_queue()->lastTime); }
+LONG WINAPI GetMessageTime() {
+    return static_cast<LONG>(current_queue()->lastTime);
+}
 
 DWORD WINAPI GetMessagePos() {
     POINT p = current_queue()->lastPos;
     return static_cast<DWORD>(MAKELONG(static_cast<SHORT>(p.x), static_cast<SHORT>(p.y)));
 }
 
-BOOL WINAPI InSendMessage() { return current_queue()->sendDepth > 0 ? TRUE : FALSE; }
+BOOL WINAPI InSendMessage() {
+    return current_queue()->sendDepth > 0 ? TRUE : FALSE;
+}
 
-DWORD WINAPI InSendMessageEx(LPVOID) { return current_queue()->sendDepth > 0 ? ISMEX_SEND : ISMEX_NOSEND; }
+DWORD WINAPI InSendMessageEx(LPVOID) {
+    return current_queue()->sendDepth > 0 ? ISMEX_SEND : ISMEX_NOSEND;
+}
 
 DWORD WINAPI GetQueueStatus(UINT flags) {
     Queue* q = current_queue();
@@ -455,7 +474,7 @@ DWORD WINAPI GetQueueStatus(UINT flags) {
         if (!q->posted.empty())
             status |= QS_POSTMESSAGE;
         for (const MSG& m : q->input)
-            status |= m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST ? QS_KEY
+            status |= m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST        ? QS_KEY
                       : m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE ? QS_MOUSEMOVE
                                                                                  : QS_MOUSEBUTTON;
         if (!q->sends.empty())

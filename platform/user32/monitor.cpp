@@ -103,63 +103,98 @@ int WINAPI GetSystemMetrics(int index) {
     RECT w = work_rect();
     int cx = s.right - s.left, cy = s.bottom - s.top;
     switch (index) {
-    case SM_CXSCREEN: return cx;
-    case SM_CYSCREEN: return cy;
+    case SM_CXSCREEN:
+        return cx;
+    case SM_CYSCREEN:
+        return cy;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL:
     case SM_CYVTHUMB:
-    case SM_CXHTHUMB: return 17;
-    case SM_CYCAPTION: return 19;
+    case SM_CXHTHUMB:
+        return 17;
+    case SM_CYCAPTION:
+        return 19;
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
+    case SM_CYBORDER:
+        return 1;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
+    case SM_CYDLGFRAME:
+        return 3;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
-    case SM_CYMENU: return 19;
-    case SM_CXFULLSCREEN: return w.right - w.left;
-    case SM_CYFULLSCREEN: return w.bottom - w.top - 19;
-    case SM_MOUSEPRESENT: return 1;
-    case SM_SWAPBUTTON: return 0;
+    case SM_CYCURSOR:
+        return 32;
+    case SM_CYMENU:
+        return 19;
+    case SM_CXFULLSCREEN:
+        return w.right - w.left;
+    case SM_CYFULLSCREEN:
+        return w.bottom - w.top - 19;
+    case SM_MOUSEPRESENT:
+        return 1;
+    case SM_SWAPBUTTON:
+        return 0;
     case SM_CXMIN:
-    case SM_CXMINTRACK: return 116;
+    case SM_CXMINTRACK:
+        return 116;
     case SM_CYMIN:
-    case SM_CYMINTRACK: return 27;
+    case SM_CYMINTRACK:
+        return 27;
     case SM_CXSIZE:
-    case SM_CYSIZE: return 18;
+    case SM_CYSIZE:
+        return 18;
     case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
+    case SM_CYFRAME:
+        return 4;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
     case SM_CXDRAG:
-    case SM_CYDRAG: return 4;
+    case SM_CYDRAG:
+        return 4;
     case SM_CXICONSPACING:
-    case SM_CYICONSPACING: return 75;
+    case SM_CYICONSPACING:
+        return 75;
     case SM_CXEDGE:
-    case SM_CYEDGE: return 2;
+    case SM_CYEDGE:
+        return 2;
     case SM_CXSMICON:
     case SM_CYSMICON:
-    case SM_CYSMCAPTION: return 16;
-    case SM_CXMINIMIZED: return 160;
-    case SM_CYMINIMIZED: return 24;
-    case SM_CXMAXTRACK: return cx + 12;
-    case SM_CYMAXTRACK: return cy + 12;
-    case SM_CXMAXIMIZED: return w.right - w.left + 8;
-    case SM_CYMAXIMIZED: return w.bottom - w.top + 8;
-    case SM_CXMENUCHECK: return 13;
-    case SM_XVIRTUALSCREEN: return s.left;
-    case SM_YVIRTUALSCREEN: return s.top;
-    case SM_CXVIRTUALSCREEN: return cx;
-    case SM_CYVIRTUALSCREEN: return cy;
-    case SM_CMONITORS: return 1;
+    case SM_CYSMCAPTION:
+        return 16;
+    case SM_CXMINIMIZED:
+        return 160;
+    case SM_CYMINIMIZED:
+        return 24;
+    case SM_CXMAXTRACK:
+        return cx + 12;
+    case SM_CYMAXTRACK:
+        return cy + 12;
+    case SM_CXMAXIMIZED:
+        return w.right - w.left + 8;
+    case SM_CYMAXIMIZED:
+        return w.bottom - w.top + 8;
+    case SM_CXMENUCHECK:
+        return 13;
+    case SM_XVIRTUALSCREEN:
+        return s.left;
+    case SM_YVIRTUALSCREEN:
+        return s.top;
+    case SM_CXVIRTUALSCREEN:
+        return cx;
+    case SM_CYVIRTUALSCREEN:
+        return cy;
+    case SM_CMONITORS:
+        return 1;
     case SM_CXFOCUSBORDER:
-    case SM_CYFOCUSBORDER: return 1;
-    case SM_CXPADDEDBORDER: return 0;
-    default: return 0;
+    case SM_CYFOCUSBORDER:
+        return 1;
+    case SM_CXPADDEDBORDER:
+        return 0;
+    default:
+        return 0;
     }
 }
 
@@ -193,12 +228,12 @@ BOOL WINAPI SystemParametersInfoW(UINT action, UINT, PVOID data, UINT) {
 DWORD WINAPI GetSysColor(int index) {
     // The classic default scheme's colours for the indices windows use.
     static const COLORREF colors[] = {
-        RGB(212, 208, 200), RGB(58, 110, 165), RGB(10, 36, 106),  RGB(128, 128, 128), RGB(212, 208, 200),
-        RGB(255, 255, 255), RGB(0, 0, 0),      RGB(0, 0, 0),      RGB(0, 0, 0),       RGB(255, 255, 255),
-        RGB(212, 208, 200), RGB(212, 208, 200), RGB(128, 128, 128), RGB(10, 36, 106), RGB(255, 255, 255),
-        RGB(212, 208, 200), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),     RGB(212, 208, 200),
-        RGB(255, 255, 255), RGB(64, 64, 64),   RGB(212, 208, 200), RGB(0, 0, 0),      RGB(255, 255, 225),
-        RGB(181, 181, 181), RGB(0, 0, 128),    RGB(166, 202, 240), RGB(192, 192, 192), RGB(49, 106, 197),
+        RGB(212, 208, 200), RGB(58, 110, 165),  RGB(10, 36, 106),   RGB(128, 128, 128), RGB(212, 208, 200),
+        RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
+        RGB(212, 208, 200), RGB(212, 208, 200), RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255),
+        RGB(212, 208, 200), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(212, 208, 200),
+        RGB(255, 255, 255), RGB(64, 64, 64),    RGB(212, 208, 200), RGB(0, 0, 0),       RGB(255, 255, 225),
+        RGB(181, 181, 181), RGB(0, 0, 128),     RGB(166, 202, 240), RGB(192, 192, 192), RGB(49, 106, 197),
         RGB(236, 233, 216)};
     if (index < 0 || index >= static_cast<int>(sizeof colors / sizeof colors[0]))
         return 0;

@@ -206,8 +206,8 @@ void flush_surfaces() {
         if (!w->driverWindow || !shows_surface(w) || !(w->style & WS_VISIBLE) || !w->surface.pixels)
             return;
         BYTE alpha = (w->exStyle & WS_EX_LAYERED) && (w->layeredFlags & LWA_ALPHA) ? w->layeredAlpha : 255;
-        driver()->present(w->driverWindow, w->surface.pixels, w->surface.width, w->surface.height, w->surface.stride,
-                          dirty, alpha);
+        driver()->present(w->driverWindow, w->surface.pixels, w->surface.width, w->surface.height,
+                          w->surface.stride, dirty, alpha);
         count_present();
     });
 }
@@ -309,7 +309,9 @@ HDC WINAPI GetDCEx(HWND hwnd, HRGN clip, DWORD) {
     return make_dc(w, visible);
 }
 
-HDC WINAPI GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, 0); }
+HDC WINAPI GetDC(HWND hwnd) {
+    return GetDCEx(hwnd, nullptr, 0);
+}
 
 HDC WINAPI GetWindowDC(HWND hwnd) {
     USER_FIXME_ONCE("GetWindowDC: draws into the client area");

@@ -39,8 +39,9 @@ bool timers_take(Queue* q, HWND filter, UINT minMsg, UINT maxMsg, bool remove, M
     }
     if (!best)
         return false;
-    *out = MSG{best->window, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc),
-               static_cast<DWORD>(now), cursor_pos()};
+    *out =
+        MSG{best->window, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now),
+            cursor_pos()};
     if (remove)
         best->due = now + best->interval;
     q->lastTime = out->time;
@@ -110,6 +111,6 @@ BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
             timers.erase(it);
             return TRUE;
         }
-    SetLastError(1402 /* ERROR_INVALID_TIMER_HANDLE? */);
+    SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
 }

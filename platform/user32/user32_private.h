@@ -41,18 +41,22 @@ constexpr int kRegionError = 0;
 
 // --- logging ---
 // Prints "FIXME: what" once per call site.
-#define USER_FIXME_ONCE(what)                                                                            \
-    do {                                                                                                \
-        static bool logged_ = false;                                                                    \
-        if (!logged_) {                                                                                 \
-            logged_ = true;                                                                             \
-            std::fprintf(stderr, "FIXME: user32: %s\n", what);                                          \
-        }                                                                                               \
+#define USER_FIXME_ONCE(what)                                                                                \
+    do {                                                                                                     \
+        static bool logged_ = false;                                                                         \
+        if (!logged_) {                                                                                      \
+            logged_ = true;                                                                                  \
+            std::fprintf(stderr, "FIXME: user32: %s\n", what);                                               \
+        }                                                                                                    \
     } while (0)
 
 // --- rectangles (private helpers; the exported ones live in rect.cpp) ---
-inline bool rect_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-inline RECT rect_make(LONG l, LONG t, LONG r, LONG b) { return RECT{l, t, r, b}; }
+inline bool rect_empty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+inline RECT rect_make(LONG l, LONG t, LONG r, LONG b) {
+    return RECT{l, t, r, b};
+}
 inline bool rect_intersect(RECT* out, const RECT& a, const RECT& b) {
     RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
            a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
@@ -156,8 +160,8 @@ struct Queue {
     std::vector<Timer> timers;
     DWORD lastTime = 0;
     POINT lastPos{0, 0};
-    int sendDepth = 0;   // >0 while a procedure runs for a SendMessageW from another thread
-    int procDepth = 0;   // nesting of window procedure calls
+    int sendDepth = 0; // >0 while a procedure runs for a SendMessageW from another thread
+    int procDepth = 0; // nesting of window procedure calls
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND capture = nullptr;
@@ -168,7 +172,7 @@ struct Queue {
     int caretHidden = 1;
 };
 
-Queue* current_queue();   // creates the calling thread's queue on first use
+Queue* current_queue(); // creates the calling thread's queue on first use
 Queue* queue_of_thread(DWORD threadId);
 void wake_queue(Queue* q);
 
@@ -184,9 +188,9 @@ struct Window {
     HWND parent = nullptr; // null for top-level windows
     HWND owner = nullptr;
     std::vector<HWND> children; // z-order, topmost first
-    RECT windowRect{}; // in the parent's client coordinates (screen for top-level windows)
-    RECT clientRect{}; // same coordinates
-    RECT normalRect{}; // restored position while minimised or maximised
+    RECT windowRect{};          // in the parent's client coordinates (screen for top-level windows)
+    RECT clientRect{};          // same coordinates
+    RECT normalRect{};          // restored position while minimised or maximised
     std::u16string text;
     LONG_PTR userData = 0;
     LONG_PTR id = 0;
@@ -201,7 +205,7 @@ struct Window {
     HICON iconBig = nullptr;
     HICON iconSmall = nullptr;
     // Painting.
-    RectSet update;        // client coordinates
+    RectSet update; // client coordinates
     bool erasePending = false;
     bool ncPaintPending = false;
     bool internalPaint = false;
@@ -218,18 +222,18 @@ struct Window {
     RECT dirty{};
     // Display.
     backend::DriverWindow* driverWindow = nullptr;
-    bool needSize = false;   // WM_SIZE and WM_MOVE still owed from creation (sent on first show)
+    bool needSize = false; // WM_SIZE and WM_MOVE still owed from creation (sent on first show)
     bool destroying = false;
     bool created = false;
 };
 
 HWND allocate_handle();
-Window* get_window(HWND hwnd);        // the local window or null (no last error)
-Window* window_or_error(HWND hwnd);   // same, setting ERROR_INVALID_WINDOW_HANDLE for null
+Window* get_window(HWND hwnd);      // the local window or null (no last error)
+Window* window_or_error(HWND hwnd); // same, setting ERROR_INVALID_WINDOW_HANDLE for null
 void register_window(Window* w);
-void unregister_window(HWND hwnd);    // moves the object to the graveyard
+void unregister_window(HWND hwnd);                            // moves the object to the graveyard
 void for_each_window(const std::function<void(Window*)>& fn); // every local window, creation order
-std::vector<HWND> top_level_windows(); // z-order, topmost first
+std::vector<HWND> top_level_windows();                        // z-order, topmost first
 bool is_top_level(const Window* w);
 void bring_to_top(HWND hwnd);
 void free_graveyard();
@@ -244,7 +248,7 @@ POINT client_origin_screen(const Window* w); // client top-left in screen coordi
 POINT window_origin_screen(const Window* w);
 RECT window_rect_screen(const Window* w);
 bool is_visible_chain(const Window* w);
-void nc_calc_default(const Window* w, RECT* rect);     // window rect -> client rect by styles
+void nc_calc_default(const Window* w, RECT* rect); // window rect -> client rect by styles
 void adjust_rect(RECT* rect, DWORD style, DWORD exStyle, bool menu);
 void get_min_max_info(Window* w, MINMAXINFO* info, bool send);
 BOOL set_window_pos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);

@@ -26,9 +26,13 @@ std::vector<std::unique_ptr<Window>>& graveyard() {
 }
 uint32_t g_next_serial = 0x10;
 
-uint32_t serial_of(HWND hwnd) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd)); }
+uint32_t serial_of(HWND hwnd) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd));
+}
 
-bool is_local(HWND hwnd) { return hwnd && xproc::owner_pid_of(hwnd) == static_cast<DWORD>(getpid()); }
+bool is_local(HWND hwnd) {
+    return hwnd && xproc::owner_pid_of(hwnd) == static_cast<DWORD>(getpid());
+}
 
 void send_destroy(HWND hwnd) {
     send_message(hwnd, WM_DESTROY, 0, 0);
@@ -174,7 +178,9 @@ std::vector<HWND> top_level_windows() {
     return z_order();
 }
 
-bool is_top_level(const Window* w) { return !w->parent; }
+bool is_top_level(const Window* w) {
+    return !w->parent;
+}
 
 void bring_to_top(HWND hwnd) {
     std::lock_guard<std::recursive_mutex> g(g_table_lock);
@@ -284,8 +290,10 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
         get_min_max_info(w, &info, true);
         if (!(w = get_window(hwnd)))
             return nullptr;
-        cx = std::clamp<int>(cx, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
-        cy = std::clamp<int>(cy, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+        cx = std::clamp<int>(cx, info.ptMinTrackSize.x,
+                             std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
+        cy = std::clamp<int>(cy, info.ptMinTrackSize.y,
+                             std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
         w->windowRect = RECT{x, y, x + cx, y + cy};
         w->clientRect = w->windowRect;
         w->normalRect = w->windowRect;
@@ -328,8 +336,9 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     if (!(w->style & (WS_POPUP | WS_CHILD))) {
         w->needSize = true; // overlapped windows learn their size on first show
     } else {
-        send_message(hwnd, WM_SIZE, SIZE_RESTORED,
-                     MAKELPARAM(w->clientRect.right - w->clientRect.left, w->clientRect.bottom - w->clientRect.top));
+        send_message(
+            hwnd, WM_SIZE, SIZE_RESTORED,
+            MAKELPARAM(w->clientRect.right - w->clientRect.left, w->clientRect.bottom - w->clientRect.top));
         if (!(w = get_window(hwnd)))
             return nullptr;
         send_message(hwnd, WM_MOVE, 0, MAKELPARAM(w->clientRect.left, w->clientRect.top));
@@ -337,7 +346,8 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
             return nullptr;
     }
     if ((w->style & WS_CHILD) && !(w->exStyle & WS_EX_NOPARENTNOTIFY) && w->parent)
-        send_message(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, w->id), reinterpret_cast<LPARAM>(hwnd));
+        send_message(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, w->id),
+                     reinterpret_cast<LPARAM>(hwnd));
     if (!(w = get_window(hwnd)))
         return nullptr;
     if (!w->parent)
@@ -372,7 +382,8 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     if (!(w = get_window(hwnd)))
         return TRUE;
     if ((w->style & WS_CHILD) && !(w->exStyle & WS_EX_NOPARENTNOTIFY) && w->parent)
-        send_message(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, w->id), reinterpret_cast<LPARAM>(hwnd));
+        send_message(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, w->id),
+                     reinterpret_cast<LPARAM>(hwnd));
     if (!(w = get_window(hwnd)))
         return TRUE;
     if (w->style & WS_VISIBLE) {
@@ -456,7 +467,8 @@ HWND WINAPI GetAncestor(HWND hwnd, UINT flags) {
     if (!w)
         return nullptr;
     switch (flags) {
-    case GA_PARENT: return w->parent ? w->parent : GetDesktopWindow();
+    case GA_PARENT:
+        return w->parent ? w->parent : GetDesktopWindow();
     case GA_ROOT:
     case GA_ROOTOWNER: {
         while (w->parent)
@@ -466,7 +478,9 @@ HWND WINAPI GetAncestor(HWND hwnd, UINT flags) {
                 w = get_window(w->owner);
         return w->handle;
     }
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
 }
 
@@ -488,13 +502,21 @@ HWND WINAPI GetWindow(HWND hwnd, UINT command) {
     }
     auto it = std::find(siblings.begin(), siblings.end(), hwnd);
     switch (command) {
-    case GW_OWNER: return w->owner;
-    case GW_CHILD: return w->children.empty() ? nullptr : w->children.front();
-    case GW_HWNDFIRST: return siblings.empty() ? nullptr : siblings.front();
-    case GW_HWNDLAST: return siblings.empty() ? nullptr : siblings.back();
-    case GW_HWNDNEXT: return (it != siblings.end() && it + 1 != siblings.end()) ? *(it + 1) : nullptr;
-    case GW_HWNDPREV: return (it != siblings.end() && it != siblings.begin()) ? *(it - 1) : nullptr;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    case GW_OWNER:
+        return w->owner;
+    case GW_CHILD:
+        return w->children.empty() ? nullptr : w->children.front();
+    case GW_HWNDFIRST:
+        return siblings.empty() ? nullptr : siblings.front();
+    case GW_HWNDLAST:
+        return siblings.empty() ? nullptr : siblings.back();
+    case GW_HWNDNEXT:
+        return (it != siblings.end() && it + 1 != siblings.end()) ? *(it + 1) : nullptr;
+    case GW_HWNDPREV:
+        return (it != siblings.end() && it != siblings.begin()) ? *(it - 1) : nullptr;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
 }
 
@@ -562,14 +584,23 @@ LONG_PTR get_long(HWND hwnd, int index, bool wide) {
         return v;
     }
     switch (index) {
-    case GWL_STYLE: return static_cast<LONG>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
-    case GWLP_USERDATA: return wide ? w->userData : static_cast<LONG>(w->userData);
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_ID: return w->id;
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
-    default: SetLastError(ERROR_INVALID_INDEX); return 0;
+    case GWL_STYLE:
+        return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG>(w->exStyle);
+    case GWLP_USERDATA:
+        return wide ? w->userData : static_cast<LONG>(w->userData);
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_ID:
+        return w->id;
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+    default:
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
     }
 }
 
@@ -629,12 +660,16 @@ LONG_PTR set_long(HWND hwnd, int index, LONG_PTR value, bool wide) {
         old = reinterpret_cast<LONG_PTR>(w->owner);
         w->owner = reinterpret_cast<HWND>(value);
         return old;
-    default: SetLastError(ERROR_INVALID_INDEX); return 0;
+    default:
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
     }
 }
 } // namespace
 
-LONG WINAPI GetWindowLongW(HWND hwnd, int index) { return static_cast<LONG>(get_long(hwnd, index, false)); }
+LONG WINAPI GetWindowLongW(HWND hwnd, int index) {
+    return static_cast<LONG>(get_long(hwnd, index, false));
+}
 LONG WINAPI SetWindowLongW(HWND hwnd, int index, LONG value) {
     if (index == GWLP_WNDPROC || index == GWLP_HINSTANCE || index == GWLP_HWNDPARENT) {
         // 32 bits cannot hold a pointer on a 64-bit host; Windows refuses these indices too.
@@ -646,8 +681,12 @@ LONG WINAPI SetWindowLongW(HWND hwnd, int index, LONG value) {
     }
     return static_cast<LONG>(set_long(hwnd, index, value, false));
 }
-LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index) { return get_long(hwnd, index, true); }
-LONG_PTR WINAPI SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) { return set_long(hwnd, index, value, true); }
+LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index) {
+    return get_long(hwnd, index, true);
+}
+LONG_PTR WINAPI SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
+    return set_long(hwnd, index, value, true);
+}
 
 // --- properties ---
 
@@ -721,7 +760,8 @@ int WINAPI GetWindowTextW(HWND hwnd, LPWSTR buffer, int count) {
     if (!buffer || count <= 0)
         return 0;
     buffer[0] = 0;
-    return static_cast<int>(send_message(hwnd, WM_GETTEXT, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        send_message(hwnd, WM_GETTEXT, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int WINAPI GetWindowTextLengthW(HWND hwnd) {
@@ -790,11 +830,13 @@ HWND WINAPI FindWindowExW(HWND parent, HWND after, LPCWSTR className, LPCWSTR ti
             return h;
     }
     if (!parent || parent == GetDesktopWindow())
-        if (HWND remote = xproc::find_window(className && IS_INTRESOURCE(className) ? nullptr : className, title,
-                                             after && !is_local(after) ? after : nullptr))
+        if (HWND remote = xproc::find_window(className && IS_INTRESOURCE(className) ? nullptr : className,
+                                             title, after && !is_local(after) ? after : nullptr))
             return remote;
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
 }
 
-HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR title) { return FindWindowExW(nullptr, nullptr, className, title); }
+HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR title) {
+    return FindWindowExW(nullptr, nullptr, className, title);
+}

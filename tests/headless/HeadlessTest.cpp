@@ -63,7 +63,8 @@ LRESULT CALLBACK rec_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL:
         g_log.push_back({message, wParam, lParam});
         break;
-    default: break;
+    default:
+        break;
     }
     if (message == WM_NCLBUTTONDBLCLK && wParam == HTCAPTION && g_refuse_caption_dblclk)
         return 0;
@@ -372,8 +373,8 @@ TEST(HeadlessChild, PresentLoop) {
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = u"HeadlessChildClass";
     RegisterClassW(&wc);
-    HWND w = CreateWindowExW(WS_EX_LAYERED, u"HeadlessChildClass", u"", WS_POPUP | WS_VISIBLE, 0, 0, 2, 2, nullptr,
-                             nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExW(WS_EX_LAYERED, u"HeadlessChildClass", u"", WS_POPUP | WS_VISIBLE, 0, 0, 2, 2,
+                             nullptr, nullptr, nullptr, nullptr);
     std::vector<uint32_t> pixels(4, 0x80402010u);
     fill_surface(w, pixels);
     HDC dc = GetDC(w);

@@ -100,12 +100,9 @@ const Msg kHide[] = {
 };
 
 const Msg kShowNoActivate[] = {
-    {WM_SHOWWINDOW, sent | wparam, 1},
-    {WM_WINDOWPOSCHANGING, sent | wparam, 0},
-    {WM_NCPAINT, sent | optional},
-    {WM_ERASEBKGND, sent},
-    {WM_WINDOWPOSCHANGED, sent | wparam, 0},
-    {0, 0},
+    {WM_SHOWWINDOW, sent | wparam, 1},       {WM_WINDOWPOSCHANGING, sent | wparam, 0},
+    {WM_NCPAINT, sent | optional},           {WM_ERASEBKGND, sent},
+    {WM_WINDOWPOSCHANGED, sent | wparam, 0}, {0, 0},
 };
 
 const Msg kMinimize[] = {
@@ -239,12 +236,9 @@ const Msg kSendClose[] = {
 
 // Sent messages run at once; posted ones keep their order; WM_PAINT waits until the queue is empty.
 const Msg kPostSendPaint[] = {
-    {WM_USER + 1, sent | wparam | lparam, 3, 4},
-    {WM_USER, posted | wparam | lparam, 1, 2},
-    {WM_APP, posted | wparam | lparam, 5, 6},
-    {WM_PAINT, posted},
-    {WM_ERASEBKGND, sent | defwinproc},
-    {0, 0},
+    {WM_USER + 1, sent | wparam | lparam, 3, 4}, {WM_USER, posted | wparam | lparam, 1, 2},
+    {WM_APP, posted | wparam | lparam, 5, 6},    {WM_PAINT, posted},
+    {WM_ERASEBKGND, sent | defwinproc},          {0, 0},
 };
 
 const Msg kEnable[] = {
@@ -288,7 +282,8 @@ TEST_F(MessageSequence, CreateWindow_HiddenOverlapped_SendsMinMaxThenCreateAndDe
     ASSERT_TRUE(w);
     OK_SEQUENCE(kCreateOverlappedHidden, "hidden overlapped");
     // Windows fixes the styles of top-level windows up.
-    EXPECT_EQ(static_cast<DWORD>(WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS), static_cast<DWORD>(GetWindowLongW(w, GWL_STYLE)));
+    EXPECT_EQ(static_cast<DWORD>(WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS),
+              static_cast<DWORD>(GetWindowLongW(w, GWL_STYLE)));
     EXPECT_EQ(static_cast<DWORD>(WS_EX_WINDOWEDGE), static_cast<DWORD>(GetWindowLongW(w, GWL_EXSTYLE)));
     RECT r, c;
     GetWindowRect(w, &r);
@@ -316,8 +311,9 @@ TEST_F(MessageSequence, CreateWindow_VisiblePopup_SizesBeforeShowing) {
 }
 
 TEST_F(MessageSequence, CreateWindow_VisibleChild_NotifiesParent) {
-    HWND parentWindow = keep(CreateWindowExW(0, recording_parent_class(), UITEXT("p"), WS_POPUP | WS_VISIBLE, 0, 0,
-                                             200, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    HWND parentWindow =
+        keep(CreateWindowExW(0, recording_parent_class(), UITEXT("p"), WS_POPUP | WS_VISIBLE, 0, 0, 200, 200,
+                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
     flush_messages();
     clear();
     HWND child = create(WS_CHILD | WS_VISIBLE, 1, 2, 30, 40, parentWindow);
@@ -390,7 +386,8 @@ TEST_F(MessageSequence, SetWindowPos_MoveSizeFrame_SendOnlyWhatChanged) {
     OK_SEQUENCE(kSwpShrink, "shrink");
     SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     OK_SEQUENCE(kSwpNothing, "nothing");
-    SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(w, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     OK_SEQUENCE(kSwpFrameChanged, "frame changed");
 }
 
@@ -403,7 +400,8 @@ TEST_F(MessageSequence, StripCaption_FrameChanged_ClientFollowsRemainingFrame) {
     RECT c;
     GetClientRect(w, &c);
     EXPECT_EQ(192, c.right); // the frame is recomputed only when the window is told
-    SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(w, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     OK_SEQUENCE(kFrameChangedAfterStrip, "frame changed after strip");
     RECT expected = {0, 0, 194, 94};
     AdjustWindowRectEx(&expected, WS_OVERLAPPEDWINDOW & ~WS_CAPTION, FALSE, WS_EX_WINDOWEDGE);

@@ -64,13 +64,14 @@ TEST_F(WindowApi, RegisterClass_NamesIgnoreCase_DuplicateFails) {
 
 TEST_F(WindowApi, CreateWindow_UnknownClassOrChildWithoutParent_Fails) {
     SetLastError(0xdeadbeef);
-    EXPECT_EQ(nullptr, CreateWindowExW(0, UITEXT("NoSuchClass"), UITEXT(""), WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                       GetModuleHandleW(nullptr), nullptr));
+    EXPECT_EQ(nullptr, CreateWindowExW(0, UITEXT("NoSuchClass"), UITEXT(""), WS_POPUP, 0, 0, 1, 1, nullptr,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr));
     // Windows documents ERROR_CANNOT_FIND_WND_CLASS; Wine reports ERROR_CLASS_DOES_NOT_EXIST.
-    EXPECT_TRUE(GetLastError() == ERROR_CANNOT_FIND_WND_CLASS || GetLastError() == ERROR_CLASS_DOES_NOT_EXIST);
+    EXPECT_TRUE(GetLastError() == ERROR_CANNOT_FIND_WND_CLASS ||
+                GetLastError() == ERROR_CLASS_DOES_NOT_EXIST);
     SetLastError(0xdeadbeef);
-    EXPECT_EQ(nullptr, CreateWindowExW(0, UITEXT("ApiTestClass"), UITEXT(""), WS_CHILD, 0, 0, 1, 1, nullptr, nullptr,
-                                       GetModuleHandleW(nullptr), nullptr));
+    EXPECT_EQ(nullptr, CreateWindowExW(0, UITEXT("ApiTestClass"), UITEXT(""), WS_CHILD, 0, 0, 1, 1, nullptr,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr));
     EXPECT_EQ(static_cast<DWORD>(ERROR_TLW_WITH_WSCHILD), GetLastError());
 }
 
@@ -95,7 +96,8 @@ TEST_F(WindowApi, WindowLongs_UserDataAndSubclassing) {
     EXPECT_EQ(0x1234, GetWindowLongPtrW(w, GWLP_USERDATA));
     EXPECT_EQ(GetModuleHandleW(nullptr), reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(w, GWLP_HINSTANCE)));
 
-    g_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass_proc)));
+    g_previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass_proc)));
     EXPECT_EQ(reinterpret_cast<void*>(plain_proc), reinterpret_cast<void*>(g_previous));
     g_subclass_calls = 0;
     EXPECT_EQ(77, SendMessageW(w, WM_USER + 7, 0, 0));
@@ -149,8 +151,8 @@ TEST_F(WindowApi, FindWindow_TitleCaseIsIgnored) {
 
 TEST_F(WindowApi, Owner_GetWindowAndParent) {
     HWND owner = make(UITEXT("owner"));
-    HWND owned = CreateWindowExW(0, UITEXT("ApiTestClass"), UITEXT("owned"), WS_POPUP, 0, 0, 10, 10, owner, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
+    HWND owned = CreateWindowExW(0, UITEXT("ApiTestClass"), UITEXT("owned"), WS_POPUP, 0, 0, 10, 10, owner,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
     windows_.push_back(owned);
     EXPECT_EQ(owner, GetWindow(owned, GW_OWNER));
     EXPECT_EQ(owner, GetParent(owned)); // a popup's parent is its owner
@@ -247,9 +249,9 @@ TEST(CommonControls, TooltipClassRegistered) {
     InitCommonControls();
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
     EXPECT_TRUE(InitCommonControlsEx(&icc));
-    HWND tip = CreateWindowExW(0, UITEXT("tooltips_class32"), nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+    HWND tip = CreateWindowExW(
+        0, UITEXT("tooltips_class32"), nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(tip != nullptr);
     EXPECT_GT(SendMessageW(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 0);
     DestroyWindow(tip);

@@ -31,58 +31,110 @@ LRESULT CALLBACK record_parent_proc(HWND window, UINT message, WPARAM wParam, LP
 
 const char* name_of(UINT message) {
     switch (message) {
-    case WM_CREATE: return "WM_CREATE";
-    case WM_DESTROY: return "WM_DESTROY";
-    case WM_MOVE: return "WM_MOVE";
-    case WM_SIZE: return "WM_SIZE";
-    case WM_ACTIVATE: return "WM_ACTIVATE";
-    case WM_SETFOCUS: return "WM_SETFOCUS";
-    case WM_KILLFOCUS: return "WM_KILLFOCUS";
-    case WM_ENABLE: return "WM_ENABLE";
-    case WM_SETTEXT: return "WM_SETTEXT";
-    case WM_GETTEXT: return "WM_GETTEXT";
-    case WM_PAINT: return "WM_PAINT";
-    case WM_CLOSE: return "WM_CLOSE";
-    case WM_QUIT: return "WM_QUIT";
-    case WM_ERASEBKGND: return "WM_ERASEBKGND";
-    case WM_SHOWWINDOW: return "WM_SHOWWINDOW";
-    case WM_ACTIVATEAPP: return "WM_ACTIVATEAPP";
-    case WM_SETCURSOR: return "WM_SETCURSOR";
-    case WM_MOUSEACTIVATE: return "WM_MOUSEACTIVATE";
-    case WM_CHILDACTIVATE: return "WM_CHILDACTIVATE";
-    case WM_GETMINMAXINFO: return "WM_GETMINMAXINFO";
-    case WM_WINDOWPOSCHANGING: return "WM_WINDOWPOSCHANGING";
-    case WM_WINDOWPOSCHANGED: return "WM_WINDOWPOSCHANGED";
-    case WM_NCCREATE: return "WM_NCCREATE";
-    case WM_NCDESTROY: return "WM_NCDESTROY";
-    case WM_NCCALCSIZE: return "WM_NCCALCSIZE";
-    case WM_NCHITTEST: return "WM_NCHITTEST";
-    case WM_NCPAINT: return "WM_NCPAINT";
-    case WM_NCACTIVATE: return "WM_NCACTIVATE";
-    case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
-    case WM_TIMER: return "WM_TIMER";
-    case WM_PARENTNOTIFY: return "WM_PARENTNOTIFY";
-    case WM_CAPTURECHANGED: return "WM_CAPTURECHANGED";
-    case WM_STYLECHANGING: return "WM_STYLECHANGING";
-    case WM_STYLECHANGED: return "WM_STYLECHANGED";
-    case WM_MOUSEMOVE: return "WM_MOUSEMOVE";
-    case WM_LBUTTONDOWN: return "WM_LBUTTONDOWN";
-    case WM_LBUTTONUP: return "WM_LBUTTONUP";
-    case WM_LBUTTONDBLCLK: return "WM_LBUTTONDBLCLK";
-    case WM_NCLBUTTONDOWN: return "WM_NCLBUTTONDOWN";
-    case WM_NCLBUTTONDBLCLK: return "WM_NCLBUTTONDBLCLK";
-    case WM_KEYDOWN: return "WM_KEYDOWN";
-    case WM_KEYUP: return "WM_KEYUP";
-    case WM_CHAR: return "WM_CHAR";
-    case WM_ENTERSIZEMOVE: return "WM_ENTERSIZEMOVE";
-    case WM_EXITSIZEMOVE: return "WM_EXITSIZEMOVE";
-    case WM_MOVING: return "WM_MOVING";
-    case WM_MOUSELEAVE: return "WM_MOUSELEAVE";
-    case WM_MOUSEHOVER: return "WM_MOUSEHOVER";
-    case WM_GETICON: return "WM_GETICON";
-    case WM_USER: return "WM_USER";
-    case WM_APP: return "WM_APP";
-    default: return nullptr;
+    case WM_CREATE:
+        return "WM_CREATE";
+    case WM_DESTROY:
+        return "WM_DESTROY";
+    case WM_MOVE:
+        return "WM_MOVE";
+    case WM_SIZE:
+        return "WM_SIZE";
+    case WM_ACTIVATE:
+        return "WM_ACTIVATE";
+    case WM_SETFOCUS:
+        return "WM_SETFOCUS";
+    case WM_KILLFOCUS:
+        return "WM_KILLFOCUS";
+    case WM_ENABLE:
+        return "WM_ENABLE";
+    case WM_SETTEXT:
+        return "WM_SETTEXT";
+    case WM_GETTEXT:
+        return "WM_GETTEXT";
+    case WM_PAINT:
+        return "WM_PAINT";
+    case WM_CLOSE:
+        return "WM_CLOSE";
+    case WM_QUIT:
+        return "WM_QUIT";
+    case WM_ERASEBKGND:
+        return "WM_ERASEBKGND";
+    case WM_SHOWWINDOW:
+        return "WM_SHOWWINDOW";
+    case WM_ACTIVATEAPP:
+        return "WM_ACTIVATEAPP";
+    case WM_SETCURSOR:
+        return "WM_SETCURSOR";
+    case WM_MOUSEACTIVATE:
+        return "WM_MOUSEACTIVATE";
+    case WM_CHILDACTIVATE:
+        return "WM_CHILDACTIVATE";
+    case WM_GETMINMAXINFO:
+        return "WM_GETMINMAXINFO";
+    case WM_WINDOWPOSCHANGING:
+        return "WM_WINDOWPOSCHANGING";
+    case WM_WINDOWPOSCHANGED:
+        return "WM_WINDOWPOSCHANGED";
+    case WM_NCCREATE:
+        return "WM_NCCREATE";
+    case WM_NCDESTROY:
+        return "WM_NCDESTROY";
+    case WM_NCCALCSIZE:
+        return "WM_NCCALCSIZE";
+    case WM_NCHITTEST:
+        return "WM_NCHITTEST";
+    case WM_NCPAINT:
+        return "WM_NCPAINT";
+    case WM_NCACTIVATE:
+        return "WM_NCACTIVATE";
+    case WM_SYSCOMMAND:
+        return "WM_SYSCOMMAND";
+    case WM_TIMER:
+        return "WM_TIMER";
+    case WM_PARENTNOTIFY:
+        return "WM_PARENTNOTIFY";
+    case WM_CAPTURECHANGED:
+        return "WM_CAPTURECHANGED";
+    case WM_STYLECHANGING:
+        return "WM_STYLECHANGING";
+    case WM_STYLECHANGED:
+        return "WM_STYLECHANGED";
+    case WM_MOUSEMOVE:
+        return "WM_MOUSEMOVE";
+    case WM_LBUTTONDOWN:
+        return "WM_LBUTTONDOWN";
+    case WM_LBUTTONUP:
+        return "WM_LBUTTONUP";
+    case WM_LBUTTONDBLCLK:
+        return "WM_LBUTTONDBLCLK";
+    case WM_NCLBUTTONDOWN:
+        return "WM_NCLBUTTONDOWN";
+    case WM_NCLBUTTONDBLCLK:
+        return "WM_NCLBUTTONDBLCLK";
+    case WM_KEYDOWN:
+        return "WM_KEYDOWN";
+    case WM_KEYUP:
+        return "WM_KEYUP";
+    case WM_CHAR:
+        return "WM_CHAR";
+    case WM_ENTERSIZEMOVE:
+        return "WM_ENTERSIZEMOVE";
+    case WM_EXITSIZEMOVE:
+        return "WM_EXITSIZEMOVE";
+    case WM_MOVING:
+        return "WM_MOVING";
+    case WM_MOUSELEAVE:
+        return "WM_MOUSELEAVE";
+    case WM_MOUSEHOVER:
+        return "WM_MOUSEHOVER";
+    case WM_GETICON:
+        return "WM_GETICON";
+    case WM_USER:
+        return "WM_USER";
+    case WM_APP:
+        return "WM_APP";
+    default:
+        return nullptr;
     }
 }
 
@@ -131,11 +183,13 @@ bool ignored(UINT message) {
         return true;
     default:
         return (message >= 0x0280 && message <= 0x0291) || // IME traffic
-               message >= 0xC000;                             // registered messages
+               message >= 0xC000;                          // registered messages
     }
 }
 
-void clear() { g_log.clear(); }
+void clear() {
+    g_log.clear();
+}
 
 void record(HWND, UINT message, WPARAM wParam, LPARAM lParam, bool fromParent) {
     if (ignored(message))
@@ -151,7 +205,9 @@ void record(HWND, UINT message, WPARAM wParam, LPARAM lParam, bool fromParent) {
     g_log.push_back(m);
 }
 
-const std::vector<Msg>& recorded() { return g_log; }
+const std::vector<Msg>& recorded() {
+    return g_log;
+}
 
 LPCWSTR recording_class() {
     static bool registered = false;

@@ -49,8 +49,8 @@ std::string compare(const Msg* expected, const char* name);
 
 } // namespace msgseq
 
-#define OK_SEQUENCE(table, name)                                                                         \
-    do {                                                                                                \
-        std::string diff_ = msgseq::compare(table, name);                                               \
-        EXPECT_TRUE(diff_.empty()) << __FILE__ << ":" << __LINE__ << " " << name << ": " << diff_;     \
+#define OK_SEQUENCE(table, name)                                                                             \
+    do {                                                                                                     \
+        std::string diff_ = msgseq::compare(table, name);                                                    \
+        EXPECT_TRUE(diff_.empty()) << __FILE__ << ":" << __LINE__ << " " << name << ": " << diff_;           \
     } while (0)

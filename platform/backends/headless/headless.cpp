@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace skinwin32::backend {
 
@@ -113,12 +114,20 @@ void write_png(DriverWindow* w) {
     char name[128];
     std::snprintf(name, sizeof name, "/present-%06d-%llx.png", s.totalPresents,
                   (unsigned long long)reinterpret_cast<uintptr_t>(w->window));
-    png_write_bgra(s.presentDir + name, w->last.pixels.data(), w->last.width, w->last.height, w->last.width,
-                   w->last.layered);
+    if (w->last.layered) {
+        png_write_bgra(s.presentDir + name, w->last.pixels.data(), w->last.width, w->last.height,
+                       w->last.width, true);
+        return;
+    }
+    // An ordinary window's alpha bytes mean nothing: it shows opaque.
+    std::vector<uint32_t> opaque(w->last.pixels);
+    for (uint32_t& p : opaque)
+        p |= 0xFF000000u;
+    png_write_bgra(s.presentDir + name, opaque.data(), w->last.width, w->last.height, w->last.width, false);
 }
 
-void keep(DriverWindow* w, const uint32_t* pixels, int width, int height, int stride, POINT pos,
-          BYTE alpha, bool layered) {
+void keep(DriverWindow* w, const uint32_t* pixels, int width, int height, int stride, POINT pos, BYTE alpha,
+          bool layered) {
     if (!w || width <= 0 || height <= 0 || !pixels)
         return;
     headless::Present& p = w->last;
@@ -152,7 +161,9 @@ void headless_set_cursor(CursorShape) {}
 void headless_set_cursor_pos(int, int) {}
 void headless_set_capture(DriverWindow*) {}
 
-int headless_poll_fd() { return state().eventFd; }
+int headless_poll_fd() {
+    return state().eventFd;
+}
 
 void headless_pump(void (*sink)(const InputEvent&)) {
     State& s = state();
@@ -207,12 +218,12 @@ int headless_message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     s.lastMessageBox = utf8(caption) + ": " + utf8(text);
     std::fprintf(stderr, "MessageBox: %s\n", s.lastMessageBox.c_str());
     switch (type & 0xF) {
-    case 0x4: // MB_YESNO
-    case 0x3: // MB_YESNOCANCEL
+    case 0x4:     // MB_YESNO
+    case 0x3:     // MB_YESNOCANCEL
         return 6; // IDYES
-    case 0x5: // MB_RETRYCANCEL
+    case 0x5:     // MB_RETRYCANCEL
         return 4; // IDRETRY
-    case 0x2: // MB_ABORTRETRYIGNORE
+    case 0x2:     // MB_ABORTRETRYIGNORE
         return 3; // IDABORT
     default:
         return 1; // IDOK
@@ -232,16 +243,30 @@ void push(const InputEvent& e) {
 }
 
 const Driver kHeadless = {
-    "headless",          headless_init,       headless_shutdown,   headless_screen_rect,
-    headless_create,     headless_destroy,    headless_show,       headless_set_rect,
-    headless_set_title,  headless_present,    headless_present_layered,
-    headless_set_cursor, headless_set_cursor_pos, headless_set_capture,
-    headless_poll_fd,    headless_pump,       headless_message_box,
+    "headless",
+    headless_init,
+    headless_shutdown,
+    headless_screen_rect,
+    headless_create,
+    headless_destroy,
+    headless_show,
+    headless_set_rect,
+    headless_set_title,
+    headless_present,
+    headless_present_layered,
+    headless_set_cursor,
+    headless_set_cursor_pos,
+    headless_set_capture,
+    headless_poll_fd,
+    headless_pump,
+    headless_message_box,
 };
 
 } // namespace
 
-const Driver* headless_driver() { return &kHeadless; }
+const Driver* headless_driver() {
+    return &kHeadless;
+}
 
 } // namespace skinwin32::backend
 
@@ -259,7 +284,9 @@ bool last_present(HWND window, Present* out) {
     return true;
 }
 
-int total_presents() { return backend::state().totalPresents; }
+int total_presents() {
+    return backend::state().totalPresents;
+}
 
 bool display_window(HWND window, RECT* rect, bool* visible) {
     auto& s = backend::state();
@@ -310,6 +337,8 @@ void inject_key(UINT vk, bool down, WCHAR ch) {
     backend::push(e);
 }
 
-const char* last_message_box_text() { return backend::state().lastMessageBox.c_str(); }
+const char* last_message_box_text() {
+    return backend::state().lastMessageBox.c_str();
+}
 
 } // namespace skinwin32::headless
