@@ -384,8 +384,9 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if ((msg->message == WM_TIMER || msg->message == 0x0118 /* WM_SYSTIMER */) && msg->lParam) {
-        // The TIMERPROC runs instead of the window procedure.
+    if (msg->message == WM_TIMER && msg->lParam && timer_proc_is_live(current_queue(), msg)) {
+        // The TIMERPROC runs instead of the window procedure; only one this thread's timers really carry,
+        // so a posted WM_TIMER with a made-up lParam cannot jump anywhere.
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
         Queue* q = current_queue();
         q->procDepth++;

@@ -48,6 +48,13 @@ bool timers_take(Queue* q, HWND filter, UINT minMsg, UINT maxMsg, bool remove, M
     return true;
 }
 
+bool timer_proc_is_live(Queue* q, const MSG* msg) {
+    for (const Timer& t : q->timers)
+        if (t.window == msg->hwnd && t.id == msg->wParam && reinterpret_cast<LPARAM>(t.proc) == msg->lParam)
+            return true;
+    return false;
+}
+
 } // namespace skinwin32::user
 
 using namespace skinwin32::user;

@@ -278,6 +278,7 @@ void set_cursor_pos_internal(POINT p);
 // Timers.
 void timers_window_destroyed(Queue* q, HWND hwnd);
 int64_t timers_next_due(Queue* q);
+bool timer_proc_is_live(Queue* q, const MSG* msg);
 bool timers_take(Queue* q, HWND filter, UINT minMsg, UINT maxMsg, bool remove, MSG* out);
 
 // Messages.

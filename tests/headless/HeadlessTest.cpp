@@ -61,6 +61,7 @@ LRESULT CALLBACK rec_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CHAR:
     case WM_SYSCOMMAND:
     case WM_MOUSEWHEEL:
+    case WM_TIMER:
         g_log.push_back({message, wParam, lParam});
         break;
     default:
@@ -356,6 +357,15 @@ TEST_F(Headless, UpdateLayeredWindow_PresentReachesDisplay) {
     EXPECT_FALSE(UpdateLayeredWindow(plain, nullptr, nullptr, nullptr, dc, &src, 0, &blend, ULW_ALPHA));
     EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
     ReleaseDC(plain, dc);
+}
+
+TEST_F(Headless, PostedTimerWithForeignLParam_ReachesTheWindowProcedure) {
+    HWND w = make(class_name(true), WS_POPUP, 0, 0, 0, 10, 10);
+    PostMessageW(w, WM_TIMER, 12221, 0x1234); // not a timer procedure of ours: must not be called
+    pump();
+    ASSERT_EQ(1u, g_log.size());
+    EXPECT_EQ(static_cast<UINT>(WM_TIMER), g_log[0].message);
+    EXPECT_EQ(0x1234, g_log[0].lParam);
 }
 
 TEST_F(Headless, MessageBox_WritesAndReturnsAtOnce) {
