@@ -261,7 +261,7 @@ void wait_for_queue(Queue* q, int64_t timeoutMs) {
             fds[n++] = pollfd{fd, POLLIN, 0};
     if (int fd = xproc::wait_descriptor(); fd >= 0)
         fds[n++] = pollfd{fd, POLLIN, 0};
-    int64_t due = timers_next_due(q);
+    int64_t due = timers_next_due(q, q->timerCheckTime);
     int64_t hover = input_next_due();
     if (hover >= 0 && (due < 0 || hover < due))
         due = hover;

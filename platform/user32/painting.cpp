@@ -384,7 +384,6 @@ BOOL WINAPI ValidateRgn(HWND hwnd, HRGN region) {
     if (!region)
         return ValidateRect(hwnd, nullptr);
     // Validate exactly the rectangles of the update set that the region covers completely.
-    std::vector<RECT> keep;
     RectSet next;
     for (const RECT& r : w->update.rects()) {
         HRGN piece = CreateRectRgn(r.left, r.top, r.right, r.bottom);

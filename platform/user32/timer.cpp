@@ -11,20 +11,23 @@ void timers_window_destroyed(Queue* q, HWND hwnd) {
     t.erase(std::remove_if(t.begin(), t.end(), [hwnd](const Timer& x) { return x.window == hwnd; }), t.end());
 }
 
-int64_t timers_next_due(Queue* q) {
+int64_t timers_next_due(Queue* q, int64_t after) {
+    // Timers already due were offered to the caller's filter and refused: waiting for them again would
+    // only spin.
     int64_t due = -1;
     for (const Timer& t : q->timers)
-        if (due < 0 || t.due < due)
+        if (t.due > after && (due < 0 || t.due < due))
             due = t.due;
     return due;
 }
 
 bool timers_take(Queue* q, HWND filter, UINT minMsg, UINT maxMsg, bool remove, MSG* out) {
+    q->timerCheckTime = now_ms();
     bool rangeOk = (minMsg == 0 && maxMsg == 0) || (WM_TIMER >= minMsg && WM_TIMER <= maxMsg) ||
                    (maxMsg < minMsg && (WM_TIMER <= maxMsg || WM_TIMER >= minMsg));
     if (!rangeOk)
         return false;
-    int64_t now = now_ms();
+    int64_t now = q->timerCheckTime;
     Timer* best = nullptr;
     for (Timer& t : q->timers) {
         if (t.due > now)

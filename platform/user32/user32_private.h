@@ -158,6 +158,7 @@ struct Queue {
     bool quit = false;
     int quitCode = 0;
     std::vector<Timer> timers;
+    int64_t timerCheckTime = -1; // when the timers were last offered to a caller
     DWORD lastTime = 0;
     POINT lastPos{0, 0};
     int sendDepth = 0; // >0 while a procedure runs for a SendMessageW from another thread
@@ -277,7 +278,7 @@ void set_cursor_pos_internal(POINT p);
 
 // Timers.
 void timers_window_destroyed(Queue* q, HWND hwnd);
-int64_t timers_next_due(Queue* q);
+int64_t timers_next_due(Queue* q, int64_t after = -1);
 bool timer_proc_is_live(Queue* q, const MSG* msg);
 bool timers_take(Queue* q, HWND filter, UINT minMsg, UINT maxMsg, bool remove, MSG* out);
 
