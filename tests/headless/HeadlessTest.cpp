@@ -368,6 +368,38 @@ TEST_F(Headless, PostedTimerWithForeignLParam_ReachesTheWindowProcedure) {
     EXPECT_EQ(0x1234, g_log[0].lParam);
 }
 
+// Drawing into an ordinary window reaches the display when the thread next waits for messages.
+TEST_F(Headless, WindowSurface_PresentedWhenTheThreadWaits) {
+    HWND w = make(class_name(true), WS_POPUP | WS_VISIBLE, WS_EX_LAYERED, 5, 6, 3, 2);
+    ASSERT_TRUE(SetLayeredWindowAttributes(w, 0, 128, LWA_ALPHA));
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(w, nullptr, &alpha, &flags));
+    EXPECT_EQ(128, alpha);
+    EXPECT_EQ(static_cast<DWORD>(LWA_ALPHA), flags);
+    std::vector<uint32_t> pixels = {1, 2, 3, 4, 5, 6};
+    fill_surface(w, pixels);
+    RECT dirty = {0, 0, 3, 2};
+    skinwin32::user_window_surface_changed(w, &dirty);
+    SetTimer(w, 1, 10, nullptr);
+    ASSERT_TRUE(pump_until(WM_TIMER)); // blocks once: the pending change is presented first
+    KillTimer(w, 1);
+    hl::Present p;
+    ASSERT_TRUE(hl::last_present(w, &p));
+    EXPECT_FALSE(p.layered);
+    EXPECT_EQ(pixels, p.pixels);
+    EXPECT_EQ(128, p.constantAlpha);
+    EXPECT_EQ(5, p.position.x);
+    RECT r;
+    bool visible = false;
+    ASSERT_TRUE(hl::display_window(w, &r, &visible));
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(5, r.left);
+    ShowWindow(w, SW_HIDE);
+    ASSERT_TRUE(hl::display_window(w, &r, &visible));
+    EXPECT_FALSE(visible);
+}
+
 TEST_F(Headless, MessageBox_WritesAndReturnsAtOnce) {
     EXPECT_EQ(IDOK, MessageBoxW(nullptr, u"加载资源文件失败", u"SkinUI", MB_OK));
     EXPECT_EQ(std::string("SkinUI: 加载资源文件失败"), hl::last_message_box_text());
