@@ -126,6 +126,12 @@ TEST(ResourceTable, StringNamesLanguagesAndBadHandles) {
     EXPECT_EQ(text_of(FindResourceW(nullptr, UITEXT("GREETING"), UITEXT("text"))), "english")
         << "without a language the user default language wins";
     EXPECT_EQ(text_of(FindResourceExW(nullptr, UITEXT("Text"), UITEXT("Greeting"), de)), "german");
+    ASSERT_TRUE(skinwin32::register_resource(UITEXT("TEXT"), MAKEINTRESOURCEW(7), de, german, 6));
+    EXPECT_EQ(text_of(FindResourceW(nullptr, UITEXT("#7"), UITEXT("TEXT"))), "german")
+        << "without a language any language will do";
+    SetLastError(kSentinel);
+    EXPECT_EQ(FindResourceExW(nullptr, UITEXT("TEXT"), MAKEINTRESOURCEW(7), en), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_LANG_NOT_FOUND));
 
     SetLastError(kSentinel);
     EXPECT_EQ(FindResourceW(reinterpret_cast<HMODULE>(0x1234), MAKEINTRESOURCEW(130), UITEXT("ZIPRES")),
