@@ -88,8 +88,8 @@ bool IsNameAlnum(WCHAR ch) {
     // Without a Unicode locale, the ranges a skin is likely to use: Latin, Greek, Cyrillic, kana and
     // the unified CJK and Hangul blocks.
     return (ch >= 0xC0 && ch <= 0x24F && ch != 0xD7 && ch != 0xF7) || (ch >= 0x386 && ch <= 0x52F) ||
-           (ch >= 0x3041 && ch <= 0x30FF) || (ch >= 0x3400 && ch <= 0x4DBF) || (ch >= 0x4E00 && ch <= 0x9FFF) ||
-           (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF);
+           (ch >= 0x3041 && ch <= 0x30FF) || (ch >= 0x3400 && ch <= 0x4DBF) ||
+           (ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF);
 #endif
 }
 
@@ -103,7 +103,9 @@ CMarkupNode::CMarkupNode() : m_iPos(0), m_nAttributes(0), m_aAttributes(), m_pOw
 CMarkupNode::CMarkupNode(CMarkup* pOwner, int iPos)
     : m_iPos(iPos), m_nAttributes(0), m_aAttributes(), m_pOwner(pOwner) {}
 
-bool CMarkupNode::IsValid() const { return m_pOwner != nullptr; }
+bool CMarkupNode::IsValid() const {
+    return m_pOwner != nullptr;
+}
 
 CMarkupNode CMarkupNode::GetSibling() {
     if (m_pOwner == nullptr)
@@ -292,11 +294,17 @@ CMarkup::CMarkup(LPCWSTR pstrXML)
         Load(pstrXML);
 }
 
-CMarkup::~CMarkup() { Release(); }
+CMarkup::~CMarkup() {
+    Release();
+}
 
-bool CMarkup::IsValid() const { return m_pElements != nullptr; }
+bool CMarkup::IsValid() const {
+    return m_pElements != nullptr;
+}
 
-void CMarkup::SetPreserveWhitespace(bool bPreserve) { m_bPreserveWhitespace = bPreserve; }
+void CMarkup::SetPreserveWhitespace(bool bPreserve) {
+    m_bPreserveWhitespace = bPreserve;
+}
 
 bool CMarkup::Load(LPCWSTR pstrXML) {
     Release();
@@ -332,7 +340,8 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
         } else {
             codePage = CP_ACP;
         }
-        const int cchWide = cbSource > 0 ? MultiByteToWideChar(codePage, 0, pSource, cbSource, nullptr, 0) : 0;
+        const int cchWide =
+            cbSource > 0 ? MultiByteToWideChar(codePage, 0, pSource, cbSource, nullptr, 0) : 0;
         m_pstrXML = static_cast<LPWSTR>(std::malloc((static_cast<size_t>(cchWide) + 1) * sizeof(WCHAR)));
         if (m_pstrXML == nullptr)
             return false;

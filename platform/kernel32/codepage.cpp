@@ -199,8 +199,12 @@ int finish(long long count, int capacity, bool query) {
 } // namespace
 
 // Here the ANSI and OEM code pages are UTF-8, as on Windows with the system-wide UTF-8 option.
-UINT WINAPI GetACP() { return CP_UTF8; }
-UINT WINAPI GetOEMCP() { return CP_UTF8; }
+UINT WINAPI GetACP() {
+    return CP_UTF8;
+}
+UINT WINAPI GetOEMCP() {
+    return CP_UTF8;
+}
 
 BOOL WINAPI IsValidCodePage(UINT codePage) {
     return codePage != CP_ACP && codePage != CP_OEMCP && codePage != CP_THREAD_ACP &&
@@ -226,8 +230,8 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByteStr, 
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
-    const long long length = multiByteCount < 0 ? static_cast<long long>(std::strlen(multiByteStr)) + 1
-                                                : multiByteCount;
+    const long long length =
+        multiByteCount < 0 ? static_cast<long long>(std::strlen(multiByteStr)) + 1 : multiByteCount;
     const auto* src = reinterpret_cast<const unsigned char*>(multiByteStr);
     WideSink sink{wideCharStr, wideCharCount};
     if (page == Page::utf8) {
