@@ -289,7 +289,7 @@ void CMarkupNode::_MapAttributes() {
 
 CMarkup::CMarkup(LPCWSTR pstrXML)
     : m_pstrXML(nullptr), m_pElements(nullptr), m_nElements(0), m_nReservedElements(0), m_szErrorMsg(),
-      m_szErrorXML(), m_bPreserveWhitespace(true) {
+      m_szErrorXML(), m_bPreserveWhitespace(true), m_nDepth(0) {
     if (pstrXML != nullptr)
         Load(pstrXML);
 }
@@ -328,7 +328,7 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
     if (pByte == nullptr && dwSize != 0)
         return false;
 
-    if (encoding == XMLFILE_ENCODING_UTF8 || encoding == XMLFILE_ENCODING_ASNI) {
+    if (encoding == XMLFILE_ENCODING_UTF8 || encoding == XMLFILE_ENCODING_ANSI) {
         UINT codePage = CP_UTF8;
         const char* pSource = reinterpret_cast<const char*>(pByte);
         int cbSource = static_cast<int>(dwSize);
@@ -406,6 +406,7 @@ bool CMarkup::_Parse() {
         return _Failed(UITEXT("Out of memory"));
     m_szErrorMsg[0] = 0;
     m_szErrorXML[0] = 0;
+    m_nDepth = 1;
     LPWSTR pstrXML = m_pstrXML;
     return _Parse(pstrXML, 0);
 }
@@ -483,7 +484,12 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent) {
             if (*pstrText != '<')
                 return _Failed(UITEXT("Expected end-tag start"), pstrText);
             if (pstrText[1] != '/') {
-                if (!_Parse(pstrText, iPos))
+                if (m_nDepth >= MAX_XML_DEPTH)
+                    return _Failed(UITEXT("Elements nested too deeply"), pstrText);
+                ++m_nDepth;
+                const bool bChildren = _Parse(pstrText, iPos);
+                --m_nDepth;
+                if (!bChildren)
                     return false;
             }
             if (pstrText[0] == '<' && pstrText[1] == '/') {

@@ -311,6 +311,31 @@ TEST_F(MarkupTest, Structure_TableGrowsPastEveryCapacityStep) {
     EXPECT_EQ(count, 3000);
 }
 
+TEST_F(MarkupTest, Structure_NestingIsBoundedInsteadOfExhaustingTheStack) {
+    std::string open, close;
+    for (ULONG i = 0; i < CMarkup::MAX_XML_DEPTH; ++i) {
+        open += "<e>";
+        close += "</e>";
+    }
+    ASSERT_TRUE(Parse(open + close)) << Error();
+    CMarkupNode node = Root();
+    ULONG depth = 1;
+    while (node.GetChild().IsValid()) {
+        node = node.GetChild();
+        ++depth;
+    }
+    EXPECT_EQ(depth, CMarkup::MAX_XML_DEPTH);
+
+    EXPECT_FALSE(Parse(open + "<e>x</e>" + close));
+    EXPECT_EQ(Error(), "Elements nested too deeply");
+    EXPECT_EQ(Location().substr(0, 8), "<e>x</e>");
+    std::string deep;
+    for (int i = 0; i < 1000000; ++i)
+        deep += "<e>";
+    EXPECT_FALSE(Parse(deep));
+    EXPECT_EQ(Error(), "Elements nested too deeply");
+}
+
 TEST_F(MarkupTest, Documents_WithoutElementsLoadWithoutRoot) {
     for (const char* xml : {"", "  \r\n\t", "<?xml version=\"1.0\"?>", "<!-- only -->", "</a>"}) {
         EXPECT_TRUE(Parse(xml)) << xml << ": " << Error();
