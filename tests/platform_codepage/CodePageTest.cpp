@@ -243,6 +243,15 @@ TEST(WideCharToMultiByte, Utf8_LengthsQueriesAndShortBuffers) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+TEST(WideCharToMultiByte, AnsiPage_AcceptsUsedDefaultCharForAscii) {
+    const WCHAR text[] = UITEXT("Skin");
+    char out[8] = {};
+    BOOL used = TRUE;
+    ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, text, -1, out, 8, nullptr, &used), 5);
+    EXPECT_STREQ(out, "Skin");
+    EXPECT_FALSE(used);
+}
+
 TEST(WideCharToMultiByte, Cp1252_UnmappableUsesDefaultCharAndReportsIt) {
     const WORD text[] = {0x41, 0x20AC, 0x4E00, 0};
     const auto* wide = reinterpret_cast<const WCHAR*>(text);
