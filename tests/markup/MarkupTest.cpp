@@ -93,6 +93,8 @@ TEST_F(MarkupTest, LoadingWnd_ParsesTheSplashLayoutFromItsUtf8Bytes) {
     EXPECT_EQ(U8(layout.GetAttributeValue(UITEXT("bkimage"))), "bk\\loading.png");
     EXPECT_EQ(ChildNames(layout),
               (std::vector<std::string>{"Control", "HorizontalLayout", "Control", "Label"}));
+    // The first of several children of that name.
+    EXPECT_EQ(U8(layout.GetChild(UITEXT("Control")).GetAttributeValue(UITEXT("height"))), "135");
     CMarkupNode row = layout.GetChild(UITEXT("HorizontalLayout"));
     EXPECT_EQ(ChildNames(row), (std::vector<std::string>{"Control", "GifAnim", "Control"}));
     CMarkupNode gif = row.GetChild(UITEXT("GifAnim"));
