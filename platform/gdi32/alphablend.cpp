@@ -65,8 +65,9 @@ BOOL WINAPI AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, 
                        int sheight, BLENDFUNCTION blend) {
     DcObject* dst = gdi_get_dc(hdst);
     DcObject* src = gdi_get_dc(hsrc);
-    if (!dst || !src) {
+    if (!dst)
         SetLastError(ERROR_INVALID_HANDLE);
+    if (!dst || !src) {
         return FALSE;
     }
     // BlendOp and BlendFlags are not checked: AC_SRC_OVER is the only operation there is.
@@ -100,9 +101,9 @@ BOOL WINAPI AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, 
 
     std::vector<int> map_x(static_cast<size_t>(width)), map_y(static_cast<size_t>(height));
     for (int i = 0; i < width; ++i)
-        map_x[size_t(i)] = s0.x + (width == swidth ? i : gdi_stretch_source_index(i, width, swidth));
+        map_x[size_t(i)] = s0.x + (width == swidth ? i : gdi_stretch_source_index(i, width, swidth, false));
     for (int i = 0; i < height; ++i)
-        map_y[size_t(i)] = s0.y + (height == sheight ? i : gdi_stretch_source_index(i, height, sheight));
+        map_y[size_t(i)] = s0.y + (height == sheight ? i : gdi_stretch_source_index(i, height, sheight, true));
 
     RECT dst_rect{d0.x, d0.y, d0.x + width, d0.y + height};
     for (const RECT& c : gdi_dc_clip_rects(dst, ds)) {

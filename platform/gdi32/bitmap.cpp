@@ -39,10 +39,11 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, voi
     if (bits)
         *bits = nullptr;
     if (hdc && !gdi_get_dc(hdc) && usage == DIB_PAL_COLORS) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (!info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || usage > DIB_PAL_COLORS) {
+    if (!info)
+        return nullptr;
+    if (info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || usage > DIB_PAL_COLORS) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -109,7 +110,7 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bpp, const 
 HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height) {
     DcObject* dc = gdi_get_dc(hdc);
     if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     if (width < 0 || height < 0) {

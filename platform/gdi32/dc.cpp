@@ -80,7 +80,6 @@ using namespace skinwin32;
 
 HDC WINAPI CreateCompatibleDC(HDC hdc) {
     if (hdc && !gdi_get_dc(hdc)) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
     return static_cast<HDC>(gdi_alloc_handle(new_dc(true)));

@@ -250,8 +250,9 @@ bool gdi_pen_plotter(DcObject* dc, PenPlotter* plotter);
 void gdi_draw_line(PenPlotter& plotter, int x0, int y0, int x1, int y1);
 // The pixel a brush paints in this DC; false for null brushes.
 bool gdi_brush_pixel(DcObject* dc, HBRUSH brush, uint32_t* out);
-// Nearest-neighbour source index for destination index i when stretching src_len pixels to dst_len.
-int gdi_stretch_source_index(int i, int dst_len, int src_len);
+// Nearest-neighbour source index for destination index i when stretching src_len pixels to dst_len
+// along a row (vertical false) or down a column.
+int gdi_stretch_source_index(int i, int dst_len, int src_len, bool vertical);
 // The rounded-rectangle region CreateRoundRectRgn makes.
 Region gdi_round_rect_region(int left, int top, int right, int bottom, int ellipse_width, int ellipse_height);
 

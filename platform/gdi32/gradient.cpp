@@ -25,7 +25,7 @@ inline uint32_t ramp_pixel(const TRIVERTEX& a, const TRIVERTEX& b, int64_t i, in
 BOOL WINAPI GradientFill(HDC hdc, PTRIVERTEX vertices, ULONG count, PVOID meshes, ULONG mesh_count, ULONG mode) {
     DcObject* dc = gdi_get_dc(hdc);
     if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     if (!vertices || !meshes || mode > GRADIENT_FILL_TRIANGLE) {

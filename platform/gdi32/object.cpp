@@ -82,8 +82,8 @@ GdiObject* gdi_get_object(HGDIOBJ handle) {
     uint32_t index;
     if (!decode(handle, &index))
         return nullptr;
-    GdiObject* object = slots()[index].object;
-    return object->delete_pending ? nullptr : object;
+    // An object deleted while selected stays usable until the last DC lets it go.
+    return slots()[index].object;
 }
 
 GdiObject* gdi_get_object(HGDIOBJ handle, GdiKind kind) {
@@ -293,20 +293,25 @@ template <class H> void replace_selected(H& slot, HGDIOBJ next) {
 } // namespace
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ handle) {
+    // An invalid DC is reported through the last error; an invalid object is not.
     DcObject* dc = gdi_get_dc(hdc);
-    GdiObject* object = gdi_get_object(handle);
-    if (!dc || !object) {
+    if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
+    GdiObject* object = gdi_get_object(handle);
+    if (!object)
+        return nullptr;
     HGDIOBJ old = nullptr;
     switch (object->kind) {
     case GdiKind::Bitmap: {
         auto* bitmap = static_cast<BitmapObject*>(object);
         if (!dc->memory)
             return nullptr;
-        if (bitmap->selected_into && bitmap->selected_into != hdc && !bitmap->stock)
+        if (bitmap->selected_into && bitmap->selected_into != hdc && !bitmap->stock) {
+            SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
+        }
         old = dc->state.bitmap;
         if (old == handle)
             return old;
@@ -334,14 +339,12 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ handle) {
     case GdiKind::Dc:
         break;
     }
-    SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ handle) {
     GdiObject* object = gdi_get_object(handle);
     if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     if (object->stock)
@@ -349,7 +352,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ handle) {
     if (object->kind == GdiKind::Dc)
         return DeleteDC(static_cast<HDC>(handle));
     if (object->selected > 0) {
-        // Still selected into a DC: the handle stops working now, the memory goes when released.
+        // Still selected into a DC: it goes when the last DC releases it.
         object->delete_pending = true;
         return TRUE;
     }
@@ -362,7 +365,6 @@ namespace {
 int get_object(HGDIOBJ handle, int size, void* buffer, bool wide) {
     GdiObject* object = gdi_get_object(handle);
     if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
     if (size < 0)

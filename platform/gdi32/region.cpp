@@ -278,7 +278,6 @@ HRGN WINAPI CreateRectRgnIndirect(const RECT* rect) {
 BOOL WINAPI SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
     RegionObject* r = gdi_get_region(region);
     if (!r) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     r->region.set_rect(left, top, right, bottom);
@@ -290,7 +289,6 @@ int WINAPI CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode) {
     RegionObject* a = gdi_get_region(src1);
     RegionObject* b = mode == RGN_COPY ? a : gdi_get_region(src2);
     if (!d || !a || !b || mode < RGN_AND || mode > RGN_COPY) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return ERROR;
     }
     Region::combine(d->region, a->region, b->region, mode);
@@ -300,7 +298,6 @@ int WINAPI CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode) {
 int WINAPI OffsetRgn(HRGN region, int dx, int dy) {
     RegionObject* r = gdi_get_region(region);
     if (!r) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return ERROR;
     }
     r->region.offset(dx, dy);
@@ -310,7 +307,6 @@ int WINAPI OffsetRgn(HRGN region, int dx, int dy) {
 int WINAPI GetRgnBox(HRGN region, LPRECT box) {
     RegionObject* r = gdi_get_region(region);
     if (!r || !box) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return ERROR;
     }
     *box = r->region.extents;
