@@ -145,7 +145,8 @@ BOOL WINAPI StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, 
         for (const RECT& c : clips) {
             RECT q = gdi_rect_intersect(gdi_rect_intersect(c, dst_rect), src_in_dst);
             for (int yy = q.top; yy < q.bottom; ++yy) {
-                const uint32_t* s = ss.pixels + ptrdiff_t(yy - d0.y + s0.y) * ss.stride + (q.left - d0.x + s0.x);
+                const uint32_t* s =
+                    ss.pixels + ptrdiff_t(yy - d0.y + s0.y) * ss.stride + (q.left - d0.x + s0.x);
                 std::memcpy(ds.pixels + ptrdiff_t(yy) * ds.stride + q.left, s, size_t(q.right - q.left) * 4);
             }
         }

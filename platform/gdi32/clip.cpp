@@ -118,7 +118,9 @@ int WINAPI ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
     return clip_result(dc);
 }
 
-int WINAPI SelectClipRgn(HDC dc, HRGN region) { return ExtSelectClipRgn(dc, region, RGN_COPY); }
+int WINAPI SelectClipRgn(HDC dc, HRGN region) {
+    return ExtSelectClipRgn(dc, region, RGN_COPY);
+}
 
 int WINAPI GetClipBox(HDC hdc, LPRECT box) {
     DcObject* dc = gdi_get_dc(hdc);

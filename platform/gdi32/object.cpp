@@ -19,14 +19,24 @@ struct Slot {
 
 constexpr uint32_t kMaxSlots = 0xFFFF;
 
-std::vector<Slot>& slots() {
-    static std::vector<Slot> table;
-    return table;
+// Stock objects live as long as the process: the table releases them when it goes at exit. Objects the
+// program never deleted are its own leak and are left alone.
+struct Table {
+    std::vector<Slot> slots;
+    std::vector<uint32_t> free_slots;
+    ~Table() {
+        for (Slot& slot : slots)
+            if (slot.object && slot.object->stock)
+                delete slot.object;
+    }
+};
+
+Table& table() {
+    static Table t;
+    return t;
 }
-std::vector<uint32_t>& free_slots() {
-    static std::vector<uint32_t> list;
-    return list;
-}
+std::vector<Slot>& slots() { return table().slots; }
+std::vector<uint32_t>& free_slots() { return table().free_slots; }
 
 bool decode(HGDIOBJ handle, uint32_t* index) {
     uintptr_t v = reinterpret_cast<uintptr_t>(handle);
@@ -55,7 +65,9 @@ void destroy(GdiObject* object) {
 
 } // namespace
 
-void gdi_log_fixme(const char* message) { std::fprintf(stderr, "gdi32: FIXME: %s\n", message); }
+void gdi_log_fixme(const char* message) {
+    std::fprintf(stderr, "gdi32: FIXME: %s\n", message);
+}
 
 HGDIOBJ gdi_alloc_handle(GdiObject* object) {
     if (!object)
@@ -118,7 +130,9 @@ void gdi_release(HGDIOBJ handle) {
         destroy(object);
 }
 
-BitmapObject::~BitmapObject() { std::free(buffer); }
+BitmapObject::~BitmapObject() {
+    std::free(buffer);
+}
 
 bool BitmapObject::surface(Surface* out) const {
     if (bpp != 32 || !bits || stride % 4 != 0)
@@ -335,7 +349,8 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ handle) {
         replace_selected(dc->state.font, handle);
         return old;
     case GdiKind::Region:
-        return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(SelectClipRgn(hdc, static_cast<HRGN>(handle))));
+        return reinterpret_cast<HGDIOBJ>(
+            static_cast<intptr_t>(SelectClipRgn(hdc, static_cast<HRGN>(handle))));
     case GdiKind::Dc:
         break;
     }
@@ -376,7 +391,8 @@ int get_object(HGDIOBJ handle, int size, void* buffer, bool wide) {
         bm.bmType = 0;
         bm.bmWidth = b->width;
         bm.bmHeight = b->height;
-        bm.bmWidthBytes = b->dib ? b->stride < 0 ? -b->stride : b->stride : ((b->width * b->bpp + 15) / 16) * 2;
+        bm.bmWidthBytes =
+            b->dib ? b->stride < 0 ? -b->stride : b->stride : ((b->width * b->bpp + 15) / 16) * 2;
         bm.bmPlanes = 1;
         bm.bmBitsPixel = WORD(b->bpp);
         bm.bmBits = b->dib ? b->buffer : nullptr;
@@ -459,5 +475,9 @@ int get_object(HGDIOBJ handle, int size, void* buffer, bool wide) {
 
 } // namespace
 
-int WINAPI GetObjectW(HANDLE handle, int size, LPVOID buffer) { return get_object(handle, size, buffer, true); }
-int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) { return get_object(handle, size, buffer, false); }
+int WINAPI GetObjectW(HANDLE handle, int size, LPVOID buffer) {
+    return get_object(handle, size, buffer, true);
+}
+int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
+    return get_object(handle, size, buffer, false);
+}

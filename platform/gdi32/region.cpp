@@ -85,10 +85,12 @@ void combine_spans(const std::vector<Span>& a, const std::vector<Span>& b, int m
 
 // Appends a band [top, bottom) with `spans`, merging it into the previous band when that one ends at top
 // and has the same spans.
-void append_band(std::vector<RECT>& rects, size_t& last_band, int top, int bottom, const std::vector<Span>& spans) {
+void append_band(std::vector<RECT>& rects, size_t& last_band, int top, int bottom,
+                 const std::vector<Span>& spans) {
     if (spans.empty())
         return;
-    if (last_band < rects.size() && rects[last_band].bottom == top && rects.size() - last_band == spans.size()) {
+    if (last_band < rects.size() && rects[last_band].bottom == top &&
+        rects.size() - last_band == spans.size()) {
         bool same = true;
         for (size_t i = 0; i < spans.size() && same; ++i)
             same = rects[last_band + i].left == spans[i].left && rects[last_band + i].right == spans[i].right;
@@ -391,7 +393,8 @@ std::vector<int> ellipse_left_edges(int ex, int ey) {
 // that size; below 2 pixels in either direction the result is a plain rectangle. Each of the top
 // ellipse-height/2 rows (and their mirror images at the bottom) starts where the corner ellipse's
 // outline starts in that row; a row the outline misses keeps only the straight middle part.
-Region gdi_round_rect_region(int left, int top, int right, int bottom, int ellipse_width, int ellipse_height) {
+Region gdi_round_rect_region(int left, int top, int right, int bottom, int ellipse_width,
+                             int ellipse_height) {
     if (left > right)
         std::swap(left, right);
     if (top > bottom)

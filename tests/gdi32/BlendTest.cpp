@@ -20,8 +20,8 @@ const BlendCase kBlendCases[] = {
     {0, 128, 0x40302010, {0x20181008, 0x9F978F87, 0x9F585048, 0x60383028, 0x29323B44, 0x9F181087}},
     {0, 128, 0xC8C86432, {0x64643219, 0xE3E3B198, 0xE3A47259, 0xA4845239, 0x6D7E5D55, 0xE3643298}},
     {0, 128, 0xFFFFFFFF, {0x80808080, 0xFFFFFFFF, 0xFFC0C0C0, 0xC0A0A0A0, 0x899AABBC, 0xFF8080FF}},
-    {0,   1, 0xFFFFFFFF, {0x01010101, 0xFFFFFFFF, 0xFF808080, 0x80414141, 0x13355779, 0xFF0101FF}},
-    {0,   0, 0xFFFFFFFF, {0x00000000, 0xFFFFFFFF, 0xFF808080, 0x80404040, 0x12345678, 0xFF0000FF}},
+    {0, 1, 0xFFFFFFFF, {0x01010101, 0xFFFFFFFF, 0xFF808080, 0x80414141, 0x13355779, 0xFF0101FF}},
+    {0, 0, 0xFFFFFFFF, {0x00000000, 0xFFFFFFFF, 0xFF808080, 0x80404040, 0x12345678, 0xFF0000FF}},
     {0, 200, 0x80402000, {0x64321900, 0x9B695037, 0x9B4E351C, 0x8040270E, 0x683D2C1A, 0x9B321937}},
     {1, 255, 0x00000000, {0x00000000, 0xFFFFFFFF, 0xFF808080, 0x80404040, 0x12345678, 0xFF0000FF}},
     {1, 255, 0x01010101, {0x01010101, 0xFFFFFFFF, 0xFF808080, 0x80414141, 0x13355779, 0xFF0101FF}},
@@ -39,11 +39,12 @@ const BlendCase kBlendCases[] = {
     {1, 128, 0x80808080, {0x40404040, 0xFFFFFFFF, 0xFFA0A0A0, 0xA0707070, 0x4D67809A, 0xFF4040FF}},
     {1, 128, 0xC8C86432, {0x64643219, 0xFFFFCDB4, 0xFFB28067, 0xB28B5940, 0x6F846662, 0xFF6432B4}},
     {1, 128, 0xFF00FF80, {0x80008040, 0xFF7FFFBF, 0xFF40C080, 0xC020A060, 0x891AAB7C, 0xFF0080BF}},
-    {1,   1, 0xFFFFFFFF, {0x01010101, 0xFFFFFFFF, 0xFF808080, 0x80414141, 0x13355779, 0xFF0101FF}},
-    {1,   0, 0xFFFFFFFF, {0x00000000, 0xFFFFFFFF, 0xFF808080, 0x80404040, 0x12345678, 0xFF0000FF}},
+    {1, 1, 0xFFFFFFFF, {0x01010101, 0xFFFFFFFF, 0xFF808080, 0x80414141, 0x13355779, 0xFF0101FF}},
+    {1, 0, 0xFFFFFFFF, {0x00000000, 0xFFFFFFFF, 0xFF808080, 0x80404040, 0x12345678, 0xFF0000FF}},
     {1, 200, 0x40302010, {0x3226190D, 0xFFF3E6DA, 0xFF8D8074, 0x99594C40, 0x40505E6D, 0xFF2619DA}},
     {1, 200, 0x80402000, {0x64321900, 0xFFCDB49B, 0xFF80674E, 0xB2594027, 0x6F524D49, 0xFF32199B}},
-    {1, 200, 0xFFFFFFFF, {0xC8C8C8C8, 0xFFFFFFFF, 0xFFE4E4E4, 0xE4D6D6D6, 0xCCD3DBE2, 0xFFC8C8FF}},};
+    {1, 200, 0xFFFFFFFF, {0xC8C8C8C8, 0xFFFFFFFF, 0xFFE4E4E4, 0xE4D6D6D6, 0xCCD3DBE2, 0xFFC8C8FF}},
+};
 
 TEST(AlphaBlend, PremultipliedSourceOver_MatchesWindowsRounding) {
     for (const BlendCase& c : kBlendCases) {
@@ -53,9 +54,9 @@ TEST(AlphaBlend, PremultipliedSourceOver_MatchesWindowsRounding) {
         BLENDFUNCTION bf{AC_SRC_OVER, 0, BYTE(c.constant), BYTE(c.per_pixel ? AC_SRC_ALPHA : 0)};
         ASSERT_TRUE(AlphaBlend(dst.dc, 0, 0, 6, 1, src.dc, 0, 0, 6, 1, bf));
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(dst.at(i, 0), c.expected[i]) << std::hex << "per-pixel " << c.per_pixel << " constant "
-                                                   << std::dec << c.constant << " source " << std::hex
-                                                   << c.source << " onto " << kDestinations[i];
+            EXPECT_EQ(dst.at(i, 0), c.expected[i])
+                << std::hex << "per-pixel " << c.per_pixel << " constant " << std::dec << c.constant
+                << " source " << std::hex << c.source << " onto " << kDestinations[i];
     }
 }
 
@@ -64,19 +65,18 @@ TEST(AlphaBlend, Stretch_PicksNearestSourcePixelsLikeStretchBlt) {
         int from, to;
         std::vector<uint32_t> indices;
     } cases[] = {
-        {3, 7, {0, 0, 1, 1, 1, 2, 2}},
-        {7, 3, {1, 4, 6}},
-        {4, 10, {0, 0, 0, 1, 1, 2, 2, 2, 3, 3}},
-        {10, 4, {2, 4, 7, 9}},
-        {9, 2, {4, 8}},
+        {3, 7, {0, 0, 1, 1, 1, 2, 2}}, {7, 3, {1, 4, 6}}, {4, 10, {0, 0, 0, 1, 1, 2, 2, 2, 3, 3}},
+        {10, 4, {2, 4, 7, 9}},         {9, 2, {4, 8}},
     };
     for (auto& c : cases) {
         GdiSurface src(c.from, 1), dst(c.to, 1);
         for (int i = 0; i < c.from; ++i)
             src.at(i, 0) = 0xFF000000u | uint32_t(i);
-        ASSERT_TRUE(AlphaBlend(dst.dc, 0, 0, c.to, 1, src.dc, 0, 0, c.from, 1, BLENDFUNCTION{0, 0, 255, AC_SRC_ALPHA}));
+        ASSERT_TRUE(AlphaBlend(dst.dc, 0, 0, c.to, 1, src.dc, 0, 0, c.from, 1,
+                               BLENDFUNCTION{0, 0, 255, AC_SRC_ALPHA}));
         for (int i = 0; i < c.to; ++i)
-            EXPECT_EQ(dst.at(i, 0), 0xFF000000u | c.indices[size_t(i)]) << c.from << " -> " << c.to << " at " << i;
+            EXPECT_EQ(dst.at(i, 0), 0xFF000000u | c.indices[size_t(i)])
+                << c.from << " -> " << c.to << " at " << i;
     }
 }
 
@@ -128,16 +128,32 @@ TEST(GradientFill, RectRamps_EndPointsAndBands) {
         TRIVERTEX a, b;
         std::vector<uint32_t> expected;
     } cases[] = {
-        {8, 1, GRADIENT_FILL_RECT_H, {0, 0, 0, 0, 0, 0}, {8, 1, 0xFF00, 0xFF00, 0xFF00, 0xFF00},
+        {8,
+         1,
+         GRADIENT_FILL_RECT_H,
+         {0, 0, 0, 0, 0, 0},
+         {8, 1, 0xFF00, 0xFF00, 0xFF00, 0xFF00},
          {0x00000000, 0x1F1F1F1F, 0x3F3F3F3F, 0x5F5F5F5F, 0x7F7F7F7F, 0x9F9F9F9F, 0xBFBFBFBF, 0xDFDFDFDF}},
         // A falling green ramp rounds down like the rising ones.
-        {10, 1, GRADIENT_FILL_RECT_H, {0, 0, 0x1234, 0xFFFF, 0x00FF, 0x8000}, {10, 1, 0xABCD, 0, 0x0100, 0x0000},
+        {10,
+         1,
+         GRADIENT_FILL_RECT_H,
+         {0, 0, 0x1234, 0xFFFF, 0x00FF, 0x8000},
+         {10, 1, 0xABCD, 0, 0x0100, 0x0000},
          {0x8012FF00, 0x7321E600, 0x6630CC00, 0x5940B300, 0x4C4F9900, 0x405F7F00, 0x336E6600, 0x267D4C00,
           0x198D3300, 0x0C9C1900}},
-        {1, 6, GRADIENT_FILL_RECT_V, {0, 0, 0, 0, 0, 0xFF00}, {1, 6, 0xFF00, 0x6400, 0x3200, 0xFF00},
+        {1,
+         6,
+         GRADIENT_FILL_RECT_V,
+         {0, 0, 0, 0, 0, 0xFF00},
+         {1, 6, 0xFF00, 0x6400, 0x3200, 0xFF00},
          {0xFF000000, 0xFF2A1008, 0xFF552110, 0xFF7F3219, 0xFFAA4221, 0xFFD45329}},
         // Vertices given right to left: the colours stay with their vertices.
-        {7, 1, GRADIENT_FILL_RECT_H, {7, 1, 0, 0, 0, 0}, {0, 0, 0xFF00, 0xFF00, 0xFF00, 0xFF00},
+        {7,
+         1,
+         GRADIENT_FILL_RECT_H,
+         {7, 1, 0, 0, 0, 0},
+         {0, 0, 0xFF00, 0xFF00, 0xFF00, 0xFF00},
          {0xFFFFFFFF, 0xDADADADA, 0xB6B6B6B6, 0x91919191, 0x6D6D6D6D, 0x48484848, 0x24242424}},
     };
     for (auto& c : cases) {
@@ -146,8 +162,8 @@ TEST(GradientFill, RectRamps_EndPointsAndBands) {
         GRADIENT_RECT r{0, 1};
         ASSERT_TRUE(GradientFill(s.dc, v, 2, &r, 1, c.mode));
         for (int i = 0; i < c.w * c.h; ++i)
-            EXPECT_EQ(s.bits[i], c.expected[size_t(i)]) << std::hex << "case " << c.w << "x" << c.h << " pixel "
-                                                         << std::dec << i;
+            EXPECT_EQ(s.bits[i], c.expected[size_t(i)])
+                << std::hex << "case " << c.w << "x" << c.h << " pixel " << std::dec << i;
     }
 }
 

@@ -56,8 +56,10 @@ TEST(StretchBlt, ColorOnColor_NearestPixelMapping) {
         ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, c.to, 1, src.dc, 0, 0, c.from, 1, SRCCOPY));
         ASSERT_TRUE(StretchBlt(vdst.dc, 0, 0, 1, c.to, vsrc.dc, 0, 0, 1, c.from, SRCCOPY));
         for (int i = 0; i < c.to; ++i) {
-            EXPECT_EQ(dst.at(i, 0), 0x80000000u | c.indices[size_t(i)]) << c.from << " -> " << c.to << " at " << i;
-            EXPECT_EQ(vdst.at(0, i), 0x80000000u | c.rows[size_t(i)]) << c.from << " -> " << c.to << " row " << i;
+            EXPECT_EQ(dst.at(i, 0), 0x80000000u | c.indices[size_t(i)])
+                << c.from << " -> " << c.to << " at " << i;
+            EXPECT_EQ(vdst.at(0, i), 0x80000000u | c.rows[size_t(i)])
+                << c.from << " -> " << c.to << " row " << i;
         }
     }
 }

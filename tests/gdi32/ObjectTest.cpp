@@ -19,12 +19,13 @@ TEST(GdiObjects, NullAndStaleHandles_FailWithWindowsLastError) {
         long long result;
         DWORD error;
     } cases[] = {
-        {"DeleteObject(null)", [](HDC, HGDIOBJ, HRGN, RECT*, BITMAP*) { return (long long)DeleteObject(nullptr); },
-         0, kUnchanged},
-        {"DeleteObject(stale)", [](HDC, HGDIOBJ s, HRGN, RECT*, BITMAP*) { return (long long)DeleteObject(s); }, 0,
-         kUnchanged},
-        {"GetObjectType(stale)", [](HDC, HGDIOBJ s, HRGN, RECT*, BITMAP*) { return (long long)GetObjectType(s); },
-         0, ERROR_INVALID_HANDLE},
+        {"DeleteObject(null)",
+         [](HDC, HGDIOBJ, HRGN, RECT*, BITMAP*) { return (long long)DeleteObject(nullptr); }, 0, kUnchanged},
+        {"DeleteObject(stale)",
+         [](HDC, HGDIOBJ s, HRGN, RECT*, BITMAP*) { return (long long)DeleteObject(s); }, 0, kUnchanged},
+        {"GetObjectType(stale)",
+         [](HDC, HGDIOBJ s, HRGN, RECT*, BITMAP*) { return (long long)GetObjectType(s); }, 0,
+         ERROR_INVALID_HANDLE},
         {"SelectObject(null dc)",
          [](HDC, HGDIOBJ, HRGN, RECT*, BITMAP*) {
              return (long long)(intptr_t)SelectObject(nullptr, GetStockObject(BLACK_BRUSH));
@@ -37,14 +38,16 @@ TEST(GdiObjects, NullAndStaleHandles_FailWithWindowsLastError) {
          [](HDC, HGDIOBJ s, HRGN, RECT*, BITMAP* bm) { return (long long)GetObjectW(s, sizeof *bm, bm); }, 0,
          kUnchanged},
         {"CombineRgn(bad mode)",
-         [](HDC, HGDIOBJ, HRGN r, RECT*, BITMAP*) { return (long long)CombineRgn(r, r, r, 9); }, ERROR, kUnchanged},
-        {"CreateCompatibleDC(stale)",
-         [](HDC, HGDIOBJ s, HRGN, RECT*, BITMAP*) { return (long long)(intptr_t)CreateCompatibleDC((HDC)s); }, 0,
+         [](HDC, HGDIOBJ, HRGN r, RECT*, BITMAP*) { return (long long)CombineRgn(r, r, r, 9); }, ERROR,
          kUnchanged},
+        {"CreateCompatibleDC(stale)",
+         [](HDC, HGDIOBJ s, HRGN, RECT*, BITMAP*) { return (long long)(intptr_t)CreateCompatibleDC((HDC)s); },
+         0, kUnchanged},
         {"DeleteDC(null)", [](HDC, HGDIOBJ, HRGN, RECT*, BITMAP*) { return (long long)DeleteDC(nullptr); }, 0,
          ERROR_INVALID_HANDLE},
-        {"GetClipBox(null)", [](HDC, HGDIOBJ, HRGN, RECT* r, BITMAP*) { return (long long)GetClipBox(nullptr, r); },
-         ERROR, kUnchanged},
+        {"GetClipBox(null)",
+         [](HDC, HGDIOBJ, HRGN, RECT* r, BITMAP*) { return (long long)GetClipBox(nullptr, r); }, ERROR,
+         kUnchanged},
         {"SelectClipRgn(null dc)",
          [](HDC, HGDIOBJ, HRGN r, RECT*, BITMAP*) { return (long long)SelectClipRgn(nullptr, r); }, ERROR,
          ERROR_INVALID_HANDLE},
@@ -61,18 +64,23 @@ TEST(GdiObjects, NullAndStaleHandles_FailWithWindowsLastError) {
              return (long long)BitBlt(dc, 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY);
          },
          0, kUnchanged},
-        {"SetTextColor(null)", [](HDC, HGDIOBJ, HRGN, RECT*, BITMAP*) { return (long long)SetTextColor(nullptr, 0); },
+        {"SetTextColor(null)",
+         [](HDC, HGDIOBJ, HRGN, RECT*, BITMAP*) { return (long long)SetTextColor(nullptr, 0); },
          (long long)CLR_INVALID, ERROR_INVALID_HANDLE},
         {"SaveDC(null)", [](HDC, HGDIOBJ, HRGN, RECT*, BITMAP*) { return (long long)SaveDC(nullptr); }, 0,
          ERROR_INVALID_HANDLE},
-        {"GetRgnBox(null)", [](HDC, HGDIOBJ, HRGN, RECT* r, BITMAP*) { return (long long)GetRgnBox(nullptr, r); },
-         ERROR, kUnchanged},
+        {"GetRgnBox(null)",
+         [](HDC, HGDIOBJ, HRGN, RECT* r, BITMAP*) { return (long long)GetRgnBox(nullptr, r); }, ERROR,
+         kUnchanged},
         {"CreateCompatibleBitmap(null)",
-         [](HDC, HGDIOBJ, HRGN, RECT*, BITMAP*) { return (long long)(intptr_t)CreateCompatibleBitmap(nullptr, 1, 1); },
+         [](HDC, HGDIOBJ, HRGN, RECT*, BITMAP*) {
+             return (long long)(intptr_t)CreateCompatibleBitmap(nullptr, 1, 1);
+         },
          0, ERROR_INVALID_PARAMETER},
         {"CreateDIBSection(no header)",
          [](HDC, HGDIOBJ, HRGN, RECT*, BITMAP*) {
-             return (long long)(intptr_t)CreateDIBSection(nullptr, nullptr, DIB_RGB_COLORS, nullptr, nullptr, 0);
+             return (long long)(intptr_t)CreateDIBSection(nullptr, nullptr, DIB_RGB_COLORS, nullptr, nullptr,
+                                                          0);
          },
          0, kUnchanged},
         {"SetBkMode(bad mode)",
@@ -82,7 +90,8 @@ TEST(GdiObjects, NullAndStaleHandles_FailWithWindowsLastError) {
          [](HDC dc, HGDIOBJ, HRGN, RECT*, BITMAP*) { return (long long)SetStretchBltMode(dc, 0); }, 0,
          ERROR_INVALID_PARAMETER},
         {"FillRect(null brush)",
-         [](HDC dc, HGDIOBJ, HRGN, RECT* r, BITMAP*) { return (long long)FillRect(dc, r, nullptr); }, 1, kUnchanged},
+         [](HDC dc, HGDIOBJ, HRGN, RECT* r, BITMAP*) { return (long long)FillRect(dc, r, nullptr); }, 1,
+         kUnchanged},
     };
     for (auto& c : cases) {
         SetLastError(0xdeadbeef);

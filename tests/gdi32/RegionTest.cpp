@@ -38,13 +38,24 @@ const RoundCase kRoundCases[] = {
     {12, 10, 10, 8, "3:5-10 4:3-12 5:2-13 6:2-13 7:2-13 8:2-13 9:2-13 10:3-12 11:5-10"},
     {9, 7, 4, 4, "3:3-9 4:2-10 5:2-10 6:2-10 7:2-10 8:3-9"},
     {9, 7, 8, 6, "3:4-8 4:3-9 5:2-10 6:2-10 7:3-9 8:4-8"},
-    {16, 16, 4, 4, "3:3-16 4:2-17 5:2-17 6:2-17 7:2-17 8:2-17 9:2-17 10:2-17 11:2-17 12:2-17 13:2-17 14:2-17 15:2-17 16:2-17 17:3-16"},
-    {16, 16, 6, 6, "3:4-15 4:3-16 5:2-17 6:2-17 7:2-17 8:2-17 9:2-17 10:2-17 11:2-17 12:2-17 13:2-17 14:2-17 15:2-17 16:3-16 17:4-15"},
-    {16, 16, 8, 12, "3:5-14 4:4-15 5:3-16 6:2-17 7:2-17 8:2-17 9:2-17 10:2-17 11:2-17 12:2-17 13:2-17 14:2-17 15:3-16 16:4-15 17:5-14"},
-    {16, 16, 14, 8, "3:6-13 4:4-15 5:3-16 6:2-17 7:2-17 8:2-17 9:2-17 10:2-17 11:2-17 12:2-17 13:2-17 14:2-17 15:3-16 16:4-15 17:6-13"},
-    {16, 16, 14, 12, "3:6-13 4:5-14 5:4-15 6:3-16 7:2-17 8:2-17 9:2-17 10:2-17 11:2-17 12:2-17 13:2-17 14:3-16 15:4-15 16:5-14 17:6-13"},
+    {16, 16, 4, 4,
+     "3:3-16 4:2-17 5:2-17 6:2-17 7:2-17 8:2-17 9:2-17 10:2-17 11:2-17 12:2-17 13:2-17 14:2-17 15:2-17 "
+     "16:2-17 17:3-16"},
+    {16, 16, 6, 6,
+     "3:4-15 4:3-16 5:2-17 6:2-17 7:2-17 8:2-17 9:2-17 10:2-17 11:2-17 12:2-17 13:2-17 14:2-17 15:2-17 "
+     "16:3-16 17:4-15"},
+    {16, 16, 8, 12,
+     "3:5-14 4:4-15 5:3-16 6:2-17 7:2-17 8:2-17 9:2-17 10:2-17 11:2-17 12:2-17 13:2-17 14:2-17 15:3-16 "
+     "16:4-15 17:5-14"},
+    {16, 16, 14, 8,
+     "3:6-13 4:4-15 5:3-16 6:2-17 7:2-17 8:2-17 9:2-17 10:2-17 11:2-17 12:2-17 13:2-17 14:2-17 15:3-16 "
+     "16:4-15 17:6-13"},
+    {16, 16, 14, 12,
+     "3:6-13 4:5-14 5:4-15 6:3-16 7:2-17 8:2-17 9:2-17 10:2-17 11:2-17 12:2-17 13:2-17 14:3-16 15:4-15 "
+     "16:5-14 17:6-13"},
     {15, 6, 10, 4, "3:4-14 4:2-16 5:2-16 6:2-16 7:4-14"},
-    {15, 6, 14, 4, "3:5-13 4:2-16 5:2-16 6:2-16 7:5-13"},};
+    {15, 6, 14, 4, "3:5-13 4:2-16 5:2-16 6:2-16 7:5-13"},
+};
 
 TEST(CreateRoundRectRgn, EvenCornerEllipses_MatchWindowsSpans) {
     for (const RoundCase& c : kRoundCases) {
@@ -73,8 +84,8 @@ TEST(CombineRgn, ModesReportComplexityAndBox) {
         int mode, result;
         RECT box;
     } cases[] = {
-        {RGN_AND, SIMPLEREGION, {5, 5, 10, 10}},   {RGN_OR, COMPLEXREGION, {0, 0, 15, 15}},
-        {RGN_XOR, COMPLEXREGION, {0, 0, 15, 15}},  {RGN_DIFF, COMPLEXREGION, {0, 0, 10, 10}},
+        {RGN_AND, SIMPLEREGION, {5, 5, 10, 10}},  {RGN_OR, COMPLEXREGION, {0, 0, 15, 15}},
+        {RGN_XOR, COMPLEXREGION, {0, 0, 15, 15}}, {RGN_DIFF, COMPLEXREGION, {0, 0, 10, 10}},
         {RGN_COPY, SIMPLEREGION, {0, 0, 10, 10}},
     };
     for (auto& c : cases) {
@@ -99,7 +110,8 @@ TEST(CombineRgn, ModesReportComplexityAndBox) {
     EXPECT_EQ(CombineRgn(nullptr, a, b, RGN_OR), ERROR);
     EXPECT_EQ(GetLastError(), 0xdeadbeefu);
     // Equal pixel sets compare equal whatever way they were built.
-    HRGN left = CreateRectRgn(0, 0, 5, 10), right = CreateRectRgn(5, 0, 10, 10), joined = CreateRectRgn(0, 0, 0, 0);
+    HRGN left = CreateRectRgn(0, 0, 5, 10), right = CreateRectRgn(5, 0, 10, 10),
+         joined = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(CombineRgn(joined, left, right, RGN_OR), SIMPLEREGION);
     EXPECT_TRUE(EqualRgn(joined, a));
     EXPECT_EQ(OffsetRgn(joined, 5, 5), SIMPLEREGION);
@@ -119,34 +131,62 @@ TEST(ClipRegion, SelectAndExtSelect_ClipBoxSequence) {
         int result, box_type;
         RECT box;
     } steps[] = {
-        {"select a", [](HDC dc, HRGN a, HRGN, HRGN) { return SelectClipRgn(dc, a); }, SIMPLEREGION, SIMPLEREGION,
+        {"select a",
+         [](HDC dc, HRGN a, HRGN, HRGN) { return SelectClipRgn(dc, a); },
+         SIMPLEREGION,
+         SIMPLEREGION,
          {10, 10, 50, 50}},
-        {"and b", [](HDC dc, HRGN, HRGN b, HRGN) { return ExtSelectClipRgn(dc, b, RGN_AND); }, SIMPLEREGION,
-         SIMPLEREGION, {40, 40, 50, 50}},
-        {"or a", [](HDC dc, HRGN a, HRGN, HRGN) { return ExtSelectClipRgn(dc, a, RGN_OR); }, SIMPLEREGION,
-         SIMPLEREGION, {10, 10, 50, 50}},
-        {"xor b", [](HDC dc, HRGN, HRGN b, HRGN) { return ExtSelectClipRgn(dc, b, RGN_XOR); }, COMPLEXREGION,
-         COMPLEXREGION, {10, 10, 100, 80}},
-        {"diff a", [](HDC dc, HRGN a, HRGN, HRGN) { return ExtSelectClipRgn(dc, a, RGN_DIFF); }, COMPLEXREGION,
-         COMPLEXREGION, {40, 40, 100, 80}},
-        {"select null", [](HDC dc, HRGN, HRGN, HRGN) { return SelectClipRgn(dc, nullptr); }, SIMPLEREGION,
-         SIMPLEREGION, {0, 0, 100, 80}},
-        {"or a without clip", [](HDC dc, HRGN a, HRGN, HRGN) { return ExtSelectClipRgn(dc, a, RGN_OR); },
-         SIMPLEREGION, SIMPLEREGION, {0, 0, 100, 80}},
+        {"and b",
+         [](HDC dc, HRGN, HRGN b, HRGN) { return ExtSelectClipRgn(dc, b, RGN_AND); },
+         SIMPLEREGION,
+         SIMPLEREGION,
+         {40, 40, 50, 50}},
+        {"or a",
+         [](HDC dc, HRGN a, HRGN, HRGN) { return ExtSelectClipRgn(dc, a, RGN_OR); },
+         SIMPLEREGION,
+         SIMPLEREGION,
+         {10, 10, 50, 50}},
+        {"xor b",
+         [](HDC dc, HRGN, HRGN b, HRGN) { return ExtSelectClipRgn(dc, b, RGN_XOR); },
+         COMPLEXREGION,
+         COMPLEXREGION,
+         {10, 10, 100, 80}},
+        {"diff a",
+         [](HDC dc, HRGN a, HRGN, HRGN) { return ExtSelectClipRgn(dc, a, RGN_DIFF); },
+         COMPLEXREGION,
+         COMPLEXREGION,
+         {40, 40, 100, 80}},
+        {"select null",
+         [](HDC dc, HRGN, HRGN, HRGN) { return SelectClipRgn(dc, nullptr); },
+         SIMPLEREGION,
+         SIMPLEREGION,
+         {0, 0, 100, 80}},
+        {"or a without clip",
+         [](HDC dc, HRGN a, HRGN, HRGN) { return ExtSelectClipRgn(dc, a, RGN_OR); },
+         SIMPLEREGION,
+         SIMPLEREGION,
+         {0, 0, 100, 80}},
         {"diff a without clip",
          [](HDC dc, HRGN a, HRGN, HRGN) {
              SelectClipRgn(dc, nullptr);
              return ExtSelectClipRgn(dc, a, RGN_DIFF);
          },
-         COMPLEXREGION, COMPLEXREGION, {0, 0, 100, 80}},
+         COMPLEXREGION,
+         COMPLEXREGION,
+         {0, 0, 100, 80}},
         {"and b without clip",
          [](HDC dc, HRGN, HRGN b, HRGN) {
              SelectClipRgn(dc, nullptr);
              return ExtSelectClipRgn(dc, b, RGN_AND);
          },
-         SIMPLEREGION, SIMPLEREGION, {40, 40, 100, 80}},
-        {"null with RGN_COPY", [](HDC dc, HRGN, HRGN, HRGN) { return ExtSelectClipRgn(dc, nullptr, RGN_COPY); },
-         SIMPLEREGION, SIMPLEREGION, {0, 0, 100, 80}},
+         SIMPLEREGION,
+         SIMPLEREGION,
+         {40, 40, 100, 80}},
+        {"null with RGN_COPY",
+         [](HDC dc, HRGN, HRGN, HRGN) { return ExtSelectClipRgn(dc, nullptr, RGN_COPY); },
+         SIMPLEREGION,
+         SIMPLEREGION,
+         {0, 0, 100, 80}},
     };
     for (const Step& st : steps) {
         EXPECT_EQ(st.apply(s.dc, a, b, distant), st.result) << st.name;

@@ -89,17 +89,22 @@ TEST(Shapes, RectangleAndRoundRect_OutlineAndFill) {
         int w, h, ew, eh, null_pen;
         const char* mask;
     } cases[] = {
-        {8, 6, 0, 0, 0, "..........|.KKKKKKKK.|.KbbbbbbK.|.KbbbbbbK.|.KbbbbbbK.|.KbbbbbbK.|.KKKKKKKK.|.........."},
+        {8, 6, 0, 0, 0,
+         "..........|.KKKKKKKK.|.KbbbbbbK.|.KbbbbbbK.|.KbbbbbbK.|.KbbbbbbK.|.KKKKKKKK.|.........."},
         // Without a pen Rectangle loses its right column and bottom row.
-        {8, 6, 0, 0, 1, "..........|.bbbbbbb..|.bbbbbbb..|.bbbbbbb..|.bbbbbbb..|.bbbbbbb..|..........|.........."},
+        {8, 6, 0, 0, 1,
+         "..........|.bbbbbbb..|.bbbbbbb..|.bbbbbbb..|.bbbbbbb..|.bbbbbbb..|..........|.........."},
         {10, 8, 4, 4, 0,
-         "............|..KKKKKKKK..|.KbbbbbbbbK.|.KbbbbbbbbK.|.KbbbbbbbbK.|.KbbbbbbbbK.|.KbbbbbbbbK.|.KbbbbbbbbK.|"
+         "............|..KKKKKKKK..|.KbbbbbbbbK.|.KbbbbbbbbK.|.KbbbbbbbbK.|.KbbbbbbbbK.|.KbbbbbbbbK.|."
+         "KbbbbbbbbK.|"
          "..KKKKKKKK..|............"},
         {10, 8, 4, 4, 1,
-         "............|..bbbbbbbb..|.bbbbbbbbbb.|.bbbbbbbbbb.|.bbbbbbbbbb.|.bbbbbbbbbb.|.bbbbbbbbbb.|.bbbbbbbbbb.|"
+         "............|..bbbbbbbb..|.bbbbbbbbbb.|.bbbbbbbbbb.|.bbbbbbbbbb.|.bbbbbbbbbb.|.bbbbbbbbbb.|."
+         "bbbbbbbbbb.|"
          "..bbbbbbbb..|............"},
         {12, 10, 6, 6, 0,
-         "..............|...KKKKKKKK...|..KbbbbbbbbK..|.KbbbbbbbbbbK.|.KbbbbbbbbbbK.|.KbbbbbbbbbbK.|.KbbbbbbbbbbK.|"
+         "..............|...KKKKKKKK...|..KbbbbbbbbK..|.KbbbbbbbbbbK.|.KbbbbbbbbbbK.|.KbbbbbbbbbbK.|."
+         "KbbbbbbbbbbK.|"
          ".KbbbbbbbbbbK.|.KbbbbbbbbbbK.|..KbbbbbbbbK..|...KKKKKKKK...|.............."},
     };
     for (auto& c : cases) {
@@ -111,7 +116,8 @@ TEST(Shapes, RectangleAndRoundRect_OutlineAndFill) {
             EXPECT_TRUE(Rectangle(s.dc, 1, 1, 1 + c.w, 1 + c.h));
         else
             EXPECT_TRUE(RoundRect(s.dc, 1, 1, 1 + c.w, 1 + c.h, c.ew, c.eh));
-        std::string name = "shape_" + std::to_string(c.w) + "x" + std::to_string(c.h) + "_" + std::to_string(c.ew);
+        std::string name =
+            "shape_" + std::to_string(c.w) + "x" + std::to_string(c.h) + "_" + std::to_string(c.ew);
         std::string actual = shape_mask(s);
         EXPECT_EQ(actual, c.mask) << name << " (image " << (actual == c.mask ? "" : s.save(name)) << ")";
         SelectObject(s.dc, old_brush);
