@@ -294,8 +294,12 @@ void probe_clip() {
     }
     SetLastError(0xdeadbeef);
     std::printf("COMBINE bad mode: %d err=%lu\n", CombineRgn(d, x, y, 9), (unsigned long)GetLastError());
-    std::printf("COMBINE empty: %d\n", CombineRgn(d, x, CreateRectRgn(20, 20, 30, 30), RGN_AND));
-    std::printf("RECTRGN swapped: %d\n", GetRgnBox(CreateRectRgn(10, 10, 0, 0), &box));
+    HRGN e = CreateRectRgn(20, 20, 30, 30);
+    std::printf("COMBINE empty: %d\n", CombineRgn(d, x, e, RGN_AND));
+    DeleteObject(e);
+    HRGN sw = CreateRectRgn(10, 10, 0, 0);
+    std::printf("RECTRGN swapped: %d\n", GetRgnBox(sw, &box));
+    DeleteObject(sw);
     std::printf("RECTRGN swapped box: %ld,%ld,%ld,%ld\n", (long)box.left, (long)box.top, (long)box.right,
                 (long)box.bottom);
     DeleteObject(x);
