@@ -411,6 +411,9 @@ Region gdi_round_rect_region(int left, int top, int right, int bottom, int ellip
         out.set_rect(left, top, right, bottom);
         return out;
     }
+    if ((ew | eh) & 1)
+        GDI_FIXME_ONCE(
+            "CreateRoundRectRgn: odd corner ellipse sizes can differ from Windows by a pixel per row");
     std::vector<int> edges = ellipse_left_edges(ew - 1, eh - 1);
     std::vector<RECT> rects;
     int corner_rows = eh / 2;
