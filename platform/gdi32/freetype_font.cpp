@@ -152,9 +152,7 @@ FtFaceInstance* FtEngine::instance(FcPattern* font, long ppem26, bool mono, bool
     return result;
 }
 
-namespace {
-
-std::string utf16_to_utf8(const WCHAR* s, size_t n) {
+std::string ft_utf16_to_utf8(const WCHAR* s, size_t n) {
     std::string out;
     for (const FtChar& c : ft_decode_utf16(s, int(n))) {
         char32_t cp = c.cp;
@@ -177,7 +175,7 @@ std::string utf16_to_utf8(const WCHAR* s, size_t n) {
     return out;
 }
 
-std::u16string utf8_to_utf16(const char* s) {
+std::u16string ft_utf8_to_utf16(const char* s) {
     std::u16string out;
     const auto* p = reinterpret_cast<const unsigned char*>(s);
     while (*p) {
@@ -209,6 +207,8 @@ std::u16string utf8_to_utf16(const char* s) {
     }
     return out;
 }
+
+namespace {
 
 bool ascii_iequal(const std::string& a, const char* b) {
     size_t n = std::strlen(b);
@@ -303,7 +303,7 @@ FtFont* FtEngine::font_for(const LOGFONTW& lf) {
     if (found != fonts_.end())
         return found->second.get();
 
-    std::string family = utf16_to_utf8(lf.lfFaceName, face_len);
+    std::string family = ft_utf16_to_utf8(lf.lfFaceName, face_len);
     const char* lang = charset_lang(lf.lfCharSet);
     bool alias = false;
     for (const CjkAlias& a : kCjkAliases)
@@ -477,12 +477,12 @@ FtFont* FtEngine::font_for(const LOGFONTW& lf) {
     } else {
         FcChar8* actual = nullptr;
         if (FcPatternGetString(sorted->fonts[0], FC_FAMILY, 0, &actual) == FcResultMatch)
-            font->face_name_ = utf8_to_utf16(reinterpret_cast<const char*>(actual));
+            font->face_name_ = ft_utf8_to_utf16(reinterpret_cast<const char*>(actual));
     }
     if (font->face_name_.empty()) {
         FcChar8* actual = nullptr;
         if (FcPatternGetString(sorted->fonts[0], FC_FAMILY, 0, &actual) == FcResultMatch)
-            font->face_name_ = utf8_to_utf16(reinterpret_cast<const char*>(actual));
+            font->face_name_ = ft_utf8_to_utf16(reinterpret_cast<const char*>(actual));
     }
     FtFont* result = font.get();
     fonts_.emplace(std::move(key), std::move(font));
