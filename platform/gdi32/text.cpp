@@ -56,9 +56,9 @@ void blit_glyph(const TextTarget& target, const RECT* limit, const FtGlyph& g, i
         RECT part = gdi_rect_intersect(box, c);
         for (LONG y = part.top; y < part.bottom; ++y) {
             uint32_t* row = target.surface.pixels + ptrdiff_t(y) * target.surface.stride;
-            const uint8_t* cov = g.coverage.data() + size_t(y - gy) * size_t(g.width) - gx;
+            const uint8_t* cov = g.coverage.data() + size_t(y - gy) * size_t(g.width);
             for (LONG x = part.left; x < part.right; ++x) {
-                uint32_t a = cov[x];
+                uint32_t a = cov[x - gx];
                 if (a == 0)
                     continue;
                 if (a == 255) {

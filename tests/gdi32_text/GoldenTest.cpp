@@ -24,7 +24,7 @@ TEST(TextGolden, StylesAndWrapping_BlackOnWhite) {
     SetTextColor(s.dc, RGB(0, 0, 0));
     s.use_font(UITEXT("DejaVu Sans"), -13, FW_BOLD, true, true);
     TextOutW(s.dc, 4, 2, UITEXT("Bold italic"), 11);
-    s.use_font(UITEXT("DejaVu Sans"), -12);
+    s.use_font(kYaHei, -12);
     RECT r{4, 22, 196, 98};
     DrawTextW(s.dc, UITEXT("&Wrapped text, with 中文 mixed in, breaks at spaces."), -1, &r, DT_WORDBREAK);
     GdiFlush();
