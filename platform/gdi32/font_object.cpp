@@ -66,7 +66,8 @@ void narrow_face(CHAR* dst, const WCHAR* src) {
     std::memcpy(dst, utf8.data(), n);
 }
 
-template <typename LogFontOut, typename LogFontIn> void copy_description(LogFontOut& out, const LogFontIn& in) {
+template <typename LogFontOut, typename LogFontIn>
+void copy_description(LogFontOut& out, const LogFontIn& in) {
     out.lfHeight = in.lfHeight;
     out.lfWidth = in.lfWidth;
     out.lfEscapement = in.lfEscapement;

@@ -232,15 +232,33 @@ struct CjkAlias {
     const char* lang;
 };
 const CjkAlias kCjkAliases[] = {
-    {"微软雅黑", "zh-cn"},        {"Microsoft YaHei", "zh-cn"},    {"Microsoft YaHei UI", "zh-cn"},
-    {"宋体", "zh-cn"},            {"SimSun", "zh-cn"},             {"新宋体", "zh-cn"},
-    {"NSimSun", "zh-cn"},         {"黑体", "zh-cn"},               {"SimHei", "zh-cn"},
-    {"楷体", "zh-cn"},            {"KaiTi", "zh-cn"},              {"仿宋", "zh-cn"},
-    {"FangSong", "zh-cn"},        {"微軟正黑體", "zh-tw"},         {"Microsoft JhengHei", "zh-tw"},
-    {"細明體", "zh-tw"},          {"MingLiU", "zh-tw"},            {"新細明體", "zh-tw"},
-    {"PMingLiU", "zh-tw"},        {"ＭＳ ゴシック", "ja"},         {"MS Gothic", "ja"},
-    {"メイリオ", "ja"},           {"Meiryo", "ja"},                {"MS UI Gothic", "ja"},
-    {"맑은 고딕", "ko"},          {"Malgun Gothic", "ko"},         {"굴림", "ko"},
+    {"微软雅黑", "zh-cn"},
+    {"Microsoft YaHei", "zh-cn"},
+    {"Microsoft YaHei UI", "zh-cn"},
+    {"宋体", "zh-cn"},
+    {"SimSun", "zh-cn"},
+    {"新宋体", "zh-cn"},
+    {"NSimSun", "zh-cn"},
+    {"黑体", "zh-cn"},
+    {"SimHei", "zh-cn"},
+    {"楷体", "zh-cn"},
+    {"KaiTi", "zh-cn"},
+    {"仿宋", "zh-cn"},
+    {"FangSong", "zh-cn"},
+    {"微軟正黑體", "zh-tw"},
+    {"Microsoft JhengHei", "zh-tw"},
+    {"細明體", "zh-tw"},
+    {"MingLiU", "zh-tw"},
+    {"新細明體", "zh-tw"},
+    {"PMingLiU", "zh-tw"},
+    {"ＭＳ ゴシック", "ja"},
+    {"MS Gothic", "ja"},
+    {"メイリオ", "ja"},
+    {"Meiryo", "ja"},
+    {"MS UI Gothic", "ja"},
+    {"맑은 고딕", "ko"},
+    {"Malgun Gothic", "ko"},
+    {"굴림", "ko"},
     {"Gulim", "ko"},
 };
 
@@ -281,7 +299,9 @@ int pattern_int(FcPattern* font, const char* object, int fallback) {
     return value;
 }
 
-long lround_pos(double v) { return long(std::floor(v + 0.5)); }
+long lround_pos(double v) {
+    return long(std::floor(v + 0.5));
+}
 
 } // namespace
 
@@ -432,9 +452,10 @@ FtFont* FtEngine::font_for(const LOGFONTW& lf) {
     m.italic = lf.lfItalic != 0;
     m.underline = lf.lfUnderline != 0;
     m.strikeout = lf.lfStrikeOut != 0;
-    bool fixed = FT_IS_FIXED_WIDTH(probe) || pattern_int(sorted->fonts[0], FC_SPACING, FC_PROPORTIONAL) == FC_MONO;
-    m.pitch_and_family =
-        uint8_t(TMPF_VECTOR | TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH) | (fixed ? FF_MODERN : FF_SWISS));
+    bool fixed =
+        FT_IS_FIXED_WIDTH(probe) || pattern_int(sorted->fonts[0], FC_SPACING, FC_PROPORTIONAL) == FC_MONO;
+    m.pitch_and_family = uint8_t(TMPF_VECTOR | TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH) |
+                                 (fixed ? FF_MODERN : FF_SWISS));
     m.charset = lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : lf.lfCharSet;
     if (post && post->underlineThickness > 0) {
         m.underline_thickness = int(lround_pos(post->underlineThickness * scale));
@@ -460,8 +481,8 @@ FtFont* FtEngine::font_for(const LOGFONTW& lf) {
         m.strikeout_thickness = 1;
     FT_Done_Face(probe);
 
-    FtFaceInstance* first =
-        instance(sorted->fonts[0], ppem26, font->mono_, synth_bold, font->want_italic_ && face_slant == FC_SLANT_ROMAN);
+    FtFaceInstance* first = instance(sorted->fonts[0], ppem26, font->mono_, synth_bold,
+                                     font->want_italic_ && face_slant == FC_SLANT_ROMAN);
     if (!first) {
         FcFontSetDestroy(sorted);
         font->sorted_ = nullptr;
@@ -509,9 +530,9 @@ FtFaceInstance* FtFont::instance_for(char32_t cp) {
             continue;
         int face_weight = pattern_int(sorted->fonts[i], FC_WEIGHT, FC_WEIGHT_REGULAR);
         int face_slant = pattern_int(sorted->fonts[i], FC_SLANT, FC_SLANT_ROMAN);
-        FtFaceInstance* inst =
-            FtEngine::get().instance(sorted->fonts[i], ppem26_, mono_, want_bold_ && face_weight < FC_WEIGHT_DEMIBOLD,
-                                     want_italic_ && face_slant == FC_SLANT_ROMAN);
+        FtFaceInstance* inst = FtEngine::get().instance(sorted->fonts[i], ppem26_, mono_,
+                                                        want_bold_ && face_weight < FC_WEIGHT_DEMIBOLD,
+                                                        want_italic_ && face_slant == FC_SLANT_ROMAN);
         if (inst && inst->has(cp)) {
             bool present = false;
             for (FtFaceInstance* c : chain_)
@@ -527,9 +548,13 @@ FtFaceInstance* FtFont::instance_for(char32_t cp) {
     return chosen;
 }
 
-const FtGlyph& FtFont::glyph(char32_t cp) { return instance_for(cp)->glyph(cp); }
+const FtGlyph& FtFont::glyph(char32_t cp) {
+    return instance_for(cp)->glyph(cp);
+}
 
-FtFont* ft_font_for(const LOGFONTW& logfont) { return FtEngine::get().font_for(logfont); }
+FtFont* ft_font_for(const LOGFONTW& logfont) {
+    return FtEngine::get().font_for(logfont);
+}
 
 std::vector<FtChar> ft_decode_utf16(const WCHAR* text, int count) {
     std::vector<FtChar> out;

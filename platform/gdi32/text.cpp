@@ -41,9 +41,12 @@ void text_fill(const TextTarget& target, const RECT* limit, const RECT& r, uint3
 
 namespace {
 
-inline uint32_t blend_channel(uint32_t fg, uint32_t bg, uint32_t a) { return (fg * a + bg * (255 - a) + 127) / 255; }
+inline uint32_t blend_channel(uint32_t fg, uint32_t bg, uint32_t a) {
+    return (fg * a + bg * (255 - a) + 127) / 255;
+}
 
-void blit_glyph(const TextTarget& target, const RECT* limit, const FtGlyph& g, int gx, int gy, uint32_t color) {
+void blit_glyph(const TextTarget& target, const RECT* limit, const FtGlyph& g, int gx, int gy,
+                uint32_t color) {
     if (g.width == 0 || g.height == 0)
         return;
     RECT box{gx, gy, gx + g.width, gy + g.height};
@@ -66,8 +69,8 @@ void blit_glyph(const TextTarget& target, const RECT* limit, const FtGlyph& g, i
                     continue;
                 }
                 uint32_t d = row[x];
-                row[x] = (blend_channel(r, (d >> 16) & 0xFF, a) << 16) | (blend_channel(gr, (d >> 8) & 0xFF, a) << 8) |
-                         blend_channel(b, d & 0xFF, a);
+                row[x] = (blend_channel(r, (d >> 16) & 0xFF, a) << 16) |
+                         (blend_channel(gr, (d >> 8) & 0xFF, a) << 8) | blend_channel(b, d & 0xFF, a);
             }
         }
     }
@@ -88,11 +91,13 @@ int text_draw_run(const TextTarget& target, const RECT* limit, FtFont* font, con
     }
     if (m.underline)
         text_fill(target, limit,
-                  RECT{x, baseline + m.underline_offset, pen, baseline + m.underline_offset + m.underline_thickness},
+                  RECT{x, baseline + m.underline_offset, pen,
+                       baseline + m.underline_offset + m.underline_thickness},
                   pixel);
     if (m.strikeout)
         text_fill(target, limit,
-                  RECT{x, baseline - m.strikeout_offset, pen, baseline - m.strikeout_offset + m.strikeout_thickness},
+                  RECT{x, baseline - m.strikeout_offset, pen,
+                       baseline - m.strikeout_offset + m.strikeout_thickness},
                   pixel);
     return pen - x;
 }
@@ -245,8 +250,8 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, L
     else if (dc->state.bk_mode == OPAQUE && count > 0)
         text_fill(target, limit, RECT{pen.x, pen.y, pen.x + width, pen.y + m.height}, bk);
     if (count > 0)
-        text_draw_run(target, limit, font, chars, 0, chars.size(), advances.empty() ? nullptr : advances.data(),
-                      pen.x, pen.y, dc->state.text_color);
+        text_draw_run(target, limit, font, chars, 0, chars.size(),
+                      advances.empty() ? nullptr : advances.data(), pen.x, pen.y, dc->state.text_color);
     return TRUE;
 }
 

@@ -9,7 +9,9 @@
 namespace skinwin32 {
 namespace {
 
-bool is_space(char32_t c) { return c == U' ' || c == U'\t'; }
+bool is_space(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
 
 // Characters between which Windows may break a line without a space: ideographs, kana, hangul and the
 // full-width forms.

@@ -66,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{UITEXT("abcdefghijklmnop"), 40, DT_WORDBREAK, 1},
                       LineCase{UITEXT("abcdefghijklmnop"), 40, DT_WORDBREAK | DT_EDITCONTROL, 4},
                       LineCase{UITEXT("   abc"), 30, DT_WORDBREAK, 2},
-                      LineCase{UITEXT("abc\ndef"), 100, 0, 2},
-                      LineCase{UITEXT("abc\r\ndef\r\n"), 100, 0, 2},
+                      LineCase{UITEXT("abc\ndef"), 100, 0, 2}, LineCase{UITEXT("abc\r\ndef\r\n"), 100, 0, 2},
                       LineCase{UITEXT("abc\ndef"), 100, DT_SINGLELINE, 1},
                       LineCase{UITEXT("abc def\nghi"), 40, DT_WORDBREAK, 3}));
 
@@ -146,7 +145,8 @@ TEST_F(DrawTextFixture, Prefix_UnderlinesTheMarkedCharacterOnly) {
 
 TEST_F(DrawTextFixture, ExpandTabs_StopsEveryEightAverageCharacters) {
     TEXTMETRICW tm = s.metrics();
-    EXPECT_EQ(calc(UITEXT("a\tb"), 200, DT_EXPANDTABS).right, 8 * tm.tmAveCharWidth + s.extent(UITEXT("b")).cx);
+    EXPECT_EQ(calc(UITEXT("a\tb"), 200, DT_EXPANDTABS).right,
+              8 * tm.tmAveCharWidth + s.extent(UITEXT("b")).cx);
     EXPECT_EQ(calc(UITEXT("ab\tb\tc"), 400, DT_EXPANDTABS).right,
               16 * tm.tmAveCharWidth + s.extent(UITEXT("c")).cx);
 }

@@ -166,11 +166,12 @@ std::string golden_path(const std::string& name) {
     }
     stbi_image_free(expected);
     if (w != s.width || h != s.height)
-        return ::testing::AssertionFailure() << name << ": golden is " << w << "x" << h << ", image is " << s.width
-                                             << "x" << s.height << " (actual: " << s.save(name + ".actual.png") << ")";
+        return ::testing::AssertionFailure()
+               << name << ": golden is " << w << "x" << h << ", image is " << s.width << "x" << s.height
+               << " (actual: " << s.save(name + ".actual.png") << ")";
     if (different > max_different)
-        return ::testing::AssertionFailure() << name << ": " << different << " pixels differ from " << expected_path
-                                             << " (allowed " << max_different << "); actual image "
-                                             << s.save(name + ".actual.png");
+        return ::testing::AssertionFailure()
+               << name << ": " << different << " pixels differ from " << expected_path << " (allowed "
+               << max_different << "); actual image " << s.save(name + ".actual.png");
     return ::testing::AssertionSuccess();
 }

@@ -26,8 +26,8 @@ struct TextSurface {
     TextSurface& operator=(const TextSurface&) = delete;
 
     // Creates and selects a font (the previous one of this surface is deleted).
-    void use_font(const WCHAR* face, int height, int weight = FW_NORMAL, bool italic = false, bool underline = false,
-                  bool strikeout = false, BYTE quality = CLEARTYPE_QUALITY);
+    void use_font(const WCHAR* face, int height, int weight = FW_NORMAL, bool italic = false,
+                  bool underline = false, bool strikeout = false, BYTE quality = CLEARTYPE_QUALITY);
     uint32_t& at(int x, int y) { return bits[y * width + x]; }
     void fill(uint32_t v);
     // Bounding box of pixels that differ from `background`; empty (0,0,0,0) when none do.
