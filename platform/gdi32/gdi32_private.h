@@ -71,19 +71,22 @@ struct GdiObject {
     HGDIOBJ handle = nullptr;
 };
 
-// A bitmap: DIB sections, compatible bitmaps and CreateBitmap bitmaps. `bits` is always top-down
-// (`stride` bytes per row, row 0 at the top); a bottom-up DIB section keeps bottom_up so GetObject and
-// the bits pointer handed to the caller follow Windows (the caller's pointer is the bottom row).
+// A bitmap: DIB sections, compatible bitmaps and CreateBitmap bitmaps. `bits` points at the TOP row and
+// `stride` is the signed distance in bytes from one row to the row below it: negative for a bottom-up DIB
+// section, whose memory (and the pointer its creator got) starts with the bottom row. Surfaces made from
+// a bottom-up bitmap carry the negative stride too; index pixels as pixels[y * stride + x] with signed
+// arithmetic and never assume stride > 0.
 struct BitmapObject : GdiObject {
     BitmapObject() : GdiObject(GdiKind::Bitmap) {}
     ~BitmapObject() override;
     int width = 0;
     int height = 0;
     int bpp = 32;
-    int stride = 0;           // bytes per row
-    uint8_t* bits = nullptr;  // owned, zeroed at creation
-    bool dib = false;         // created by CreateDIBSection
-    bool bottom_up = false;   // DIB section created with a positive height
+    int stride = 0;            // bytes from a row to the row below it
+    uint8_t* buffer = nullptr; // owned allocation, zeroed at creation; what the creator's pointer sees
+    uint8_t* bits = nullptr;   // the top row
+    bool dib = false;          // created by CreateDIBSection
+    bool bottom_up = false;    // DIB section created with a positive height
     BITMAPINFOHEADER dib_header{};
     HDC selected_into = nullptr; // a bitmap lives in at most one DC
     // The pixels as a Surface when the bitmap is 32 bits per pixel.
@@ -184,7 +187,9 @@ inline RegionObject* gdi_get_region(HGDIOBJ h) {
 void gdi_retain(HGDIOBJ handle);
 void gdi_release(HGDIOBJ handle);
 
-// The stock object of GetStockObject(index) (created on first use).
+// The stock object of GetStockObject(index) (created on first use); kDefaultBitmapIndex gives the 1 × 1
+// monochrome bitmap every memory DC starts with.
+constexpr int kDefaultBitmapIndex = 20;
 HGDIOBJ gdi_stock_object(int index);
 
 // ---------------------------------------------------------------------------------------------------
@@ -200,6 +205,10 @@ bool gdi_dc_target(DcObject* dc, Surface* out);
 std::vector<RECT> gdi_dc_clip_rects(DcObject* dc, const Surface& surface);
 // The same as a region.
 Region gdi_dc_clip_region(DcObject* dc, const Surface& surface);
+// The device rectangle the DC can address (the selected bitmap's or the window surface's size).
+RECT gdi_dc_bounds(DcObject* dc);
+// clip ∩ visible ∩ bounds, device coordinates (what GetClipBox reports, before the logical shift).
+Region gdi_dc_effective_region(DcObject* dc);
 
 // Logical → device and back (viewport and window origins only; the mapping mode is always MM_TEXT).
 inline POINT gdi_dc_to_device(const DcObject* dc, int x, int y) {
@@ -218,6 +227,33 @@ inline POINT gdi_dc_device_offset(const DcObject* dc) {
 
 // Fills `r` (device coordinates) with one premultiplied pixel value inside the DC's effective clip.
 void gdi_fill_device_rect(DcObject* dc, const Surface& surface, const RECT& r, uint32_t pixel);
+
+// --- Drawing helpers shared by gdi32's own calls ---
+
+// Plots the pixels of the DC's pen (solid or styled, one pixel wide) inside the effective clip.
+struct PenPlotter {
+    DcObject* dc = nullptr;
+    Surface surface;
+    Region clip;
+    uint32_t pixel = 0;
+    uint32_t gap_pixel = 0; // gaps of styled pens in OPAQUE background mode
+    bool fill_gaps = false;
+    const int* runs = nullptr; // on/off run lengths; null for solid
+    int run_count = 0;
+    int run = 0;
+    int run_left = 0;
+    void plot(int x, int y);
+};
+// False when the pen draws nothing (null pen, no 32-bit target).
+bool gdi_pen_plotter(DcObject* dc, PenPlotter* plotter);
+// A line in device coordinates, the end point excluded.
+void gdi_draw_line(PenPlotter& plotter, int x0, int y0, int x1, int y1);
+// The pixel a brush paints in this DC; false for null brushes.
+bool gdi_brush_pixel(DcObject* dc, HBRUSH brush, uint32_t* out);
+// Nearest-neighbour source index for destination index i when stretching src_len pixels to dst_len.
+int gdi_stretch_source_index(int i, int dst_len, int src_len);
+// The rounded-rectangle region CreateRoundRectRgn makes.
+Region gdi_round_rect_region(int left, int top, int right, int bottom, int ellipse_width, int ellipse_height);
 
 // GDI's own drawing (brushes, pens, blits of opaque colours) writes a COLORREF as B, G, R with the alpha
 // byte 0, as Windows does on a 32-bit DIB.
