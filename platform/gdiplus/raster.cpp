@@ -17,6 +17,29 @@ namespace {
 
 constexpr int kSubRows = 16;
 
+// A run of full-coverage pixels: the source terms are the same for every pixel and the destination
+// term is a table lookup per channel, with the same rounding as blend_color.
+void blend_solid(uint32_t* pixels, int count, ARGB color) {
+    uint32_t a = color >> 24;
+    if (count <= 0 || !a)
+        return;
+    if (a == 255) {
+        std::fill(pixels, pixels + count, color);
+        return;
+    }
+    uint32_t inv = 255 - a;
+    uint8_t scaled[256];
+    for (uint32_t v = 0; v < 256; ++v)
+        scaled[v] = static_cast<uint8_t>(div255(v * inv));
+    uint32_t r = div255(((color >> 16) & 0xFF) * a), g = div255(((color >> 8) & 0xFF) * a);
+    uint32_t b = div255((color & 0xFF) * a);
+    for (int i = 0; i < count; ++i) {
+        uint32_t d = pixels[i];
+        pixels[i] = ((a + scaled[d >> 24]) << 24) | ((r + scaled[(d >> 16) & 0xFF]) << 16) |
+                    ((g + scaled[(d >> 8) & 0xFF]) << 8) | (b + scaled[d & 0xFF]);
+    }
+}
+
 // Blends `color` into x0..x1-1 of row y, clipped; `coverage` (indexed from `base`) weights each pixel.
 void blend_span(Graphics* g, int y, int x0, int x1, ARGB color, const float* coverage, int base) {
     const Surface& s = g->surface;
@@ -27,6 +50,10 @@ void blend_span(Graphics* g, int y, int x0, int x1, ARGB color, const float* cov
             continue;
         int a = std::max<int>(x0, c.left), b = std::min<int>(x1, c.right);
         uint32_t* row = s.pixels + static_cast<size_t>(y) * s.stride;
+        if (!coverage) {
+            blend_solid(row + a, b - a, color);
+            continue;
+        }
         for (int x = a; x < b; ++x) {
             uint32_t cov = 255;
             if (coverage) {
