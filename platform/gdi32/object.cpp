@@ -1,5 +1,6 @@
 // GDI objects: the handle table, stock objects, selection into DCs, deletion and GetObject.
 #include "platform/gdi32/gdi32_private.h"
+#include "platform/gdi32/font_hooks.h"
 #include "win32/kernel32_error.h"
 
 #include <cstdio>
@@ -413,41 +414,9 @@ int get_object(HGDIOBJ handle, int size, void* buffer, bool wide) {
         std::memcpy(buffer, &lp, sizeof lp);
         return int(sizeof lp);
     }
-    case GdiKind::Font: {
-        auto* f = static_cast<FontObject*>(object);
-        if (wide) {
-            if (!buffer)
-                return int(sizeof(LOGFONTW));
-            int n = size < int(sizeof(LOGFONTW)) ? size : int(sizeof(LOGFONTW));
-            std::memcpy(buffer, &f->logfont, size_t(n));
-            return n;
-        }
-        LOGFONTA a{};
-        const LOGFONTW& w = f->logfont;
-        a.lfHeight = w.lfHeight;
-        a.lfWidth = w.lfWidth;
-        a.lfEscapement = w.lfEscapement;
-        a.lfOrientation = w.lfOrientation;
-        a.lfWeight = w.lfWeight;
-        a.lfItalic = w.lfItalic;
-        a.lfUnderline = w.lfUnderline;
-        a.lfStrikeOut = w.lfStrikeOut;
-        a.lfCharSet = w.lfCharSet;
-        a.lfOutPrecision = w.lfOutPrecision;
-        a.lfClipPrecision = w.lfClipPrecision;
-        a.lfQuality = w.lfQuality;
-        a.lfPitchAndFamily = w.lfPitchAndFamily;
-        for (int i = 0; i < LF_FACESIZE - 1 && w.lfFaceName[i]; ++i) {
-            if (w.lfFaceName[i] >= 0x80)
-                GDI_FIXME_ONCE("GetObjectA: non-ASCII face names are not converted to the ANSI code page");
-            a.lfFaceName[i] = w.lfFaceName[i] < 0x80 ? CHAR(w.lfFaceName[i]) : '?';
-        }
-        if (!buffer)
-            return int(sizeof(LOGFONTA));
-        int n = size < int(sizeof(LOGFONTA)) ? size : int(sizeof(LOGFONTA));
-        std::memcpy(buffer, &a, size_t(n));
-        return n;
-    }
+    case GdiKind::Font:
+        // The text area owns font descriptions, including the narrow face name in the ANSI code page.
+        return gdi_font_get_object(static_cast<FontObject*>(object), size, buffer, wide);
     case GdiKind::Region:
     case GdiKind::Dc:
         break;
