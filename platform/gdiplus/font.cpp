@@ -1,7 +1,9 @@
 // Fonts made from GDI font descriptions or from the font selected into a DC.
 #include "platform/gdiplus/gdiplus_private.h"
 #include "platform/gdi32/gdi32_private.h"
+#include "platform/gdi32/freetype_font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -11,21 +13,20 @@ using namespace skinwin32::gdip;
 
 namespace {
 
-// The em size in pixels: a negative height is the character height (the em) itself; a positive one is
-// the cell height, of which the em is a font-dependent part.
-// FIXME: the cell-to-em ratio of the actual face; 0.8 is typical for the faces the skins use.
-REAL em_from_height(LONG height) {
-    if (height < 0)
-        return static_cast<REAL>(-height);
-    if (height == 0)
-        return 12.0f;
-    return static_cast<REAL>(height) * 0.8f;
+// The em size in pixels: a negative height is the em itself; a positive one is the cell height, of
+// which the em is what remains without the internal leading.
+REAL em_size(const LOGFONTW& logfont) {
+    if (logfont.lfHeight < 0)
+        return static_cast<REAL>(-logfont.lfHeight);
+    if (FtFont* ft = ft_font_for(logfont))
+        return static_cast<REAL>(ft->metrics().height - ft->metrics().internal_leading);
+    return static_cast<REAL>(logfont.lfHeight);
 }
 
 GpStatus make(const LOGFONTW& logfont, GpFont** font) {
     auto* f = new Font;
     f->logfont = logfont;
-    f->emSize = em_from_height(logfont.lfHeight);
+    f->emSize = em_size(logfont);
     int style = FontStyleRegular;
     if (logfont.lfWeight >= 600)
         style |= FontStyleBold;
@@ -62,14 +63,11 @@ GpStatus WINAPI GdipCreateFontFromLogfontA(HDC dc, const LOGFONTA* logfont, GpFo
         return InvalidParameter;
     LOGFONTW wide{};
     std::memcpy(&wide, logfont, offsetof(LOGFONTA, lfFaceName));
-    for (int i = 0; i < LF_FACESIZE; ++i) {
-        unsigned char c = static_cast<unsigned char>(logfont->lfFaceName[i]);
-        if (c >= 0x80)
-            GDIP_FIXME_ONCE("non-ASCII face names in narrow font descriptions are read as Latin-1");
-        wide.lfFaceName[i] = c;
-        if (!c)
-            break;
-    }
+    // The narrow face name is in the ANSI code page, which is UTF-8 on this platform.
+    char face[LF_FACESIZE + 1] = {};
+    std::memcpy(face, logfont->lfFaceName, LF_FACESIZE);
+    std::u16string name = ft_utf8_to_utf16(face);
+    std::memcpy(wide.lfFaceName, name.data(), std::min<size_t>(name.size(), LF_FACESIZE - 1) * sizeof(WCHAR));
     wide.lfFaceName[LF_FACESIZE - 1] = 0;
     return GdipCreateFontFromLogfontW(dc, &wide, font);
 }

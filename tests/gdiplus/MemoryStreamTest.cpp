@@ -160,8 +160,9 @@ TEST(HGlobalStream, ReferenceCountsAndInterfaces) {
         void* object = nullptr;
         EXPECT_EQ(stream->QueryInterface(*c.iid, &object), c.expected);
         EXPECT_NE(object, nullptr);
-        if (object)
+        if (object) {
             EXPECT_EQ(static_cast<IUnknown*>(object)->Release(), 1u);
+        }
     }
     void* object = reinterpret_cast<void*>(1);
     const IID unknownIid = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
