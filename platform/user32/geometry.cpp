@@ -243,13 +243,14 @@ BOOL set_window_pos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, U
         window_resized(w);
 
     // Activation comes before the new area is painted.
-    if ((flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE) && !w->parent)
+    if (!(flags & SWP_NOACTIVATE) && !w->parent && (w->style & WS_VISIBLE) && !(flags & SWP_HIDEWINDOW))
         activate_window(hwnd, false);
     if (!(w = get_window(hwnd)))
         return FALSE;
-    if (w->parent && (moved || sized || (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))))
+    // The parent repaints what the child uncovered.
+    if (w->parent && (((moved || sized) && (w->style & WS_VISIBLE)) || (flags & SWP_HIDEWINDOW)))
         if (Window* p = get_window(w->parent)) {
-            RECT exposed = rect_union(oldWindow, newWindow);
+            RECT exposed = oldWindow;
             invalidate(p, &exposed, true, false);
         }
     if (!(flags & SWP_NOREDRAW) && (w->style & WS_VISIBLE)) {

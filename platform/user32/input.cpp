@@ -309,8 +309,8 @@ BOOL WINAPI SetCursorPos(int x, int y) {
     x = std::min<int>(std::max<int>(x, s.left), s.right - 1);
     y = std::min<int>(std::max<int>(y, s.top), s.bottom - 1);
     driver()->set_cursor_pos(x, y);
-    backend::InputEvent e;
-    e.kind = backend::InputEvent::MouseMove;
+    skinwin32::backend::InputEvent e;
+    e.kind = skinwin32::backend::InputEvent::MouseMove;
     e.x = x;
     e.y = y;
     input_event(e);

@@ -8,7 +8,7 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    const backend::Driver* d = driver();
+    const skinwin32::backend::Driver* d = driver();
     if (!d)
         return 0;
     flush_surfaces();

@@ -122,6 +122,7 @@ bool ignored(UINT message) {
     case 0x031F: // WM_DWMNCRENDERINGCHANGED
     case 0x031E: // WM_DWMCOMPOSITIONCHANGED
     case 0x0060:
+    case 0x030F: // WM_QUERYNEWPALETTE
     case 0x0088: // WM_SYNCPAINT
     case 0x02B1: // WM_WTSSESSION_CHANGE
     case 0x0049:
