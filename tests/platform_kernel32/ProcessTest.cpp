@@ -109,14 +109,6 @@ TEST(Libraries, BuiltInLibrariesExportWhatTheEngineLooksUp) {
         HMODULE module = LoadLibraryW(c.library);
         ASSERT_NE(module, nullptr) << c.function;
         FARPROC address = GetProcAddress(module, c.function);
-#ifndef _WIN32
-        if (!address) {
-            // FIXME: the function's area is not part of this build yet.
-            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
-            FreeLibrary(module);
-            continue;
-        }
-#endif
         EXPECT_NE(address, nullptr) << c.function;
         SetLastError(kSentinel);
         EXPECT_EQ(GetProcAddress(module, "NoSuchExport"), nullptr);
