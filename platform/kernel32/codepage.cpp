@@ -1,6 +1,6 @@
 // Code-page conversion: UTF-8 (which is also the ANSI and OEM code page here) and the Western single-byte
-// pages. Malformed UTF-8 decodes to U+FFFD once per maximal ill-formed subpart, which is what Windows
-// has done since Vista and what Unicode recommends, so byte-for-byte results agree with Windows.
+// pages. Malformed UTF-8 decodes to U+FFFD the way Windows' converter splits it, so that decoded skin
+// text has the same units on both targets.
 #include "win32/kernel32.h"
 
 #include <cstring>
@@ -67,10 +67,11 @@ struct ByteSink {
     }
 };
 
-// Decodes UTF-8 following the well-formed byte sequences table of Unicode: the lead byte fixes how many
-// continuation bytes follow and the allowed range of the first one (which excludes overlong forms,
-// surrogates and values past U+10FFFF). A sequence that breaks off is replaced by one U+FFFD and decoding
-// resumes at the byte that broke it.
+// Decodes UTF-8: the lead byte fixes how many continuation bytes follow and the allowed range of the first
+// one (which excludes overlong forms, surrogates and values past U+10FFFF). A sequence that breaks off is
+// replaced by one U+FFFD and decoding resumes at the byte that broke it, except that a first follower
+// that is out of its narrowed range is swallowed with its lead: E0 80 80 gives two replacements, not the
+// three of Unicode's maximal-subpart rule. That is what Windows' converter (as Wine reproduces it) does.
 bool decode_utf8(const unsigned char* src, long long length, WideSink& sink) {
     bool valid = true;
     long long i = 0;
@@ -111,8 +112,13 @@ bool decode_utf8(const unsigned char* src, long long length, WideSink& sink) {
         int got = 0;
         while (got < need && j < length) {
             const unsigned char c = src[j];
-            if (c < lo || c > hi)
+            if (c < lo || c > hi) {
+                // A first follower that is a continuation byte but makes the sequence overlong, a
+                // surrogate or too large is taken into the replaced part; any other one is not.
+                if (got == 0 && c >= 0x80 && c <= 0xBF)
+                    ++j;
                 break;
+            }
             cp = (cp << 6) | (c & 0x3F);
             lo = 0x80;
             hi = 0xBF;
