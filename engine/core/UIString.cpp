@@ -135,8 +135,10 @@ void CUIString::Append(LPCWSTR pstr) {
 }
 
 void CUIString::Assign(LPCWSTR pstr, int cchMax) {
-    if (pstr == nullptr)
+    if (pstr == nullptr) {
         pstr = UITEXT("");
+        cchMax = 0;
+    }
     if (cchMax < 0)
         cchMax = TextLength(pstr);
     WCHAR* oldHeap = nullptr;
