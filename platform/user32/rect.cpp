@@ -5,16 +5,26 @@
 
 namespace {
 
-bool is_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool is_empty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 // UnionRect and SubtractRect read a missing source as an empty rectangle.
-RECT or_empty(const RECT* r) { return r != nullptr ? *r : RECT{0, 0, 0, 0}; }
+RECT or_empty(const RECT* r) {
+    return r != nullptr ? *r : RECT{0, 0, 0, 0};
+}
 
 // Coordinates wrap like the 32-bit arithmetic of Windows instead of overflowing.
-LONG add(LONG a, int b) { return static_cast<LONG>(static_cast<DWORD>(a) + static_cast<DWORD>(b)); }
-LONG sub(LONG a, int b) { return static_cast<LONG>(static_cast<DWORD>(a) - static_cast<DWORD>(b)); }
+LONG add(LONG a, int b) {
+    return static_cast<LONG>(static_cast<DWORD>(a) + static_cast<DWORD>(b));
+}
+LONG sub(LONG a, int b) {
+    return static_cast<LONG>(static_cast<DWORD>(a) - static_cast<DWORD>(b));
+}
 
-BOOL invalid_argument() { return FALSE; }
+BOOL invalid_argument() {
+    return FALSE;
+}
 
 } // namespace
 
@@ -28,7 +38,9 @@ BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
     return TRUE;
 }
 
-BOOL WINAPI SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
+BOOL WINAPI SetRectEmpty(LPRECT rect) {
+    return SetRect(rect, 0, 0, 0, 0);
+}
 
 BOOL WINAPI CopyRect(LPRECT dst, const RECT* src) {
     if (dst == nullptr || src == nullptr)
@@ -38,7 +50,9 @@ BOOL WINAPI CopyRect(LPRECT dst, const RECT* src) {
 }
 
 // A missing rectangle counts as empty.
-BOOL WINAPI IsRectEmpty(const RECT* rect) { return rect == nullptr || is_empty(*rect); }
+BOOL WINAPI IsRectEmpty(const RECT* rect) {
+    return rect == nullptr || is_empty(*rect);
+}
 
 BOOL WINAPI EqualRect(const RECT* a, const RECT* b) {
     if (a == nullptr || b == nullptr)

@@ -17,7 +17,9 @@ struct R {
     LONG l, t, r, b;
 };
 
-RECT Make(R r) { return RECT{r.l, r.t, r.r, r.b}; }
+RECT Make(R r) {
+    return RECT{r.l, r.t, r.r, r.b};
+}
 
 std::string Text(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
@@ -41,7 +43,13 @@ const SetOpCase setOpCases[] = {
     {"first empty", {5, 5, 5, 50}, {0, 0, 10, 10}, FALSE, {0, 0, 0, 0}, TRUE, {0, 0, 10, 10}},
     {"second inverted", {0, 0, 10, 10}, {8, 8, 2, 2}, FALSE, {0, 0, 0, 0}, TRUE, {0, 0, 10, 10}},
     {"both empty", {1, 1, 1, 1}, {3, 4, 2, 9}, FALSE, {0, 0, 0, 0}, FALSE, {0, 0, 0, 0}},
-    {"negative coordinates", {-10, -10, 0, 0}, {-5, -20, 5, -5}, TRUE, {-5, -10, 0, -5}, TRUE, {-10, -20, 5, 0}},
+    {"negative coordinates",
+     {-10, -10, 0, 0},
+     {-5, -20, 5, -5},
+     TRUE,
+     {-5, -10, 0, -5},
+     TRUE,
+     {-10, -20, 5, 0}},
 };
 
 class RectSetOps : public testing::TestWithParam<SetOpCase> {};
@@ -153,18 +161,20 @@ TEST(Rect, NullArguments_FailQuietly_MissingSourcesOfUnionAndSubtractCountAsEmpt
         const char* dst;
     } cases[] = {
         {"CopyRect(dst, null)", [](RECT* d, const RECT*) { return CopyRect(d, nullptr); }, FALSE, "5,5,9,9"},
-        {"IntersectRect(dst, null, r)", [](RECT* d, const RECT* s) { return IntersectRect(d, nullptr, s); }, FALSE,
-         "5,5,9,9"},
-        {"IntersectRect(dst, r, null)", [](RECT* d, const RECT* s) { return IntersectRect(d, s, nullptr); }, FALSE,
-         "5,5,9,9"},
-        {"UnionRect(dst, r, null)", [](RECT* d, const RECT* s) { return UnionRect(d, s, nullptr); }, TRUE, "0,0,1,1"},
-        {"UnionRect(dst, null, r)", [](RECT* d, const RECT* s) { return UnionRect(d, nullptr, s); }, TRUE, "0,0,1,1"},
-        {"UnionRect(dst, null, null)", [](RECT* d, const RECT*) { return UnionRect(d, nullptr, nullptr); }, FALSE,
-         "0,0,0,0"},
-        {"SubtractRect(dst, null, r)", [](RECT* d, const RECT* s) { return SubtractRect(d, nullptr, s); }, FALSE,
-         "0,0,0,0"},
-        {"SubtractRect(dst, r, null)", [](RECT* d, const RECT* s) { return SubtractRect(d, s, nullptr); }, TRUE,
+        {"IntersectRect(dst, null, r)", [](RECT* d, const RECT* s) { return IntersectRect(d, nullptr, s); },
+         FALSE, "5,5,9,9"},
+        {"IntersectRect(dst, r, null)", [](RECT* d, const RECT* s) { return IntersectRect(d, s, nullptr); },
+         FALSE, "5,5,9,9"},
+        {"UnionRect(dst, r, null)", [](RECT* d, const RECT* s) { return UnionRect(d, s, nullptr); }, TRUE,
          "0,0,1,1"},
+        {"UnionRect(dst, null, r)", [](RECT* d, const RECT* s) { return UnionRect(d, nullptr, s); }, TRUE,
+         "0,0,1,1"},
+        {"UnionRect(dst, null, null)", [](RECT* d, const RECT*) { return UnionRect(d, nullptr, nullptr); },
+         FALSE, "0,0,0,0"},
+        {"SubtractRect(dst, null, r)", [](RECT* d, const RECT* s) { return SubtractRect(d, nullptr, s); },
+         FALSE, "0,0,0,0"},
+        {"SubtractRect(dst, r, null)", [](RECT* d, const RECT* s) { return SubtractRect(d, s, nullptr); },
+         TRUE, "0,0,1,1"},
     };
     for (const auto& c : cases) {
         RECT dst = {5, 5, 9, 9};
