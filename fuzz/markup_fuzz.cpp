@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<BYTE> bytes(data, data + size);
         SkinUI::CMarkup markup;
         markup.SetPreserveWhitespace(encoding != 1);
-        const bool ok = markup.LoadFromMem(bytes.empty() ? nullptr : bytes.data(), static_cast<DWORD>(size),
-                                           encoding);
+        const bool ok =
+            markup.LoadFromMem(bytes.empty() ? nullptr : bytes.data(), static_cast<DWORD>(size), encoding);
         WCHAR message[100];
         WCHAR location[50];
         markup.GetLastErrorMessage(message, 100);

@@ -29,7 +29,9 @@ CStdPtrArray& CStdPtrArray::operator=(const CStdPtrArray& src) {
     return *this;
 }
 
-CStdPtrArray::~CStdPtrArray() { free(m_ppVoid); }
+CStdPtrArray::~CStdPtrArray() {
+    free(m_ppVoid);
+}
 
 void CStdPtrArray::Empty() {
     free(m_ppVoid);
@@ -46,14 +48,17 @@ void CStdPtrArray::Resize(int iSize) {
         m_nCount = m_nAllocated = iSize;
 }
 
-bool CStdPtrArray::IsEmpty() const { return m_nCount == 0; }
+bool CStdPtrArray::IsEmpty() const {
+    return m_nCount == 0;
+}
 
 bool CStdPtrArray::Grow() {
     if (++m_nCount >= m_nAllocated) {
         const int nAllocated = m_nAllocated == 0 ? 11 : m_nAllocated > INT_MAX / 2 ? 0 : m_nAllocated * 2;
-        LPVOID* ppVoid = nAllocated == 0 ? nullptr
-                                         : static_cast<LPVOID*>(
-                                               realloc(m_ppVoid, static_cast<size_t>(nAllocated) * sizeof(LPVOID)));
+        LPVOID* ppVoid =
+            nAllocated == 0
+                ? nullptr
+                : static_cast<LPVOID*>(realloc(m_ppVoid, static_cast<size_t>(nAllocated) * sizeof(LPVOID)));
         if (ppVoid == nullptr) {
             --m_nCount;
             return false;
@@ -78,7 +83,8 @@ bool CStdPtrArray::InsertAt(int iIndex, LPVOID pData) {
         return false;
     if (!Grow())
         return false;
-    memmove(&m_ppVoid[iIndex + 1], &m_ppVoid[iIndex], static_cast<size_t>(m_nCount - iIndex - 1) * sizeof(LPVOID));
+    memmove(&m_ppVoid[iIndex + 1], &m_ppVoid[iIndex],
+            static_cast<size_t>(m_nCount - iIndex - 1) * sizeof(LPVOID));
     m_ppVoid[iIndex] = pData;
     return true;
 }
@@ -94,7 +100,8 @@ bool CStdPtrArray::Remove(int iIndex) {
     if (iIndex < 0 || iIndex >= m_nCount)
         return false;
     if (iIndex < --m_nCount)
-        memmove(m_ppVoid + iIndex, m_ppVoid + iIndex + 1, static_cast<size_t>(m_nCount - iIndex) * sizeof(LPVOID));
+        memmove(m_ppVoid + iIndex, m_ppVoid + iIndex + 1,
+                static_cast<size_t>(m_nCount - iIndex) * sizeof(LPVOID));
     return true;
 }
 
@@ -105,9 +112,13 @@ int CStdPtrArray::Find(LPVOID pData) const {
     return -1;
 }
 
-int CStdPtrArray::GetSize() const { return m_nCount; }
+int CStdPtrArray::GetSize() const {
+    return m_nCount;
+}
 
-LPVOID* CStdPtrArray::GetData() { return m_ppVoid; }
+LPVOID* CStdPtrArray::GetData() {
+    return m_ppVoid;
+}
 
 LPVOID CStdPtrArray::GetAt(int iIndex) const {
     if (iIndex < 0 || iIndex >= m_nCount)
@@ -115,6 +126,8 @@ LPVOID CStdPtrArray::GetAt(int iIndex) const {
     return m_ppVoid[iIndex];
 }
 
-LPVOID CStdPtrArray::operator[](int iIndex) const { return m_ppVoid[iIndex]; }
+LPVOID CStdPtrArray::operator[](int iIndex) const {
+    return m_ppVoid[iIndex];
+}
 
 } // namespace SkinUI

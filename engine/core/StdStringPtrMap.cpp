@@ -49,7 +49,9 @@ void CStdStringPtrMap::FreeEntries() {
     m_nCount = 0;
 }
 
-void CStdStringPtrMap::RemoveAll() { Resize(m_nBuckets); }
+void CStdStringPtrMap::RemoveAll() {
+    Resize(m_nBuckets);
+}
 
 void CStdStringPtrMap::Resize(int nSize) {
     FreeEntries();
@@ -141,7 +143,9 @@ bool CStdStringPtrMap::Remove(LPCWSTR key) {
     return false;
 }
 
-int CStdStringPtrMap::GetSize() const { return m_nCount; }
+int CStdStringPtrMap::GetSize() const {
+    return m_nCount;
+}
 
 LPCWSTR CStdStringPtrMap::GetAt(int iIndex) const {
     if (m_nBuckets == 0 || GetSize() == 0 || iIndex < 0 || iIndex >= GetSize())
@@ -156,6 +160,8 @@ LPCWSTR CStdStringPtrMap::GetAt(int iIndex) const {
     return nullptr;
 }
 
-LPCWSTR CStdStringPtrMap::operator[](int nIndex) const { return GetAt(nIndex); }
+LPCWSTR CStdStringPtrMap::operator[](int nIndex) const {
+    return GetAt(nIndex);
+}
 
 } // namespace SkinUI

@@ -7,7 +7,8 @@ namespace SkinUI {
 class STRINGorID {
 public:
     STRINGorID(LPCWSTR lpString) : m_lpstr(lpString) {}
-    STRINGorID(UINT nID) : m_lpstr(reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(nID)))) {}
+    STRINGorID(UINT nID)
+        : m_lpstr(reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(nID)))) {}
 
     LPCWSTR m_lpstr;
 };

@@ -18,7 +18,8 @@ namespace {
 // Collects output: stores what fits, counts everything.
 class Sink {
 public:
-    Sink(WCHAR* buffer, int capacity) : m_buffer(buffer), m_capacity(buffer ? (capacity > 0 ? capacity : 0) : 0) {}
+    Sink(WCHAR* buffer, int capacity)
+        : m_buffer(buffer), m_capacity(buffer ? (capacity > 0 ? capacity : 0) : 0) {}
 
     void Put(WCHAR c) {
         if (m_length < m_capacity)
@@ -44,11 +45,11 @@ private:
 };
 
 enum Flags : unsigned {
-    kLeft = 1,     // '-'
-    kPlus = 2,     // '+'
-    kSpace = 4,    // ' '
-    kAlt = 8,      // '#'
-    kZero = 16,    // '0'
+    kLeft = 1,  // '-'
+    kPlus = 2,  // '+'
+    kSpace = 4, // ' '
+    kAlt = 8,   // '#'
+    kZero = 16, // '0'
 };
 
 enum class Size { Default, Char, Short, Long32, Int64, LongDouble, Wide, Narrow, Pointer };
@@ -371,17 +372,18 @@ int UIFormatV(WCHAR* buffer, int capacity, LPCWSTR format, va_list args) {
         }
         case 'c':
         case 'C': {
-            const bool narrow = spec.size == Size::Short || (conversion == 'C' && spec.size != Size::Long32 &&
-                                                             spec.size != Size::Wide);
+            const bool narrow = spec.size == Size::Short ||
+                                (conversion == 'C' && spec.size != Size::Long32 && spec.size != Size::Wide);
             const int v = va_arg(ap, int);
-            const WCHAR ch = narrow ? static_cast<WCHAR>(static_cast<unsigned char>(v)) : static_cast<WCHAR>(v);
+            const WCHAR ch =
+                narrow ? static_cast<WCHAR>(static_cast<unsigned char>(v)) : static_cast<WCHAR>(v);
             EmitField(out, spec, "", 0, &ch, 1, (spec.flags & kZero) && !(spec.flags & kLeft));
             break;
         }
         case 's':
         case 'S': {
-            const bool narrow = spec.size == Size::Short || (conversion == 'S' && spec.size != Size::Long32 &&
-                                                             spec.size != Size::Wide);
+            const bool narrow = spec.size == Size::Short ||
+                                (conversion == 'S' && spec.size != Size::Long32 && spec.size != Size::Wide);
             const bool zeroPad = (spec.flags & kZero) && !(spec.flags & kLeft);
             const void* arg = va_arg(ap, const void*);
             if (arg == nullptr) {
@@ -410,8 +412,8 @@ int UIFormatV(WCHAR* buffer, int capacity, LPCWSTR format, va_list args) {
         case 'E':
         case 'g':
         case 'G': {
-            const double v =
-                spec.size == Size::LongDouble ? static_cast<double>(va_arg(ap, long double)) : va_arg(ap, double);
+            const double v = spec.size == Size::LongDouble ? static_cast<double>(va_arg(ap, long double))
+                                                           : va_arg(ap, double);
             ok = EmitFloat(out, spec, v, static_cast<char>(conversion));
             break;
         }

@@ -28,7 +28,9 @@ void CopyUnits(WCHAR* dst, LPCWSTR src, int n) {
         memmove(dst, src, static_cast<size_t>(n) * sizeof(WCHAR));
 }
 
-WCHAR* AllocUnits(int n) { return static_cast<WCHAR*>(malloc(static_cast<size_t>(n) * sizeof(WCHAR))); }
+WCHAR* AllocUnits(int n) {
+    return static_cast<WCHAR*>(malloc(static_cast<size_t>(n) * sizeof(WCHAR)));
+}
 
 WCHAR* ReallocUnits(WCHAR* p, int n) {
     return static_cast<WCHAR*>(realloc(p, static_cast<size_t>(n) * sizeof(WCHAR)));
@@ -44,7 +46,9 @@ size_t OffsetInto(const WCHAR* block, int length, const WCHAR* p) {
     return (at - begin) / sizeof(WCHAR);
 }
 
-WCHAR FoldAscii(WCHAR c) { return (c >= 'A' && c <= 'Z') ? static_cast<WCHAR>(c + ('a' - 'A')) : c; }
+WCHAR FoldAscii(WCHAR c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<WCHAR>(c + ('a' - 'A')) : c;
+}
 
 // Index of the first occurrence of needle in hay (both terminated), or -1.
 int FindText(LPCWSTR hay, LPCWSTR needle) {
@@ -74,7 +78,9 @@ WCHAR* WidenAnsi(LPCSTR text) {
 
 } // namespace
 
-CUIString::CUIString() : m_pstr(m_szBuffer) { m_szBuffer[0] = 0; }
+CUIString::CUIString() : m_pstr(m_szBuffer) {
+    m_szBuffer[0] = 0;
+}
 
 CUIString::CUIString(const WCHAR ch) : m_pstr(m_szBuffer) {
     m_szBuffer[0] = ch;
@@ -96,9 +102,13 @@ CUIString::~CUIString() {
         free(m_pstr);
 }
 
-int CUIString::GetLength() const { return TextLength(m_pstr); }
+int CUIString::GetLength() const {
+    return TextLength(m_pstr);
+}
 
-CUIString::operator LPCWSTR() const { return m_pstr; }
+CUIString::operator LPCWSTR() const {
+    return m_pstr;
+}
 
 void CUIString::Append(LPCWSTR pstr) {
     if (pstr == nullptr)
@@ -135,8 +145,10 @@ void CUIString::Append(LPCWSTR pstr) {
 }
 
 void CUIString::Assign(LPCWSTR pstr, int cchMax) {
-    if (pstr == nullptr)
+    if (pstr == nullptr) {
         pstr = UITEXT("");
+        cchMax = 0;
+    }
     if (cchMax < 0)
         cchMax = TextLength(pstr);
     WCHAR* oldHeap = nullptr;
@@ -164,7 +176,9 @@ void CUIString::Assign(LPCWSTR pstr, int cchMax) {
     free(oldHeap); // after the copy: pstr may have pointed into it
 }
 
-bool CUIString::IsEmpty() const { return m_pstr[0] == 0; }
+bool CUIString::IsEmpty() const {
+    return m_pstr[0] == 0;
+}
 
 void CUIString::Empty() {
     if (!IsInline())
@@ -173,13 +187,21 @@ void CUIString::Empty() {
     m_szBuffer[0] = 0;
 }
 
-LPCWSTR CUIString::GetData() const { return m_pstr; }
+LPCWSTR CUIString::GetData() const {
+    return m_pstr;
+}
 
-WCHAR CUIString::GetAt(int nIndex) const { return m_pstr[nIndex]; }
+WCHAR CUIString::GetAt(int nIndex) const {
+    return m_pstr[nIndex];
+}
 
-WCHAR CUIString::operator[](int nIndex) const { return m_pstr[nIndex]; }
+WCHAR CUIString::operator[](int nIndex) const {
+    return m_pstr[nIndex];
+}
 
-void CUIString::SetAt(int nIndex, WCHAR ch) { m_pstr[nIndex] = ch; }
+void CUIString::SetAt(int nIndex, WCHAR ch) {
+    m_pstr[nIndex] = ch;
+}
 
 const CUIString& CUIString::operator=(const CUIString& src) {
     Assign(src.m_pstr, -1);
@@ -255,12 +277,24 @@ const CUIString& CUIString::operator+=(const WCHAR ch) {
     return *this;
 }
 
-bool CUIString::operator==(LPCWSTR str) const { return Compare(str) == 0; }
-bool CUIString::operator!=(LPCWSTR str) const { return Compare(str) != 0; }
-bool CUIString::operator<=(LPCWSTR str) const { return Compare(str) <= 0; }
-bool CUIString::operator<(LPCWSTR str) const { return Compare(str) < 0; }
-bool CUIString::operator>=(LPCWSTR str) const { return Compare(str) >= 0; }
-bool CUIString::operator>(LPCWSTR str) const { return Compare(str) > 0; }
+bool CUIString::operator==(LPCWSTR str) const {
+    return Compare(str) == 0;
+}
+bool CUIString::operator!=(LPCWSTR str) const {
+    return Compare(str) != 0;
+}
+bool CUIString::operator<=(LPCWSTR str) const {
+    return Compare(str) <= 0;
+}
+bool CUIString::operator<(LPCWSTR str) const {
+    return Compare(str) < 0;
+}
+bool CUIString::operator>=(LPCWSTR str) const {
+    return Compare(str) >= 0;
+}
+bool CUIString::operator>(LPCWSTR str) const {
+    return Compare(str) > 0;
+}
 
 int CUIString::Compare(LPCWSTR lpsz) const {
     if (lpsz == nullptr)

@@ -66,6 +66,8 @@ public:
 
     int Format(LPCWSTR pstrFormat, va_list Args);
     int Format(LPCWSTR pstrFormat, ...);
+    // A lone nullptr argument would bind to the va_list overload; pass a typed null pointer instead.
+    int Format(LPCWSTR pstrFormat, decltype(nullptr)) = delete;
     int SmallFormat(LPCWSTR pstrFormat, ...);
 
 protected:

@@ -3,8 +3,12 @@
 
 namespace SkinUI {
 
-CWaitCursor::CWaitCursor() { m_hOrigCursor = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT)); }
+CWaitCursor::CWaitCursor() {
+    m_hOrigCursor = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+}
 
-CWaitCursor::~CWaitCursor() { ::SetCursor(m_hOrigCursor); }
+CWaitCursor::~CWaitCursor() {
+    ::SetCursor(m_hOrigCursor);
+}
 
 } // namespace SkinUI

@@ -88,8 +88,8 @@ bool IsNameAlnum(WCHAR ch) {
     // Without a Unicode locale, the ranges a skin is likely to use: Latin, Greek, Cyrillic, kana and
     // the unified CJK and Hangul blocks.
     return (ch >= 0xC0 && ch <= 0x24F && ch != 0xD7 && ch != 0xF7) || (ch >= 0x386 && ch <= 0x52F) ||
-           (ch >= 0x3041 && ch <= 0x30FF) || (ch >= 0x3400 && ch <= 0x4DBF) || (ch >= 0x4E00 && ch <= 0x9FFF) ||
-           (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF);
+           (ch >= 0x3041 && ch <= 0x30FF) || (ch >= 0x3400 && ch <= 0x4DBF) ||
+           (ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF);
 #endif
 }
 
@@ -103,7 +103,9 @@ CMarkupNode::CMarkupNode() : m_iPos(0), m_nAttributes(0), m_aAttributes(), m_pOw
 CMarkupNode::CMarkupNode(CMarkup* pOwner, int iPos)
     : m_iPos(iPos), m_nAttributes(0), m_aAttributes(), m_pOwner(pOwner) {}
 
-bool CMarkupNode::IsValid() const { return m_pOwner != nullptr; }
+bool CMarkupNode::IsValid() const {
+    return m_pOwner != nullptr;
+}
 
 CMarkupNode CMarkupNode::GetSibling() {
     if (m_pOwner == nullptr)
@@ -287,16 +289,22 @@ void CMarkupNode::_MapAttributes() {
 
 CMarkup::CMarkup(LPCWSTR pstrXML)
     : m_pstrXML(nullptr), m_pElements(nullptr), m_nElements(0), m_nReservedElements(0), m_szErrorMsg(),
-      m_szErrorXML(), m_bPreserveWhitespace(true) {
+      m_szErrorXML(), m_bPreserveWhitespace(true), m_nDepth(0) {
     if (pstrXML != nullptr)
         Load(pstrXML);
 }
 
-CMarkup::~CMarkup() { Release(); }
+CMarkup::~CMarkup() {
+    Release();
+}
 
-bool CMarkup::IsValid() const { return m_pElements != nullptr; }
+bool CMarkup::IsValid() const {
+    return m_pElements != nullptr;
+}
 
-void CMarkup::SetPreserveWhitespace(bool bPreserve) { m_bPreserveWhitespace = bPreserve; }
+void CMarkup::SetPreserveWhitespace(bool bPreserve) {
+    m_bPreserveWhitespace = bPreserve;
+}
 
 bool CMarkup::Load(LPCWSTR pstrXML) {
     Release();
@@ -320,7 +328,7 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
     if (pByte == nullptr && dwSize != 0)
         return false;
 
-    if (encoding == XMLFILE_ENCODING_UTF8 || encoding == XMLFILE_ENCODING_ASNI) {
+    if (encoding == XMLFILE_ENCODING_UTF8 || encoding == XMLFILE_ENCODING_ANSI) {
         UINT codePage = CP_UTF8;
         const char* pSource = reinterpret_cast<const char*>(pByte);
         int cbSource = static_cast<int>(dwSize);
@@ -332,7 +340,8 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
         } else {
             codePage = CP_ACP;
         }
-        const int cchWide = cbSource > 0 ? MultiByteToWideChar(codePage, 0, pSource, cbSource, nullptr, 0) : 0;
+        const int cchWide =
+            cbSource > 0 ? MultiByteToWideChar(codePage, 0, pSource, cbSource, nullptr, 0) : 0;
         m_pstrXML = static_cast<LPWSTR>(std::malloc((static_cast<size_t>(cchWide) + 1) * sizeof(WCHAR)));
         if (m_pstrXML == nullptr)
             return false;
@@ -397,6 +406,7 @@ bool CMarkup::_Parse() {
         return _Failed(UITEXT("Out of memory"));
     m_szErrorMsg[0] = 0;
     m_szErrorXML[0] = 0;
+    m_nDepth = 1;
     LPWSTR pstrXML = m_pstrXML;
     return _Parse(pstrXML, 0);
 }
@@ -474,7 +484,12 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent) {
             if (*pstrText != '<')
                 return _Failed(UITEXT("Expected end-tag start"), pstrText);
             if (pstrText[1] != '/') {
-                if (!_Parse(pstrText, iPos))
+                if (m_nDepth >= MAX_XML_DEPTH)
+                    return _Failed(UITEXT("Elements nested too deeply"), pstrText);
+                ++m_nDepth;
+                const bool bChildren = _Parse(pstrText, iPos);
+                --m_nDepth;
+                if (!bChildren)
                     return false;
             }
             if (pstrText[0] == '<' && pstrText[1] == '/') {

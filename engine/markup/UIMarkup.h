@@ -60,9 +60,11 @@ class CMarkup {
 
 public:
     // How LoadFromMem decodes its bytes; any value other than these two means UTF-16 with a byte-order mark.
-    enum { XMLFILE_ENCODING_UTF8 = 0, XMLFILE_ENCODING_UNICODE = 1, XMLFILE_ENCODING_ASNI = 2 };
+    enum { XMLFILE_ENCODING_UTF8 = 0, XMLFILE_ENCODING_UNICODE = 1, XMLFILE_ENCODING_ANSI = 2 };
     // The largest document LoadFromMem accepts, in bytes.
     static constexpr DWORD MAX_XML_BYTES = 4194304;
+    // Elements nest at most this deep; the reader recurses once per level and must not run out of stack.
+    static constexpr ULONG MAX_XML_DEPTH = 1024;
 
     explicit CMarkup(LPCWSTR pstrXML = nullptr);
     ~CMarkup();
@@ -96,6 +98,7 @@ private:
     WCHAR m_szErrorMsg[100];
     WCHAR m_szErrorXML[50];
     bool m_bPreserveWhitespace;
+    ULONG m_nDepth;
 
 private:
     bool _Parse();

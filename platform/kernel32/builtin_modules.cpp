@@ -1,26 +1,10 @@
 // The export tables of the built-in libraries msimg32 and user32.
 #include "platform/kernel32/builtin_modules.h"
-#include "win32/types.h"
+#include "win32/gdi32.h"
+#include "win32/user32.h"
 
 #include <cstring>
 #include <string>
-
-// The exported functions live in other areas of the library. They are referred to weakly so that this
-// table links on its own; a weak reference does not pull an object out of a static archive, so once every
-// function below is part of the library this macro should become empty.
-#define SKINWIN32_PENDING_EXPORT __attribute__((weak))
-
-struct _TRIVERTEX;
-SKINWIN32_PENDING_EXPORT BOOL WINAPI AlphaBlend(HDC destination, int xDest, int yDest, int widthDest,
-                                                int heightDest, HDC source, int xSource, int ySource,
-                                                int widthSource, int heightSource, BLENDFUNCTION blend);
-SKINWIN32_PENDING_EXPORT BOOL WINAPI GradientFill(HDC dc, _TRIVERTEX* vertices, ULONG vertexCount, PVOID mesh,
-                                                  ULONG meshCount, ULONG mode);
-SKINWIN32_PENDING_EXPORT BOOL WINAPI SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha,
-                                                                DWORD flags);
-SKINWIN32_PENDING_EXPORT BOOL WINAPI UpdateLayeredWindow(HWND window, HDC destination, POINT* destinationPoint,
-                                                         SIZE* size, HDC source, POINT* sourcePoint, COLORREF key,
-                                                         BLENDFUNCTION* blend, DWORD flags);
 
 namespace skinwin32::kernel32 {
 

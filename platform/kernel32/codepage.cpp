@@ -199,8 +199,12 @@ int finish(long long count, int capacity, bool query) {
 } // namespace
 
 // Here the ANSI and OEM code pages are UTF-8, as on Windows with the system-wide UTF-8 option.
-UINT WINAPI GetACP() { return CP_UTF8; }
-UINT WINAPI GetOEMCP() { return CP_UTF8; }
+UINT WINAPI GetACP() {
+    return CP_UTF8;
+}
+UINT WINAPI GetOEMCP() {
+    return CP_UTF8;
+}
 
 BOOL WINAPI IsValidCodePage(UINT codePage) {
     return codePage != CP_ACP && codePage != CP_OEMCP && codePage != CP_THREAD_ACP &&
@@ -226,8 +230,8 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByteStr, 
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
-    const long long length = multiByteCount < 0 ? static_cast<long long>(std::strlen(multiByteStr)) + 1
-                                                : multiByteCount;
+    const long long length =
+        multiByteCount < 0 ? static_cast<long long>(std::strlen(multiByteStr)) + 1 : multiByteCount;
     const auto* src = reinterpret_cast<const unsigned char*>(multiByteStr);
     WideSink sink{wideCharStr, wideCharCount};
     if (page == Page::utf8) {
@@ -267,18 +271,29 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideCharStr, 
     }
     ByteSink sink{multiByteStr, multiByteCount};
     if (page == Page::utf8) {
-        if (defaultChar || usedDefaultChar) {
+        // Only an explicit CP_UTF8 refuses the default-character arguments. Code written for a
+        // single-byte ANSI page passes them with CP_ACP; here they are accepted and report whether a
+        // lone surrogate had to be replaced.
+        const bool explicitUtf8 = codePage == CP_UTF8;
+        if (explicitUtf8 && (defaultChar || usedDefaultChar)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        if (flags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) {
+        const DWORD allowed =
+            explicitUtf8 ? static_cast<DWORD>(WC_ERR_INVALID_CHARS)
+                         : static_cast<DWORD>(WC_ERR_INVALID_CHARS | WC_COMPOSITECHECK | WC_DISCARDNS |
+                                              WC_SEPCHARS | WC_DEFAULTCHAR | WC_NO_BEST_FIT_CHARS);
+        if (flags & ~allowed) {
             SetLastError(ERROR_INVALID_FLAGS);
             return 0;
         }
-        if (!encode_utf8(wideCharStr, length, sink) && (flags & WC_ERR_INVALID_CHARS)) {
+        const bool valid = encode_utf8(wideCharStr, length, sink);
+        if (!valid && (flags & WC_ERR_INVALID_CHARS)) {
             SetLastError(ERROR_NO_UNICODE_TRANSLATION);
             return 0;
         }
+        if (usedDefaultChar)
+            *usedDefaultChar = valid ? FALSE : TRUE;
         return finish(sink.count, multiByteCount, multiByteCount == 0);
     }
     if (flags & ~static_cast<DWORD>(WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR |

@@ -17,7 +17,9 @@ char16_t fold(char16_t c) {
     return c;
 }
 
-bool is_upper(char16_t c) { return fold(c) != c; }
+bool is_upper(char16_t c) {
+    return fold(c) != c;
+}
 
 unsigned weight(char16_t c) {
     const char16_t f = fold(c);
@@ -64,9 +66,13 @@ int WINAPI lstrlenW(LPCWSTR string) {
     return length;
 }
 
-int WINAPI lstrcmpW(LPCWSTR first, LPCWSTR second) { return compare(first, second, false); }
+int WINAPI lstrcmpW(LPCWSTR first, LPCWSTR second) {
+    return compare(first, second, false);
+}
 
-int WINAPI lstrcmpiW(LPCWSTR first, LPCWSTR second) { return compare(first, second, true); }
+int WINAPI lstrcmpiW(LPCWSTR first, LPCWSTR second) {
+    return compare(first, second, true);
+}
 
 LPWSTR WINAPI lstrcpynW(LPWSTR destination, LPCWSTR source, int maxLength) {
     if (!destination || !source)

@@ -1,12 +1,17 @@
 // Rectangle arithmetic. An empty rectangle is one with right <= left or bottom <= top; the set
-// operations treat such a rectangle as no area at all, whatever its coordinates.
-#include "win32/kernel32.h"
+// operations treat such a rectangle as no area at all, whatever its coordinates. A missing rectangle
+// makes a call fail quietly: Windows leaves the last error alone here, and so do we.
 #include "win32/user32.h"
 
 namespace {
 
 bool is_empty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
+}
+
+// UnionRect and SubtractRect read a missing source as an empty rectangle.
+RECT or_empty(const RECT* r) {
+    return r != nullptr ? *r : RECT{0, 0, 0, 0};
 }
 
 // Coordinates wrap like the 32-bit arithmetic of Windows instead of overflowing.
@@ -18,7 +23,6 @@ LONG sub(LONG a, int b) {
 }
 
 BOOL invalid_argument() {
-    SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
 }
 
@@ -84,7 +88,7 @@ BOOL WINAPI InflateRect(LPRECT rect, int dx, int dy) {
 }
 
 // No overlap (including touching edges, or an empty operand) leaves dst as 0,0,0,0 and returns FALSE.
-// dst may be one of the sources.
+// dst may be one of the sources. A missing source fails without touching dst.
 BOOL WINAPI IntersectRect(LPRECT dst, const RECT* src1, const RECT* src2) {
     if (dst == nullptr || src1 == nullptr || src2 == nullptr)
         return invalid_argument();
@@ -103,9 +107,9 @@ BOOL WINAPI IntersectRect(LPRECT dst, const RECT* src1, const RECT* src2) {
 
 // Empty operands are ignored; two empty operands give 0,0,0,0 and FALSE. dst may be one of the sources.
 BOOL WINAPI UnionRect(LPRECT dst, const RECT* src1, const RECT* src2) {
-    if (dst == nullptr || src1 == nullptr || src2 == nullptr)
+    if (dst == nullptr)
         return invalid_argument();
-    const RECT a = *src1, b = *src2;
+    const RECT a = or_empty(src1), b = or_empty(src2);
     if (is_empty(a)) {
         if (is_empty(b)) {
             *dst = RECT{0, 0, 0, 0};
@@ -129,15 +133,15 @@ BOOL WINAPI UnionRect(LPRECT dst, const RECT* src1, const RECT* src2) {
 // height (to cut from the left or right) or its full width (to cut from the top or bottom); otherwise
 // src1 comes back unchanged. FALSE when nothing remains.
 BOOL WINAPI SubtractRect(LPRECT dst, const RECT* src1, const RECT* src2) {
-    if (dst == nullptr || src1 == nullptr || src2 == nullptr)
+    if (dst == nullptr)
         return invalid_argument();
-    const RECT a = *src1;
+    const RECT a = or_empty(src1), b = or_empty(src2);
     if (is_empty(a)) {
         *dst = RECT{0, 0, 0, 0};
         return FALSE;
     }
     RECT cut;
-    if (!IntersectRect(&cut, &a, src2)) {
+    if (!IntersectRect(&cut, &a, &b)) {
         *dst = a;
         return TRUE;
     }

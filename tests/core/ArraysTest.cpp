@@ -22,7 +22,9 @@ struct ValArrayProbe : CStdValArray {
     int Capacity() const { return m_nAllocated; }
 };
 
-LPVOID P(uintptr_t n) { return reinterpret_cast<LPVOID>(n); }
+LPVOID P(uintptr_t n) {
+    return reinterpret_cast<LPVOID>(n);
+}
 
 std::vector<uintptr_t> Contents(const CStdPtrArray& a) {
     std::vector<uintptr_t> out;
@@ -60,11 +62,11 @@ TEST(StdPtrArray, Growth_11_22_44_AlwaysLeavesAFreeSlot) {
 
 TEST(StdPtrArray, InsertAt_EdgesAndOutOfRange) {
     CStdPtrArray a;
-    EXPECT_TRUE(a.InsertAt(0, P(2)));    // count == 0: appends
-    EXPECT_TRUE(a.InsertAt(1, P(4)));    // count: appends
-    EXPECT_TRUE(a.InsertAt(0, P(1)));    // front
-    EXPECT_TRUE(a.InsertAt(2, P(3)));    // middle
-    EXPECT_FALSE(a.InsertAt(5, P(9)));   // count + 1
+    EXPECT_TRUE(a.InsertAt(0, P(2)));  // count == 0: appends
+    EXPECT_TRUE(a.InsertAt(1, P(4)));  // count: appends
+    EXPECT_TRUE(a.InsertAt(0, P(1)));  // front
+    EXPECT_TRUE(a.InsertAt(2, P(3)));  // middle
+    EXPECT_FALSE(a.InsertAt(5, P(9))); // count + 1
     EXPECT_FALSE(a.InsertAt(-1, P(9)));
     EXPECT_EQ(Contents(a), (std::vector<uintptr_t>{1, 2, 3, 4}));
 

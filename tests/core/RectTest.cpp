@@ -17,7 +17,9 @@ struct R {
     LONG l, t, r, b;
 };
 
-RECT Make(R r) { return RECT{r.l, r.t, r.r, r.b}; }
+RECT Make(R r) {
+    return RECT{r.l, r.t, r.r, r.b};
+}
 
 std::string Text(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
@@ -41,7 +43,13 @@ const SetOpCase setOpCases[] = {
     {"first empty", {5, 5, 5, 50}, {0, 0, 10, 10}, FALSE, {0, 0, 0, 0}, TRUE, {0, 0, 10, 10}},
     {"second inverted", {0, 0, 10, 10}, {8, 8, 2, 2}, FALSE, {0, 0, 0, 0}, TRUE, {0, 0, 10, 10}},
     {"both empty", {1, 1, 1, 1}, {3, 4, 2, 9}, FALSE, {0, 0, 0, 0}, FALSE, {0, 0, 0, 0}},
-    {"negative coordinates", {-10, -10, 0, 0}, {-5, -20, 5, -5}, TRUE, {-5, -10, 0, -5}, TRUE, {-10, -20, 5, 0}},
+    {"negative coordinates",
+     {-10, -10, 0, 0},
+     {-5, -20, 5, -5},
+     TRUE,
+     {-5, -10, 0, -5},
+     TRUE,
+     {-10, -20, 5, 0}},
 };
 
 class RectSetOps : public testing::TestWithParam<SetOpCase> {};
@@ -131,21 +139,58 @@ TEST(Rect, PointAndEmptinessTests) {
     EXPECT_EQ(Text(a), "0,0,0,0");
 }
 
-TEST(Rect, NullArguments_FailWithoutCrashing) {
-    RECT r = {0, 0, 1, 1};
+TEST(Rect, NullArguments_FailQuietly_MissingSourcesOfUnionAndSubtractCountAsEmpty) {
+    const RECT r = {0, 0, 1, 1};
+    SetLastError(0xdeadbeef);
     EXPECT_FALSE(SetRect(nullptr, 0, 0, 1, 1));
     EXPECT_FALSE(SetRectEmpty(nullptr));
     EXPECT_FALSE(CopyRect(nullptr, &r));
-    EXPECT_FALSE(CopyRect(&r, nullptr));
     EXPECT_FALSE(EqualRect(nullptr, &r));
     EXPECT_FALSE(PtInRect(nullptr, POINT{0, 0}));
     EXPECT_FALSE(OffsetRect(nullptr, 1, 1));
     EXPECT_FALSE(InflateRect(nullptr, 1, 1));
     EXPECT_FALSE(IntersectRect(nullptr, &r, &r));
-    EXPECT_FALSE(IntersectRect(&r, nullptr, &r));
-    EXPECT_FALSE(UnionRect(&r, &r, nullptr));
-    EXPECT_FALSE(SubtractRect(&r, nullptr, &r));
-    EXPECT_EQ(Text(r), "0,0,1,1");
+    EXPECT_FALSE(UnionRect(nullptr, &r, &r));
+    EXPECT_FALSE(SubtractRect(nullptr, &r, &r));
+    EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+
+    struct Case {
+        const char* name;
+        BOOL (*call)(RECT* dst, const RECT* src);
+        BOOL result;
+        const char* dst;
+    } cases[] = {
+        {"CopyRect(dst, null)", [](RECT* d, const RECT*) { return CopyRect(d, nullptr); }, FALSE, "5,5,9,9"},
+        {"IntersectRect(dst, null, r)", [](RECT* d, const RECT* s) { return IntersectRect(d, nullptr, s); },
+         FALSE, "5,5,9,9"},
+        {"IntersectRect(dst, r, null)", [](RECT* d, const RECT* s) { return IntersectRect(d, s, nullptr); },
+         FALSE, "5,5,9,9"},
+        {"UnionRect(dst, r, null)", [](RECT* d, const RECT* s) { return UnionRect(d, s, nullptr); }, TRUE,
+         "0,0,1,1"},
+        {"UnionRect(dst, null, r)", [](RECT* d, const RECT* s) { return UnionRect(d, nullptr, s); }, TRUE,
+         "0,0,1,1"},
+        {"UnionRect(dst, null, null)", [](RECT* d, const RECT*) { return UnionRect(d, nullptr, nullptr); },
+         FALSE, "0,0,0,0"},
+        {"SubtractRect(dst, null, r)", [](RECT* d, const RECT* s) { return SubtractRect(d, nullptr, s); },
+         FALSE, "0,0,0,0"},
+        {"SubtractRect(dst, r, null)", [](RECT* d, const RECT* s) { return SubtractRect(d, s, nullptr); },
+         TRUE, "0,0,1,1"},
+    };
+    for (const auto& c : cases) {
+        RECT dst = {5, 5, 9, 9};
+        EXPECT_EQ(c.call(&dst, &r), c.result) << c.name;
+        EXPECT_EQ(Text(dst), c.dst) << c.name;
+    }
+    EXPECT_TRUE(IsRectEmpty(nullptr));
+}
+
+TEST(Rect, OffsetAndInflate_WrapAt32Bits) {
+    RECT r = {0x7FFFFFFE, 0, 0x7FFFFFFF, 1};
+    EXPECT_TRUE(OffsetRect(&r, 5, 0));
+    EXPECT_EQ(Text(r), "-2147483645,0,-2147483644,1");
+    RECT s = {0, -0x7FFFFFFF, 1, 1};
+    EXPECT_TRUE(InflateRect(&s, 0, 2));
+    EXPECT_EQ(Text(s), "0,2147483647,1,3");
 }
 
 TEST(UIRect, OffsetInflateDeflate_EvenWhenEmpty) {

@@ -24,7 +24,9 @@ struct MapProbe : CStdStringPtrMap {
     }
 };
 
-LPVOID P(uintptr_t n) { return reinterpret_cast<LPVOID>(n); }
+LPVOID P(uintptr_t n) {
+    return reinterpret_cast<LPVOID>(n);
+}
 
 std::vector<std::string> Keys(const CStdStringPtrMap& map) {
     std::vector<std::string> keys;
@@ -117,7 +119,8 @@ TEST(StdStringPtrMap, InsertSetFind_PresentKeysAndNullValues) {
 TEST(StdStringPtrMap, Remove_HeadMiddleTailOfChain) {
     for (int victim = 0; victim < 3; ++victim) {
         MapProbe map;
-        const WCHAR* keys[] = {UITEXT("\u0107"), kSameBucketAsA, kA}; // chain order after inserting a, B4, 107
+        const WCHAR* keys[] = {UITEXT("\u0107"), kSameBucketAsA,
+                               kA}; // chain order after inserting a, B4, 107
         map.Insert(kA, P(1));
         map.Insert(kSameBucketAsA, P(2));
         map.Insert(UITEXT("\u0107"), P(3));

@@ -151,8 +151,8 @@ TEST(UIString, Slicing) {
         CUIString result;
         const char* expected;
     } cases[] = {
-        {s.Mid(2, -1), "cdef"}, {s.Mid(4, 10), "ef"}, {s.Mid(6, 1), ""}, {s.Mid(0), "abcdef"},
-        {s.Mid(1, 0), ""},      {s.Left(-3), ""},     {s.Left(2), "ab"}, {s.Left(99), "abcdef"},
+        {s.Mid(2, -1), "cdef"}, {s.Mid(4, 10), "ef"},    {s.Mid(6, 1), ""}, {s.Mid(0), "abcdef"},
+        {s.Mid(1, 0), ""},      {s.Left(-3), ""},        {s.Left(2), "ab"}, {s.Left(99), "abcdef"},
         {s.Right(2), "ef"},     {s.Right(10), "abcdef"}, {s.Right(0), ""},
     };
     for (const auto& c : cases)
@@ -166,11 +166,11 @@ TEST(UIString, Find) {
         int result;
         int expected;
     } cases[] = {
-        {s.Find(UITEXT("c"), 0), 2},  {s.Find(UITEXT("c"), 3), 5},  {s.Find(UITEXT("bc"), 2), 4},
-        {s.Find(UITEXT("x"), 0), -1}, {s.Find(UITEXT(""), 6), 6},   {s.Find(UITEXT("c"), 7), -1},
+        {s.Find(UITEXT("c"), 0), 2},   {s.Find(UITEXT("c"), 3), 5}, {s.Find(UITEXT("bc"), 2), 4},
+        {s.Find(UITEXT("x"), 0), -1},  {s.Find(UITEXT(""), 6), 6},  {s.Find(UITEXT("c"), 7), -1},
         {s.Find(UITEXT("a"), -1), -1}, {s.Find(UITEXT(""), 0), 0},  {s.Find('b', 0), 1},
-        {s.Find('b', 2), 4},          {s.Find('b', 6), -1},         {s.Find('a', -1), -1},
-        {s.ReverseFind('a'), 3},      {s.ReverseFind('z'), -1},
+        {s.Find('b', 2), 4},           {s.Find('b', 6), -1},        {s.Find('a', -1), -1},
+        {s.ReverseFind('a'), 3},       {s.ReverseFind('z'), -1},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
         EXPECT_EQ(cases[i].result, cases[i].expected) << "case " << i;

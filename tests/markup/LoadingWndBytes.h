@@ -14,11 +14,14 @@ inline constexpr char kLoadingWnd[] =
     "\t\t<Control height=\"135\" />\n"
     "\t\t<HorizontalLayout height=\"8\">\n"
     "\t\t\t<Control />\n"
-    "\t\t\t<GifAnim name=\"GifAnim_1\" width=\"238\" bkimage=\"bk\\loading1.gif\" autoplay=\"true\" autosize=\"true\" />\n"
+    "\t\t\t<GifAnim name=\"GifAnim_1\" width=\"238\" bkimage=\"bk\\loading1.gif\" autoplay=\"true\" "
+    "autosize=\"true\" />\n"
     "\t\t\t<Control />\n"
     "\t\t</HorizontalLayout>\n"
     "\t\t<Control height=\"10\" />\n"
-    "\t\t<Label text=\"\xE6\xB8\xB8\xE6\x88\x8F\xE7\xA7\x9F\xE5\x8F\xB7\xE5\x90\xAF\xE5\x8A\xA8\xE4\xB8\xAD...\" align=\"center\" font=\"0\" textcolor=\"#ffffff\" />\n"
+    "\t\t<Label "
+    "text=\"\xE6\xB8\xB8\xE6\x88\x8F\xE7\xA7\x9F\xE5\x8F\xB7\xE5\x90\xAF\xE5\x8A\xA8\xE4\xB8\xAD...\" "
+    "align=\"center\" font=\"0\" textcolor=\"#ffffff\" />\n"
     "\t</VerticalLayout>\n"
     "</Window>\n";
 

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 TEST(MarkupMutation, DamagedLayoutsNeverCrashAndAlwaysExplainFailure) {
     const std::vector<uint8_t> original(markup_test::kLoadingWnd,
                                         markup_test::kLoadingWnd + markup_test::kLoadingWndSize);
-    static const uint8_t interesting[] = {'<', '>', '/', '"', '\'', '&', ';', '=', '!', '?', '-',
-                                          ' ', '\t', 0,   0xFF, 0xFE, 0xEF, 0xE6, 0x80, 'a'};
+    static const uint8_t interesting[] = {'<', '>', '/',  '"', '\'', '&',  ';',  '=',  '!',  '?',
+                                          '-', ' ', '\t', 0,   0xFF, 0xFE, 0xEF, 0xE6, 0x80, 'a'};
     std::mt19937 random(20261215u);
     auto pick = [&](size_t bound) { return bound == 0 ? size_t(0) : size_t(random() % bound); };
     int failures = 0;

@@ -91,7 +91,10 @@ TEST_F(MarkupTest, LoadingWnd_ParsesTheSplashLayoutFromItsUtf8Bytes) {
     CMarkupNode layout = root.GetChild(UITEXT("VerticalLayout"));
     ASSERT_TRUE(layout.IsValid());
     EXPECT_EQ(U8(layout.GetAttributeValue(UITEXT("bkimage"))), "bk\\loading.png");
-    EXPECT_EQ(ChildNames(layout), (std::vector<std::string>{"Control", "HorizontalLayout", "Control", "Label"}));
+    EXPECT_EQ(ChildNames(layout),
+              (std::vector<std::string>{"Control", "HorizontalLayout", "Control", "Label"}));
+    // The first of several children of that name.
+    EXPECT_EQ(U8(layout.GetChild(UITEXT("Control")).GetAttributeValue(UITEXT("height"))), "135");
     CMarkupNode row = layout.GetChild(UITEXT("HorizontalLayout"));
     EXPECT_EQ(ChildNames(row), (std::vector<std::string>{"Control", "GifAnim", "Control"}));
     CMarkupNode gif = row.GetChild(UITEXT("GifAnim"));
@@ -177,7 +180,8 @@ TEST_F(MarkupTest, Errors_BoundedCopiesPadWithZerosAndOmitTheTerminatorWhenFull)
     for (auto& u : text)
         u = 0x5555;
     EXPECT_TRUE(Root().GetAttributeValue(UITEXT("v"), text, 7));
-    EXPECT_EQ(std::vector<unsigned>(text, text + 8), (std::vector<unsigned>{'a', 'b', 0, 0, 0, 0, 0, 0x5555}));
+    EXPECT_EQ(std::vector<unsigned>(text, text + 8),
+              (std::vector<unsigned>{'a', 'b', 0, 0, 0, 0, 0, 0x5555}));
     EXPECT_TRUE(Root().GetAttributeValue(0, text, 1));
     EXPECT_EQ(text[0], 'a');
     EXPECT_FALSE(Root().GetAttributeValue(1, text, 7));
@@ -191,13 +195,23 @@ struct ValueCase {
 
 TEST_F(MarkupTest, Entities_FivePredefinedDecodeAndEverythingElseStays) {
     const ValueCase cases[] = {
-        {"a&amp;b", "a&b"},     {"&lt;x&gt;", "<x>"},   {"&quot;&apos;", "\"'"}, {"&#65;&#x41;", "&#65;&#x41;"},
-        {"a & b", "a & b"},     {"&", "&"},             {"&AMP;", "&AMP;"},      {"&amp", "&amp"},
-        {"&&amp;", "&&"},       {"&amp;&lt;&gt;", "&<>"}, {"x&", "x&"},          {"", ""},
+        {"a&amp;b", "a&b"},
+        {"&lt;x&gt;", "<x>"},
+        {"&quot;&apos;", "\"'"},
+        {"&#65;&#x41;", "&#65;&#x41;"},
+        {"a & b", "a & b"},
+        {"&", "&"},
+        {"&AMP;", "&AMP;"},
+        {"&amp", "&amp"},
+        {"&&amp;", "&&"},
+        {"&amp;&lt;&gt;", "&<>"},
+        {"x&", "x&"},
+        {"", ""},
     };
     for (const auto& c : cases) {
         // In an attribute, with a second attribute after it that must still be found.
-        ASSERT_TRUE(Parse(std::string("<a v=\"") + c.written + "\" w=\"2\"/>")) << c.written << ": " << Error();
+        ASSERT_TRUE(Parse(std::string("<a v=\"") + c.written + "\" w=\"2\"/>"))
+            << c.written << ": " << Error();
         EXPECT_EQ(U8(Root().GetAttributeValue(UITEXT("v"))), c.read) << c.written;
         EXPECT_EQ(U8(Root().GetAttributeValue(UITEXT("w"))), "2") << c.written;
         EXPECT_EQ(Root().GetAttributeCount(), 2) << c.written;
@@ -299,6 +313,31 @@ TEST_F(MarkupTest, Structure_TableGrowsPastEveryCapacityStep) {
     EXPECT_EQ(count, 3000);
 }
 
+TEST_F(MarkupTest, Structure_NestingIsBoundedInsteadOfExhaustingTheStack) {
+    std::string open, close;
+    for (ULONG i = 0; i < CMarkup::MAX_XML_DEPTH; ++i) {
+        open += "<e>";
+        close += "</e>";
+    }
+    ASSERT_TRUE(Parse(open + close)) << Error();
+    CMarkupNode node = Root();
+    ULONG depth = 1;
+    while (node.GetChild().IsValid()) {
+        node = node.GetChild();
+        ++depth;
+    }
+    EXPECT_EQ(depth, CMarkup::MAX_XML_DEPTH);
+
+    EXPECT_FALSE(Parse(open + "<e>x</e>" + close));
+    EXPECT_EQ(Error(), "Elements nested too deeply");
+    EXPECT_EQ(Location().substr(0, 8), "<e>x</e>");
+    std::string deep;
+    for (int i = 0; i < 1000000; ++i)
+        deep += "<e>";
+    EXPECT_FALSE(Parse(deep));
+    EXPECT_EQ(Error(), "Elements nested too deeply");
+}
+
 TEST_F(MarkupTest, Documents_WithoutElementsLoadWithoutRoot) {
     for (const char* xml : {"", "  \r\n\t", "<?xml version=\"1.0\"?>", "<!-- only -->", "</a>"}) {
         EXPECT_TRUE(Parse(xml)) << xml << ": " << Error();
@@ -349,7 +388,8 @@ TEST_F(MarkupTest, Encodings_Utf16ByteOrderMarksAndSizeLimit) {
     ASSERT_TRUE(markup.LoadFromMem(big.data(), static_cast<DWORD>(big.size()), 1)) << Error();
     EXPECT_EQ(Units(Root().GetAttributeValue(UITEXT("v"))), Units(UITEXT("值")));
     // The caller's buffer was turned around in place, all but the mark.
-    EXPECT_EQ(std::vector<BYTE>(big.begin() + 2, big.end() - 1), std::vector<BYTE>(little.begin() + 2, little.end()));
+    EXPECT_EQ(std::vector<BYTE>(big.begin() + 2, big.end() - 1),
+              std::vector<BYTE>(little.begin() + 2, little.end()));
     EXPECT_EQ(big[0], 0xFE);
 
     BYTE noMark[] = {'<', 0, 'a', 0, '/', 0, '>', 0};
@@ -359,7 +399,8 @@ TEST_F(MarkupTest, Encodings_Utf16ByteOrderMarksAndSizeLimit) {
     EXPECT_FALSE(markup.LoadFromMem(oneByte, 1, 1));
 
     // Invalid UTF-8 reads as U+FFFD; the ANSI path reads ASCII alike on every code page.
-    ASSERT_TRUE(Parse("<a v=\"\xFF" "x\"/>"));
+    ASSERT_TRUE(Parse("<a v=\"\xFF"
+                      "x\"/>"));
     EXPECT_EQ(Units(Root().GetAttributeValue(UITEXT("v"))), (std::vector<unsigned>{0xFFFD, 'x'}));
     ASSERT_TRUE(Parse("<a v=\"1\"/>", 2));
     EXPECT_EQ(U8(Root().GetAttributeValue(UITEXT("v"))), "1");

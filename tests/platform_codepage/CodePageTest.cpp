@@ -55,9 +55,15 @@ const Utf8Case utf8Cases[] = {
     {"cjk", "\xE6\xB8\xB8\xE6\x88\x8F", {0x6E38, 0x620F}},
     {"two byte", "\xC3\xA9", {0xE9}},
     {"supplementary as surrogate pair", "\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},
-    {"byte order mark kept", "\xEF\xBB\xBF" "A", {0xFEFF, 0x41}},
+    {"byte order mark kept",
+     "\xEF\xBB\xBF"
+     "A",
+     {0xFEFF, 0x41}},
     {"embedded zero", std::string("a\0b", 3), {0x61, 0, 0x62}},
-    {"lone continuation", "\x80" "A", {0xFFFD, 0x41}},
+    {"lone continuation",
+     "\x80"
+     "A",
+     {0xFFFD, 0x41}},
     {"invalid lead", "\xFF\xFE", {0xFFFD, 0xFFFD}},
     {"overlong two byte", "\xC0\x80", {0xFFFD, 0xFFFD}},
     {"overlong three byte", "\xE0\x80\x80", {0xFFFD, 0xFFFD}},
@@ -65,8 +71,14 @@ const Utf8Case utf8Cases[] = {
     {"encoded surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD}},
     {"beyond U+10FFFF", "\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD}},
     {"truncated three byte at end", "\xE6\xB8", {0xFFFD}},
-    {"truncated three byte before ascii", "\xE6\xB8" "A", {0xFFFD, 0x41}},
-    {"truncated four byte", "\xF0\x9F\x98" "x", {0xFFFD, 0x78}},
+    {"truncated three byte before ascii",
+     "\xE6\xB8"
+     "A",
+     {0xFFFD, 0x41}},
+    {"truncated four byte",
+     "\xF0\x9F\x98"
+     "x",
+     {0xFFFD, 0x78}},
     {"lead then lead", "\xC3\xC3\xA9", {0xFFFD, 0xE9}},
     {"lone two byte lead at end", "z\xC2", {0x7A, 0xFFFD}},
 };
@@ -172,7 +184,10 @@ const WideCase wideCases[] = {
     {"latin", {0xE9}, "\xC3\xA9"},
     {"cjk", {0x6E38, 0x620F}, "\xE6\xB8\xB8\xE6\x88\x8F"},
     {"surrogate pair", {0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
-    {"lone high surrogate", {0xD83D, 0x41}, "\xEF\xBF\xBD" "A"},
+    {"lone high surrogate",
+     {0xD83D, 0x41},
+     "\xEF\xBF\xBD"
+     "A"},
     {"lone high surrogate at end", {0x41, 0xD83D}, "A\xEF\xBF\xBD"},
     {"lone low surrogate", {0xDE00}, "\xEF\xBF\xBD"},
     {"reversed pair", {0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
@@ -228,6 +243,15 @@ TEST(WideCharToMultiByte, Utf8_LengthsQueriesAndShortBuffers) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+TEST(WideCharToMultiByte, AnsiPage_AcceptsUsedDefaultCharForAscii) {
+    const WCHAR text[] = UITEXT("Skin");
+    char out[8] = {};
+    BOOL used = TRUE;
+    ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, text, -1, out, 8, nullptr, &used), 5);
+    EXPECT_STREQ(out, "Skin");
+    EXPECT_FALSE(used);
+}
+
 TEST(WideCharToMultiByte, Cp1252_UnmappableUsesDefaultCharAndReportsIt) {
     const WORD text[] = {0x41, 0x20AC, 0x4E00, 0};
     const auto* wide = reinterpret_cast<const WCHAR*>(text);
@@ -261,14 +285,10 @@ TEST(WideStrings, LengthCopyAndCompare) {
         int cmp;
         int cmpi;
     } cases[] = {
-        {UITEXT("abc"), UITEXT("abc"), 0, 0},
-        {UITEXT("abc"), UITEXT("ABC"), -1, 0},
-        {UITEXT("ABC"), UITEXT("abc"), 1, 0},
-        {UITEXT("a"), UITEXT("B"), -1, -1},
-        {UITEXT("ab"), UITEXT("Aa"), 1, 1},
-        {UITEXT("ab"), UITEXT("abc"), -1, -1},
-        {UITEXT(""), UITEXT("a"), -1, -1},
-        {UITEXT("1"), UITEXT("a"), -1, -1},
+        {UITEXT("abc"), UITEXT("abc"), 0, 0},     {UITEXT("abc"), UITEXT("ABC"), -1, 0},
+        {UITEXT("ABC"), UITEXT("abc"), 1, 0},     {UITEXT("a"), UITEXT("B"), -1, -1},
+        {UITEXT("ab"), UITEXT("Aa"), 1, 1},       {UITEXT("ab"), UITEXT("abc"), -1, -1},
+        {UITEXT(""), UITEXT("a"), -1, -1},        {UITEXT("1"), UITEXT("a"), -1, -1},
         {UITEXT("Label"), UITEXT("Label"), 0, 0},
     };
     for (const auto& c : cases) {

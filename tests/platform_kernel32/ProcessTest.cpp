@@ -43,8 +43,14 @@ TEST(ModuleFileName, TooSmallBuffer_TruncatesWithTerminatorAndSaysSo) {
     SetLastError(kSentinel);
     EXPECT_EQ(GetModuleFileNameW(nullptr, buffer, size), size);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(Text(buffer, size - 1), path.substr(0, size - 1));
+#ifdef _WIN32
+    // Windows since Vista terminates the truncated name; Wine keeps the older rule of filling the whole
+    // buffer without a terminator. Either way nothing lands past the buffer.
+    EXPECT_TRUE(buffer[size - 1] == 0 || buffer[size - 1] == path[size - 1]);
+#else
     EXPECT_EQ(buffer[size - 1], 0);
-    EXPECT_EQ(Text(buffer), path.substr(0, size - 1));
+#endif
     EXPECT_EQ(buffer[size], WCHAR('#'));
 
     std::fill(std::begin(buffer), std::end(buffer), WCHAR('#'));
@@ -103,14 +109,6 @@ TEST(Libraries, BuiltInLibrariesExportWhatTheEngineLooksUp) {
         HMODULE module = LoadLibraryW(c.library);
         ASSERT_NE(module, nullptr) << c.function;
         FARPROC address = GetProcAddress(module, c.function);
-#ifndef _WIN32
-        if (!address) {
-            // FIXME: the function's area is not part of this build yet.
-            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
-            FreeLibrary(module);
-            continue;
-        }
-#endif
         EXPECT_NE(address, nullptr) << c.function;
         SetLastError(kSentinel);
         EXPECT_EQ(GetProcAddress(module, "NoSuchExport"), nullptr);

@@ -7,3 +7,4 @@
 #include "win32/kernel32_file.h"
 #include "win32/kernel32_process.h"
 #include "win32/kernel32_resource.h"
+#include "win32/kernel32_memory.h"

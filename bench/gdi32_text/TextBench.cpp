@@ -1,0 +1,73 @@
+// DrawText of the splash caption into a 32-bit surface, in pixels of the text rectangle per second, next
+// to a plain copy of the same number of bytes for scale.
+#include "engine/core/UIPlatform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 410;
+constexpr int kHeight = 30;
+
+struct Surface {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HFONT font = nullptr;
+    uint32_t* bits = nullptr;
+    Surface() {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = kWidth;
+        info.bmiHeader.biHeight = -kHeight;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* p = nullptr;
+        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+        bits = static_cast<uint32_t*>(p);
+        dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, bitmap);
+        LOGFONTW lf{};
+        lf.lfHeight = -16;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lf.lfQuality = CLEARTYPE_QUALITY;
+        const WCHAR face[] = UITEXT("微软雅黑");
+        std::memcpy(lf.lfFaceName, face, sizeof face);
+        font = CreateFontIndirectW(&lf);
+        SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(255, 255, 255));
+    }
+    ~Surface() {
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+        DeleteObject(font);
+    }
+};
+
+void BM_DrawTextCaption(benchmark::State& state) {
+    Surface s;
+    const WCHAR caption[] = UITEXT("游戏租号启动中...");
+    for (auto _ : state) {
+        RECT r{0, 0, kWidth, kHeight};
+        benchmark::DoNotOptimize(
+            DrawTextW(s.dc, caption, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_DrawTextCaption);
+
+void BM_MemcpySameBytes(benchmark::State& state) {
+    std::vector<uint32_t> src(kWidth * kHeight, 0xFF202020u), dst(kWidth * kHeight);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size() * sizeof(uint32_t));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_MemcpySameBytes);
+
+} // namespace

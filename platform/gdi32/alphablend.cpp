@@ -1,0 +1,132 @@
+// AlphaBlend (msimg32): source-over compositing of premultiplied pixels, with a constant alpha.
+#include "platform/gdi32/gdi32_private.h"
+#include "win32/kernel32_error.h"
+
+#include <vector>
+
+namespace skinwin32 {
+
+// The arithmetic, channel by channel (c is blue, green, red or alpha; all values 0..255):
+//
+//   per-pixel alpha (AC_SRC_ALPHA):
+//     1. the source is scaled by the constant alpha K unless K is 255:  s = (s × K + 127) / 255
+//     2. source-over on premultiplied values:                             d = s + (d × (255 − s.a) + 127) /
+//     255
+//   constant alpha only:
+//     d = (s × K + d × (255 − K) + 127) / 255   (the alpha byte too)
+//
+// "/ 255 with + 127" is rounding to nearest, which is what Windows produces; the divisions by 255 are
+// done exactly with the (x + 1 + (x >> 8)) >> 8 identity, valid for 0 ≤ x < 65535 + 127.
+namespace {
+
+inline uint32_t div255(uint32_t x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+inline uint32_t scale_pixel(uint32_t p, uint32_t k) {
+    uint32_t b = div255((p & 0xFF) * k + 127);
+    uint32_t g = div255(((p >> 8) & 0xFF) * k + 127);
+    uint32_t r = div255(((p >> 16) & 0xFF) * k + 127);
+    uint32_t a = div255((p >> 24) * k + 127);
+    return b | (g << 8) | (r << 16) | (a << 24);
+}
+
+inline uint32_t blend_per_pixel(uint32_t d, uint32_t s) {
+    uint32_t sa = s >> 24;
+    if (sa == 255)
+        return s;
+    uint32_t inv = 255 - sa;
+    uint32_t b = (s & 0xFF) + div255((d & 0xFF) * inv + 127);
+    uint32_t g = ((s >> 8) & 0xFF) + div255(((d >> 8) & 0xFF) * inv + 127);
+    uint32_t r = ((s >> 16) & 0xFF) + div255(((d >> 16) & 0xFF) * inv + 127);
+    uint32_t a = sa + div255((d >> 24) * inv + 127);
+    // Non-premultiplied input (a colour channel above alpha) may overflow: saturate like Windows.
+    b = b > 255 ? 255 : b;
+    g = g > 255 ? 255 : g;
+    r = r > 255 ? 255 : r;
+    a = a > 255 ? 255 : a;
+    return b | (g << 8) | (r << 16) | (a << 24);
+}
+
+inline uint32_t blend_constant(uint32_t d, uint32_t s, uint32_t k) {
+    uint32_t inv = 255 - k;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t c = div255(((s >> shift) & 0xFF) * k + ((d >> shift) & 0xFF) * inv + 127);
+        out |= c << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+} // namespace skinwin32
+
+using namespace skinwin32;
+
+BOOL WINAPI AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, int sx, int sy, int swidth,
+                       int sheight, BLENDFUNCTION blend) {
+    DcObject* dst = gdi_get_dc(hdst);
+    DcObject* src = gdi_get_dc(hsrc);
+    if (!dst)
+        SetLastError(ERROR_INVALID_HANDLE);
+    if (!dst || !src) {
+        return FALSE;
+    }
+    // BlendOp and BlendFlags are not checked: AC_SRC_OVER is the only operation there is.
+    if (width < 0 || height < 0 || swidth < 0 || sheight < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Surface ds, ss;
+    if (!gdi_dc_target(dst, &ds) || !gdi_dc_target(src, &ss)) {
+        GDI_FIXME_ONCE("AlphaBlend: only 32-bit source and destination surfaces are supported");
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    POINT d0 = gdi_dc_to_device(dst, x, y);
+    POINT s0 = gdi_dc_to_device(src, sx, sy);
+    // The source rectangle must lie inside the source surface.
+    if (s0.x < 0 || s0.y < 0 || int64_t(s0.x) + swidth > ss.width || int64_t(s0.y) + sheight > ss.height) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (width == 0 || height == 0 || swidth == 0 || sheight == 0)
+        return TRUE;
+    // Blending a surface onto an overlapping part of itself is refused.
+    if (ds.pixels == ss.pixels && d0.x < s0.x + swidth && s0.x < d0.x + width && d0.y < s0.y + sheight &&
+        s0.y < d0.y + height) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    uint32_t k = blend.SourceConstantAlpha;
+    bool per_pixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
+
+    std::vector<int> map_x(static_cast<size_t>(width)), map_y(static_cast<size_t>(height));
+    for (int i = 0; i < width; ++i)
+        map_x[size_t(i)] = s0.x + (width == swidth ? i : gdi_stretch_source_index(i, width, swidth, false));
+    for (int i = 0; i < height; ++i)
+        map_y[size_t(i)] =
+            s0.y + (height == sheight ? i : gdi_stretch_source_index(i, height, sheight, true));
+
+    RECT dst_rect{d0.x, d0.y, d0.x + width, d0.y + height};
+    for (const RECT& c : gdi_dc_clip_rects(dst, ds)) {
+        RECT q = gdi_rect_intersect(c, dst_rect);
+        for (int yy = q.top; yy < q.bottom; ++yy) {
+            const uint32_t* srow = ss.pixels + ptrdiff_t(map_y[size_t(yy - d0.y)]) * ss.stride;
+            uint32_t* drow = ds.pixels + ptrdiff_t(yy) * ds.stride;
+            const int* mx = map_x.data() + (q.left - d0.x);
+            if (per_pixel && k == 255) {
+                for (int xx = q.left; xx < q.right; ++xx)
+                    drow[xx] = blend_per_pixel(drow[xx], srow[mx[xx - q.left]]);
+            } else if (per_pixel) {
+                for (int xx = q.left; xx < q.right; ++xx)
+                    drow[xx] = blend_per_pixel(drow[xx], scale_pixel(srow[mx[xx - q.left]], k));
+            } else {
+                for (int xx = q.left; xx < q.right; ++xx)
+                    drow[xx] = blend_constant(drow[xx], srow[mx[xx - q.left]], k);
+            }
+        }
+    }
+    return TRUE;
+}

@@ -1,0 +1,83 @@
+// A small 32-bit top-down DIB section selected into a memory DC: the world every pixel test draws in.
+#pragma once
+#include "engine/core/UIPlatform.h"
+#include "platform/common/png_write.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GdiSurface {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    uint32_t* bits = nullptr;
+    int width = 0;
+    int height = 0;
+
+    GdiSurface(int w, int h, uint32_t fill = 0) : width(w), height(h) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* p = nullptr;
+        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+        bits = static_cast<uint32_t*>(p);
+        dc = CreateCompatibleDC(nullptr);
+        old = SelectObject(dc, bitmap);
+        for (int i = 0; bits && i < w * h; ++i)
+            bits[i] = fill;
+    }
+    ~GdiSurface() {
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    GdiSurface(const GdiSurface&) = delete;
+    GdiSurface& operator=(const GdiSurface&) = delete;
+
+    uint32_t& at(int x, int y) { return bits[y * width + x]; }
+    void fill(uint32_t v) {
+        for (int i = 0; i < width * height; ++i)
+            bits[i] = v;
+    }
+    // One character per pixel: '#' where the pixel equals `on`, '.' elsewhere; rows joined with '|'.
+    std::string mask(uint32_t on) const {
+        std::string s;
+        for (int y = 0; y < height; ++y) {
+            if (y)
+                s += '|';
+            for (int x = 0; x < width; ++x)
+                s += bits[y * width + x] == on ? '#' : '.';
+        }
+        return s;
+    }
+    // Writes the pixels as a PNG next to the test binary (for failing pixel tests) and returns the path.
+    std::string save(const std::string& name) const {
+        std::string path = name + ".actual.png";
+        skinwin32::png_write_bgra(path, bits, width, height, width, false);
+        return path;
+    }
+};
+
+// For table tests checking pixel values one by one: once the test has failed, the image of the case is
+// written next to the test so a person can look at it.
+inline void SaveIfFailed(const GdiSurface& s, const std::string& name) {
+    if (::testing::Test::HasFailure())
+        ADD_FAILURE() << "image of " << name << ": " << s.save(name);
+}
+
+// Compares a mask with the expected one; on a mismatch the actual image is written next to the test.
+inline ::testing::AssertionResult MaskMatches(const GdiSurface& s, uint32_t on, const std::string& expected,
+                                              const std::string& name) {
+    std::string actual = s.mask(on);
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << ": mask differs (image " << s.save(name)
+                                         << ")\n  expected " << expected << "\n  actual   " << actual;
+}
