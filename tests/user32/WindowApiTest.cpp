@@ -177,6 +177,23 @@ TEST_F(WindowApi, Coordinates_ClientToScreenAndBack) {
     EXPECT_EQ(15 - frame.left, pts[0].x);
 }
 
+TEST_F(WindowApi, WindowRegion_CopiedOutAndOwnedByTheWindow) {
+    HWND w = make(UITEXT("region"));
+    HRGN probe = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(ERROR, GetWindowRgn(w, probe)); // none yet
+    HRGN region = CreateRectRgn(0, 0, 50, 40);
+    EXPECT_NE(0, SetWindowRgn(w, region, FALSE));
+    EXPECT_EQ(SIMPLEREGION, GetWindowRgn(w, probe));
+    RECT box;
+    GetRgnBox(probe, &box);
+    EXPECT_EQ(50, box.right);
+    EXPECT_EQ(40, box.bottom);
+    EXPECT_NE(0, SetWindowRgn(w, nullptr, FALSE));
+    EXPECT_EQ(ERROR, GetWindowRgn(w, probe));
+    EXPECT_FALSE(DeleteObject(region)); // the window deleted it when it was replaced
+    DeleteObject(probe);
+}
+
 struct AdjustCase {
     DWORD style;
     DWORD exStyle;
