@@ -54,8 +54,10 @@ HWND handle_of(uint64_t value) {
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
 }
 
+// As FindWindowW compares: ignoring case, and an empty text, like a null one, matches anything (Windows
+// cannot tell the two apart once they are counted strings).
 bool text_matches(LPCWSTR wanted, const std::u16string& actual) {
-    if (!wanted)
+    if (!wanted || !wanted[0])
         return true;
     return equal_ignoring_case(std::u16string_view(wanted), actual);
 }
