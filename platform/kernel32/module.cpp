@@ -138,7 +138,7 @@ HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    // FIXME: narrow names are taken as UTF-8 rather than in the ANSI code page.
+    // The ANSI code page of our platform is UTF-8 (GetACP), so the name goes on unchanged.
     return load_library(fileName);
 }
 
