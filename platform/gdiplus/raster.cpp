@@ -97,7 +97,8 @@ Bounds clip_bounds(const Graphics* g) {
 }
 
 // Crossings of the edges with the horizontal line at y, sorted, as (x, direction) pairs.
-void crossings(const std::vector<Edge>& edges, double y, bool topInclusive, std::vector<std::pair<double, int>>& out) {
+void crossings(const std::vector<Edge>& edges, double y, bool topInclusive,
+               std::vector<std::pair<double, int>>& out) {
     out.clear();
     for (const Edge& e : edges) {
         bool inside = topInclusive ? (y >= e.y0 && y < e.y1) : (y > e.y0 && y <= e.y1);
@@ -136,7 +137,8 @@ void fill_rect(Graphics* g, double x, double y, double w, double h, ARGB color) 
         return;
     std::vector<float> xcov(static_cast<size_t>(r - l));
     for (int i = l; i < r; ++i)
-        xcov[static_cast<size_t>(i - l)] = static_cast<float>(std::min<double>(x1, i + 1) - std::max<double>(x0, i));
+        xcov[static_cast<size_t>(i - l)] =
+            static_cast<float>(std::min<double>(x1, i + 1) - std::max<double>(x0, i));
     std::vector<float> cov(xcov.size());
     for (int row = t; row < bo; ++row) {
         float ycov = static_cast<float>(std::min<double>(y1, row + 1) - std::max<double>(y0, row));
@@ -208,7 +210,8 @@ void fill_polygons(Graphics* g, const std::vector<Polygon>& polygons, ARGB color
                 winding += xs[k].second;
                 if (!winding)
                     continue;
-                double xa = std::max<double>(xs[k].first, left), xb = std::min<double>(xs[k + 1].first, right);
+                double xa = std::max<double>(xs[k].first, left),
+                       xb = std::min<double>(xs[k + 1].first, right);
                 if (xb <= xa)
                     continue;
                 any = true;
@@ -239,8 +242,10 @@ void thin_line_pixels(Graphics* g, double x1, double y1, double x2, double y2,
         GDIP_FIXME_ONCE("lines with end points beyond one million pixels are not drawn");
         return;
     }
-    long ax = static_cast<long>(std::floor(x1 + g->origin.x + 0.5)), ay = static_cast<long>(std::floor(y1 + g->origin.y + 0.5));
-    long bx = static_cast<long>(std::floor(x2 + g->origin.x + 0.5)), by = static_cast<long>(std::floor(y2 + g->origin.y + 0.5));
+    long ax = static_cast<long>(std::floor(x1 + g->origin.x + 0.5)),
+         ay = static_cast<long>(std::floor(y1 + g->origin.y + 0.5));
+    long bx = static_cast<long>(std::floor(x2 + g->origin.x + 0.5)),
+         by = static_cast<long>(std::floor(y2 + g->origin.y + 0.5));
     long dx = std::labs(bx - ax), dy = std::labs(by - ay);
     long steps = std::max(dx, dy);
     for (long k = 0; k <= steps; ++k) {

@@ -19,7 +19,9 @@
 
 namespace skinwin32::gdip {
 
-FtFont* realize_font(const Font* font) { return ft_font_for(font->logfont); }
+FtFont* realize_font(const Font* font) {
+    return ft_font_for(font->logfont);
+}
 
 } // namespace skinwin32::gdip
 
@@ -72,7 +74,8 @@ Layout lay_out(FtFont* font, const Font* gpFont, const WCHAR* text, int length, 
     double available = rect.Width > 0 ? rect.Width - 2 * out.padding : 0;
     bool wrap = !(format.flags & StringFormatFlagsNoWrap) && rect.Width > 0;
     bool ellipsis = format.trimming == StringTrimmingEllipsisCharacter ||
-                    format.trimming == StringTrimmingEllipsisWord || format.trimming == StringTrimmingEllipsisPath;
+                    format.trimming == StringTrimmingEllipsisWord ||
+                    format.trimming == StringTrimmingEllipsisPath;
 
     // Pass 1: lines.
     std::vector<FtChar> chars = ft_decode_utf16(text, length);
@@ -250,8 +253,8 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT leng
     const Font* gpFont = static_cast<const Font*>(font);
     const FtMetrics& m = ft->metrics();
     for (size_t i = 0; i < l.lines.size(); ++i) {
-        int baseline = static_cast<int>(std::floor(l.top + g->origin.y + 0.5)) + static_cast<int>(i) * l.lineHeight +
-                       l.ascent;
+        int baseline = static_cast<int>(std::floor(l.top + g->origin.y + 0.5)) +
+                       static_cast<int>(i) * l.lineHeight + l.ascent;
         int pen = static_cast<int>(std::floor(l.lineX[i] + g->origin.x + 0.5));
         int lineStart = pen;
         for (const FtChar& c : l.lines[i].chars) {
@@ -262,7 +265,8 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT leng
                 int x0 = std::max<int>(gx, r.left), x1 = std::min<int>(gx + glyph.width, r.right);
                 for (int y = y0; y < y1; ++y) {
                     uint32_t* row = s.pixels + static_cast<size_t>(y) * s.stride;
-                    const uint8_t* cov = glyph.coverage.data() + static_cast<size_t>(y - gy) * glyph.width - gx;
+                    const uint8_t* cov =
+                        glyph.coverage.data() + static_cast<size_t>(y - gy) * glyph.width - gx;
                     for (int x = x0; x < x1; ++x) {
                         uint32_t cv = cov[x];
                         if (mono)
