@@ -90,6 +90,16 @@ struct StringFormat : GpStringFormat {
 
 // --- Pixels ---
 
+// A device coordinate as an int, clamped far outside any surface so that extreme world coordinates
+// cannot overflow the conversion.
+inline int pixel_clamp(double v) {
+    if (!(v > -1073741824.0))
+        return -1073741824;
+    if (!(v < 1073741824.0))
+        return 1073741824;
+    return static_cast<int>(v);
+}
+
 // Source-over of a straight-alpha ARGB colour, weighted by coverage (0..255), onto a premultiplied
 // pixel. Each term is rounded to nearest on its own: src * a / 255 + dst * (255 - a) / 255.
 inline uint32_t div255(uint32_t v) {

@@ -247,9 +247,9 @@ GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, 
         return Ok;
     const std::vector<uint32_t>& src = img->frames[std::min<size_t>(img->active, img->frames.size() - 1)];
     double dx0 = x + g->origin.x, dy0 = y + g->origin.y;
-    int left = static_cast<int>(std::floor(dx0 + 0.5)), top = static_cast<int>(std::floor(dy0 + 0.5));
-    int right = static_cast<int>(std::floor(dx0 + width + 0.5)),
-        bottom = static_cast<int>(std::floor(dy0 + height + 0.5));
+    int left = pixel_clamp(std::floor(dx0 + 0.5)), top = pixel_clamp(std::floor(dy0 + 0.5));
+    int right = pixel_clamp(std::floor(dx0 + width + 0.5)),
+        bottom = pixel_clamp(std::floor(dy0 + height + 0.5));
     double sx = img->width / static_cast<double>(width), sy = img->height / static_cast<double>(height);
     bool identity = right - left == img->width && bottom - top == img->height;
     for (const RECT& c : g->clip) {

@@ -119,20 +119,20 @@ void fill_rect(Graphics* g, double x, double y, double w, double h, ARGB color) 
     double x1 = x0 + w, y1 = y0 + h;
     Bounds b = clip_bounds(g);
     if (!g->antialias()) {
-        int l = static_cast<int>(std::max<double>(std::floor(x0 + 0.5), b.left));
-        int r = static_cast<int>(std::min<double>(std::floor(x1 + 0.5), b.right));
-        int t = static_cast<int>(std::max<double>(std::floor(y0 + 0.5), b.top));
-        int bo = static_cast<int>(std::min<double>(std::floor(y1 + 0.5), b.bottom));
+        int l = pixel_clamp(std::max<double>(std::floor(x0 + 0.5), b.left));
+        int r = pixel_clamp(std::min<double>(std::floor(x1 + 0.5), b.right));
+        int t = pixel_clamp(std::max<double>(std::floor(y0 + 0.5), b.top));
+        int bo = pixel_clamp(std::min<double>(std::floor(y1 + 0.5), b.bottom));
         for (int row = t; row < bo; ++row)
             blend_span(g, row, l, r, color, nullptr, 0);
         return;
     }
     double shift = g->pixel_shift();
     x0 += shift, x1 += shift, y0 += shift, y1 += shift;
-    int l = static_cast<int>(std::max<double>(std::floor(x0), b.left));
-    int r = static_cast<int>(std::min<double>(std::ceil(x1), b.right));
-    int t = static_cast<int>(std::max<double>(std::floor(y0), b.top));
-    int bo = static_cast<int>(std::min<double>(std::ceil(y1), b.bottom));
+    int l = pixel_clamp(std::max<double>(std::floor(x0), b.left));
+    int r = pixel_clamp(std::min<double>(std::ceil(x1), b.right));
+    int t = pixel_clamp(std::max<double>(std::floor(y0), b.top));
+    int bo = pixel_clamp(std::min<double>(std::ceil(y1), b.bottom));
     if (l >= r || t >= bo)
         return;
     std::vector<float> xcov(static_cast<size_t>(r - l));
@@ -178,10 +178,10 @@ void fill_polygons(Graphics* g, const std::vector<Polygon>& polygons, ARGB color
     if (edges.empty())
         return;
     Bounds b = clip_bounds(g);
-    int left = static_cast<int>(std::max<double>(std::floor(minX) - 1, b.left));
-    int right = static_cast<int>(std::min<double>(std::ceil(maxX) + 1, b.right));
-    int top = static_cast<int>(std::max<double>(std::floor(minY) - 1, b.top));
-    int bottom = static_cast<int>(std::min<double>(std::ceil(maxY) + 1, b.bottom));
+    int left = pixel_clamp(std::max<double>(std::floor(minX) - 1, b.left));
+    int right = pixel_clamp(std::min<double>(std::ceil(maxX) + 1, b.right));
+    int top = pixel_clamp(std::max<double>(std::floor(minY) - 1, b.top));
+    int bottom = pixel_clamp(std::min<double>(std::ceil(maxY) + 1, b.bottom));
     if (left >= right || top >= bottom)
         return;
     std::vector<std::pair<double, int>> xs;
@@ -195,8 +195,8 @@ void fill_polygons(Graphics* g, const std::vector<Polygon>& polygons, ARGB color
                 if (!winding)
                     continue;
                 // Centres strictly right of the left crossing and at or left of the right one.
-                int a = static_cast<int>(std::floor(xs[k].first - 0.5)) + 1;
-                int c = static_cast<int>(std::floor(xs[k + 1].first - 0.5)) + 1;
+                int a = pixel_clamp(std::floor(xs[k].first - 0.5)) + 1;
+                int c = pixel_clamp(std::floor(xs[k + 1].first - 0.5)) + 1;
                 blend_span(g, row, std::max(a, left), std::min(c, right), color, nullptr, 0);
             }
             continue;

@@ -132,7 +132,8 @@ Layout lay_out(FtFont* font, const Font* gpFont, const WCHAR* text, int length, 
     // Pass 2: trimming.
     bool cut = false;
     if (rect.Height > 0 && out.lineHeight > 0) {
-        size_t fit = std::max<size_t>(1, static_cast<size_t>(rect.Height / out.lineHeight));
+        size_t fit =
+            std::max<size_t>(1, static_cast<size_t>(std::min<double>(rect.Height / out.lineHeight, 1e9)));
         if (out.lines.size() > fit && (format.flags & StringFormatFlagsLineLimit || ellipsis)) {
             out.lines.resize(fit);
             unitsPerLine.resize(fit);
@@ -234,10 +235,10 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT leng
     // Pass 4: glyphs into the clip, narrowed to the layout rectangle unless the format says NoClip.
     std::vector<RECT> clip = g->clip;
     if (!(fmt.flags & StringFormatFlagsNoClip) && layout->Width > 0 && layout->Height > 0) {
-        RECT box{static_cast<LONG>(std::floor(layout->X + g->origin.x + 0.5)),
-                 static_cast<LONG>(std::floor(layout->Y + g->origin.y + 0.5)),
-                 static_cast<LONG>(std::floor(layout->X + layout->Width + g->origin.x + 0.5)),
-                 static_cast<LONG>(std::floor(layout->Y + layout->Height + g->origin.y + 0.5))};
+        RECT box{pixel_clamp(std::floor(layout->X + g->origin.x + 0.5)),
+                 pixel_clamp(std::floor(layout->Y + g->origin.y + 0.5)),
+                 pixel_clamp(std::floor(layout->X + layout->Width + g->origin.x + 0.5)),
+                 pixel_clamp(std::floor(layout->Y + layout->Height + g->origin.y + 0.5))};
         std::vector<RECT> narrowed;
         for (const RECT& c : clip) {
             RECT r{std::max(c.left, box.left), std::max(c.top, box.top), std::min(c.right, box.right),
@@ -253,9 +254,9 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT leng
     const Font* gpFont = static_cast<const Font*>(font);
     const FtMetrics& m = ft->metrics();
     for (size_t i = 0; i < l.lines.size(); ++i) {
-        int baseline = static_cast<int>(std::floor(l.top + g->origin.y + 0.5)) +
+        int baseline = pixel_clamp(std::floor(l.top + g->origin.y + 0.5)) +
                        static_cast<int>(i) * l.lineHeight + l.ascent;
-        int pen = static_cast<int>(std::floor(l.lineX[i] + g->origin.x + 0.5));
+        int pen = pixel_clamp(std::floor(l.lineX[i] + g->origin.x + 0.5));
         int lineStart = pen;
         for (const FtChar& c : l.lines[i].chars) {
             const FtGlyph& glyph = ft->glyph(c.cp);

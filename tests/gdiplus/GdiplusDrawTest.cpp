@@ -229,6 +229,38 @@ TEST_F(GdiplusDraw, InvalidObjectsAreRefused) {
     EXPECT_EQ(surface.at(0, 0), 0u);
 }
 
+// Coordinates far outside the surface are clipped away (or refused), never a crash or a stray pixel.
+TEST_F(GdiplusDraw, ExtremeCoordinatesTouchNothing) {
+    DibSurface surface(8, 8, 0);
+    GpGraphics* graphics = graphics_on(surface);
+    GpSolidFill* brush = nullptr;
+    GpPen* pen = nullptr;
+    GpPath* path = nullptr;
+    ASSERT_EQ(GdipCreateSolidFill(kWhite, &brush), Ok);
+    ASSERT_EQ(GdipCreatePen1(kWhite, 3, UnitWorld, &pen), Ok);
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+    const float big = 1e7f;
+    for (SmoothingMode mode : {SmoothingModeNone, SmoothingModeAntiAlias}) {
+        GdipSetSmoothingMode(graphics, mode);
+        GdipFillRectangle(graphics, brush, big, big, big, big);
+        GdipFillRectangle(graphics, brush, -big, -big, 10, 10);
+        GdipFillRectangle(graphics, brush, 20, 0, -30, 5);
+        GdipDrawLine(graphics, pen, big, big, big + 5, big);
+        GdipDrawLine(graphics, pen, -big, 100, big, 100);
+        GdipDrawRectangle(graphics, pen, 100, 100, big, big);
+    }
+    GdipAddPathArc(path, 100, 100, 5000, 5000, 0, 720);
+    GdipDrawPath(graphics, pen, path);
+    EXPECT_EQ(GdipFillRectangleI(graphics, brush, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0), Ok);
+    GdipDeletePath(path);
+    GdipDeletePen(pen);
+    GdipDeleteBrush(brush);
+    GdipDeleteGraphics(graphics);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(surface.at(x, y), 0u) << x << "," << y;
+}
+
 #ifndef _WIN32
 // Wine's GDI+ lets objects be made before startup; the system's (and ours) refuses.
 TEST(GdiplusStartupState, CallsBeforeStartupFail) {
