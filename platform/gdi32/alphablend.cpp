@@ -10,7 +10,8 @@ namespace skinwin32 {
 //
 //   per-pixel alpha (AC_SRC_ALPHA):
 //     1. the source is scaled by the constant alpha K unless K is 255:  s = (s × K + 127) / 255
-//     2. source-over on premultiplied values:                             d = s + (d × (255 − s.a) + 127) / 255
+//     2. source-over on premultiplied values:                             d = s + (d × (255 − s.a) + 127) /
+//     255
 //   constant alpha only:
 //     d = (s × K + d × (255 − K) + 127) / 255   (the alpha byte too)
 //
@@ -18,7 +19,9 @@ namespace skinwin32 {
 // done exactly with the (x + 1 + (x >> 8)) >> 8 identity, valid for 0 ≤ x < 65535 + 127.
 namespace {
 
-inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+inline uint32_t div255(uint32_t x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
 
 inline uint32_t scale_pixel(uint32_t p, uint32_t k) {
     uint32_t b = div255((p & 0xFF) * k + 127);
@@ -65,8 +68,9 @@ BOOL WINAPI AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, 
                        int sheight, BLENDFUNCTION blend) {
     DcObject* dst = gdi_get_dc(hdst);
     DcObject* src = gdi_get_dc(hsrc);
-    if (!dst || !src) {
+    if (!dst)
         SetLastError(ERROR_INVALID_HANDLE);
+    if (!dst || !src) {
         return FALSE;
     }
     // BlendOp and BlendFlags are not checked: AC_SRC_OVER is the only operation there is.
@@ -100,9 +104,10 @@ BOOL WINAPI AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, 
 
     std::vector<int> map_x(static_cast<size_t>(width)), map_y(static_cast<size_t>(height));
     for (int i = 0; i < width; ++i)
-        map_x[size_t(i)] = s0.x + (width == swidth ? i : gdi_stretch_source_index(i, width, swidth));
+        map_x[size_t(i)] = s0.x + (width == swidth ? i : gdi_stretch_source_index(i, width, swidth, false));
     for (int i = 0; i < height; ++i)
-        map_y[size_t(i)] = s0.y + (height == sheight ? i : gdi_stretch_source_index(i, height, sheight));
+        map_y[size_t(i)] =
+            s0.y + (height == sheight ? i : gdi_stretch_source_index(i, height, sheight, true));
 
     RECT dst_rect{d0.x, d0.y, d0.x + width, d0.y + height};
     for (const RECT& c : gdi_dc_clip_rects(dst, ds)) {

@@ -8,12 +8,14 @@
 namespace skinwin32 {
 
 // Nearest neighbour as GDI maps it. Enlarging samples at the destination pixel's centre, ties going to
-// the lower source pixel; shrinking takes the source pixel under the point half a destination pixel
-// before the end of the destination pixel (the last of the source pixels that fall on it, rounded).
-int gdi_stretch_source_index(int i, int dst_len, int src_len) {
+// the lower source pixel. Shrinking differs per axis: across a row it takes the source pixel half a
+// destination pixel before the destination pixel's end, down the rows the one nearest its start.
+int gdi_stretch_source_index(int i, int dst_len, int src_len, bool vertical) {
     int64_t d = dst_len, s = src_len;
     if (s <= d)
         return int(((2 * i + 1) * s - 1) / (2 * d));
+    if (vertical)
+        return int((2 * i * s + d) / (2 * d));
     return int((2 * (i + 1) * s - d) / (2 * d));
 }
 
@@ -89,7 +91,6 @@ BOOL WINAPI StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, 
     }
     DcObject* src = gdi_get_dc(hsrc);
     if (!src) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     Surface ds, ss;
@@ -144,7 +145,8 @@ BOOL WINAPI StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, 
         for (const RECT& c : clips) {
             RECT q = gdi_rect_intersect(gdi_rect_intersect(c, dst_rect), src_in_dst);
             for (int yy = q.top; yy < q.bottom; ++yy) {
-                const uint32_t* s = ss.pixels + ptrdiff_t(yy - d0.y + s0.y) * ss.stride + (q.left - d0.x + s0.x);
+                const uint32_t* s =
+                    ss.pixels + ptrdiff_t(yy - d0.y + s0.y) * ss.stride + (q.left - d0.x + s0.x);
                 std::memcpy(ds.pixels + ptrdiff_t(yy) * ds.stride + q.left, s, size_t(q.right - q.left) * 4);
             }
         }
@@ -153,11 +155,11 @@ BOOL WINAPI StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, 
 
     std::vector<int> map_x(static_cast<size_t>(width)), map_y(static_cast<size_t>(height));
     for (int i = 0; i < width; ++i) {
-        int j = width == swidth ? i : gdi_stretch_source_index(i, width, swidth);
+        int j = width == swidth ? i : gdi_stretch_source_index(i, width, swidth, false);
         map_x[size_t(i)] = s0.x + (flip_x ? swidth - 1 - j : j);
     }
     for (int i = 0; i < height; ++i) {
-        int j = height == sheight ? i : gdi_stretch_source_index(i, height, sheight);
+        int j = height == sheight ? i : gdi_stretch_source_index(i, height, sheight, true);
         map_y[size_t(i)] = s0.y + (flip_y ? sheight - 1 - j : j);
     }
 

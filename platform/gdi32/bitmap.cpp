@@ -35,21 +35,24 @@ BitmapObject* allocate_bitmap(int width, int height, int bpp, int row_bytes) {
 
 using namespace skinwin32;
 
-HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
+HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                DWORD) {
     if (bits)
         *bits = nullptr;
     if (hdc && !gdi_get_dc(hdc) && usage == DIB_PAL_COLORS) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (!info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || usage > DIB_PAL_COLORS) {
+    if (!info)
+        return nullptr;
+    if (info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || usage > DIB_PAL_COLORS) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     const BITMAPINFOHEADER& h = info->bmiHeader;
     int bpp = h.biBitCount;
     bool bpp_ok = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-    bool compression_ok = h.biCompression == BI_RGB || (h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32));
+    bool compression_ok =
+        h.biCompression == BI_RGB || (h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32));
     if (!bpp_ok || !compression_ok || h.biPlanes != 1 || h.biWidth <= 0 || h.biHeight == 0 ||
         h.biHeight == INT32_MIN) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -109,7 +112,7 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bpp, const 
 HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height) {
     DcObject* dc = gdi_get_dc(hdc);
     if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     if (width < 0 || height < 0) {
@@ -127,7 +130,8 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height) {
     return CreateBitmap(width, height, 1, UINT(bpp), nullptr);
 }
 
-int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage) {
+int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,
+                     UINT usage) {
     BitmapObject* b = gdi_get_bitmap(bitmap);
     if (!gdi_get_dc(hdc) || !b || !info || usage > DIB_PAL_COLORS) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -188,7 +192,8 @@ int WINAPI SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bi
             break;
         int bitmap_row = top_down ? dib_row : b->height - 1 - dib_row;
         std::memcpy(b->bits + ptrdiff_t(bitmap_row) * b->stride,
-                    static_cast<const uint8_t*>(bits) + size_t(i) * size_t(b->width) * 4, size_t(b->width) * 4);
+                    static_cast<const uint8_t*>(bits) + size_t(i) * size_t(b->width) * 4,
+                    size_t(b->width) * 4);
         count++;
     }
     return count;

@@ -44,20 +44,20 @@ HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* brush) {
 }
 
 int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    // FillRect answers 1 whatever the brush and DC: only an invalid DC is reported, through the last error.
     DcObject* dc = gdi_get_dc(hdc);
-    if (!dc || !rect) {
+    if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
+        return 1;
     }
+    if (!rect)
+        return 0;
     if (reinterpret_cast<uintptr_t>(brush) <= 31 && brush) {
         GDI_FIXME_ONCE("FillRect: system colour brushes (COLOR_* + 1) are not supported");
         return 0;
     }
-    BrushObject* b = gdi_get_brush(brush);
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
+    if (!gdi_get_brush(brush))
+        return 1;
     Surface s;
     if (!gdi_dc_target(dc, &s)) {
         GDI_FIXME_ONCE("FillRect: only 32-bit targets are supported");
@@ -73,7 +73,6 @@ int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 int WINAPI FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DcObject* dc = gdi_get_dc(hdc);
     if (!dc || !rect || !gdi_get_brush(brush)) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
     Surface s;
@@ -98,7 +97,6 @@ BOOL WINAPI FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
     DcObject* dc = gdi_get_dc(hdc);
     RegionObject* r = gdi_get_region(region);
     if (!dc || !r || !gdi_get_brush(brush)) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     Surface s;

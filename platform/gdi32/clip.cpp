@@ -98,10 +98,8 @@ int WINAPI ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
         return clip_result(dc);
     }
     RegionObject* r = gdi_get_region(region);
-    if (!r || mode < RGN_AND || mode > RGN_COPY) {
-        SetLastError(r ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    if (!r || mode < RGN_AND || mode > RGN_COPY)
         return ERROR;
-    }
     if (mode == RGN_COPY) {
         set_clip(dc, &r->region);
         return clip_result(dc);
@@ -120,12 +118,13 @@ int WINAPI ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
     return clip_result(dc);
 }
 
-int WINAPI SelectClipRgn(HDC dc, HRGN region) { return ExtSelectClipRgn(dc, region, RGN_COPY); }
+int WINAPI SelectClipRgn(HDC dc, HRGN region) {
+    return ExtSelectClipRgn(dc, region, RGN_COPY);
+}
 
 int WINAPI GetClipBox(HDC hdc, LPRECT box) {
     DcObject* dc = gdi_get_dc(hdc);
     if (!dc || !box) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return ERROR;
     }
     Region r = gdi_dc_effective_region(dc);
@@ -144,7 +143,6 @@ int WINAPI GetClipRgn(HDC hdc, HRGN region) {
     DcObject* dc = gdi_get_dc(hdc);
     RegionObject* r = gdi_get_region(region);
     if (!dc || !r) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return -1;
     }
     if (!dc->state.clip)
@@ -158,7 +156,6 @@ namespace {
 int clip_rect(HDC hdc, int left, int top, int right, int bottom, int mode) {
     DcObject* dc = gdi_get_dc(hdc);
     if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return ERROR;
     }
     RECT d = gdi_dc_rect_to_device(dc, RECT{left, top, right, bottom});
@@ -194,7 +191,6 @@ int WINAPI ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
 BOOL WINAPI PtVisible(HDC hdc, int x, int y) {
     DcObject* dc = gdi_get_dc(hdc);
     if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return -1;
     }
     POINT p = gdi_dc_to_device(dc, x, y);
@@ -204,7 +200,6 @@ BOOL WINAPI PtVisible(HDC hdc, int x, int y) {
 BOOL WINAPI RectVisible(HDC hdc, const RECT* rect) {
     DcObject* dc = gdi_get_dc(hdc);
     if (!dc || !rect) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     RECT d = gdi_dc_rect_to_device(dc, *rect);

@@ -72,7 +72,9 @@ bool gdi_dc_target(DcObject* dc, Surface* out) {
     return b && b->surface(out);
 }
 
-bool gdi_dc_surface(HDC dc, Surface* out) { return out && gdi_dc_target(gdi_get_dc(dc), out); }
+bool gdi_dc_surface(HDC dc, Surface* out) {
+    return out && gdi_dc_target(gdi_get_dc(dc), out);
+}
 
 } // namespace skinwin32
 
@@ -80,7 +82,6 @@ using namespace skinwin32;
 
 HDC WINAPI CreateCompatibleDC(HDC hdc) {
     if (hdc && !gdi_get_dc(hdc)) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
     return static_cast<HDC>(gdi_alloc_handle(new_dc(true)));
@@ -153,11 +154,11 @@ BOOL WINAPI RestoreDC(HDC hdc, int level) {
     return TRUE;
 }
 
-#define DC_OR_FAIL(failure)                                                                               \
-    DcObject* dc = gdi_get_dc(hdc);                                                                       \
-    if (!dc) {                                                                                            \
-        SetLastError(ERROR_INVALID_HANDLE);                                                               \
-        return failure;                                                                                   \
+#define DC_OR_FAIL(failure)                                                                                  \
+    DcObject* dc = gdi_get_dc(hdc);                                                                          \
+    if (!dc) {                                                                                               \
+        SetLastError(ERROR_INVALID_HANDLE);                                                                  \
+        return failure;                                                                                      \
     }
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
@@ -252,7 +253,8 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     case LOGPIXELSY:
         return 96;
     case RASTERCAPS:
-        return 0x0001 | 0x0008 | 0x0080 | 0x0200 | 0x0800; // BITBLT, BITMAP64, DI_BITMAP, DIBTODEV, STRETCHBLT
+        return 0x0001 | 0x0008 | 0x0080 | 0x0200 |
+               0x0800; // BITBLT, BITMAP64, DI_BITMAP, DIBTODEV, STRETCHBLT
     case SHADEBLENDCAPS:
         return 0x01 | 0x02 | 0x04 | 0x10; // constant, per-pixel and premultiplied alpha; gradient rectangles
     default:
@@ -323,4 +325,6 @@ COLORREF WINAPI SetDCPenColor(HDC hdc, COLORREF color) {
     return old;
 }
 
-BOOL WINAPI GdiFlush() { return TRUE; }
+BOOL WINAPI GdiFlush() {
+    return TRUE;
+}

@@ -109,7 +109,8 @@ struct PenObject : GdiObject {
 };
 
 // A font as gdi32 knows it: the description. The text engine realises it lazily and keeps what it built
-// in `realized`; `destroy_realized` (set by whoever fills `realized`) releases it when the font goes.
+// in `realized`; `destroy_realized` (set by whoever fills `realized`) releases it when the font goes. For
+// stock fonts that is at process exit, during static destruction: the hook must not rely on other statics.
 struct FontObject : GdiObject {
     FontObject() : GdiObject(GdiKind::Font) {}
     ~FontObject() override {
@@ -167,14 +168,18 @@ GdiObject* gdi_get_object(HGDIOBJ handle, GdiKind kind);
 // Removes the handle and deletes the object (stock objects are kept).
 void gdi_free_handle(HGDIOBJ handle);
 
-inline DcObject* gdi_get_dc(HDC h) { return static_cast<DcObject*>(gdi_get_object(h, GdiKind::Dc)); }
+inline DcObject* gdi_get_dc(HDC h) {
+    return static_cast<DcObject*>(gdi_get_object(h, GdiKind::Dc));
+}
 inline BitmapObject* gdi_get_bitmap(HGDIOBJ h) {
     return static_cast<BitmapObject*>(gdi_get_object(h, GdiKind::Bitmap));
 }
 inline BrushObject* gdi_get_brush(HGDIOBJ h) {
     return static_cast<BrushObject*>(gdi_get_object(h, GdiKind::Brush));
 }
-inline PenObject* gdi_get_pen(HGDIOBJ h) { return static_cast<PenObject*>(gdi_get_object(h, GdiKind::Pen)); }
+inline PenObject* gdi_get_pen(HGDIOBJ h) {
+    return static_cast<PenObject*>(gdi_get_object(h, GdiKind::Pen));
+}
 inline FontObject* gdi_get_font(HGDIOBJ h) {
     return static_cast<FontObject*>(gdi_get_object(h, GdiKind::Font));
 }
@@ -250,8 +255,9 @@ bool gdi_pen_plotter(DcObject* dc, PenPlotter* plotter);
 void gdi_draw_line(PenPlotter& plotter, int x0, int y0, int x1, int y1);
 // The pixel a brush paints in this DC; false for null brushes.
 bool gdi_brush_pixel(DcObject* dc, HBRUSH brush, uint32_t* out);
-// Nearest-neighbour source index for destination index i when stretching src_len pixels to dst_len.
-int gdi_stretch_source_index(int i, int dst_len, int src_len);
+// Nearest-neighbour source index for destination index i when stretching src_len pixels to dst_len
+// along a row (vertical false) or down a column.
+int gdi_stretch_source_index(int i, int dst_len, int src_len, bool vertical);
 // The rounded-rectangle region CreateRoundRectRgn makes.
 Region gdi_round_rect_region(int left, int top, int right, int bottom, int ellipse_width, int ellipse_height);
 
@@ -262,7 +268,9 @@ inline uint32_t gdi_colorref_pixel(COLORREF c) {
 }
 
 // --- Small rectangle helpers (the user32 ones belong to another library) ---
-inline bool gdi_rect_empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+inline bool gdi_rect_empty(const RECT& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
 inline RECT gdi_rect_intersect(const RECT& a, const RECT& b) {
     RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
            a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
@@ -272,13 +280,13 @@ inline RECT gdi_rect_intersect(const RECT& a, const RECT& b) {
 }
 
 // Logs an unfinished path once per call site.
-#define GDI_FIXME_ONCE(msg)                                                                               \
-    do {                                                                                                  \
-        static bool logged_ = false;                                                                      \
-        if (!logged_) {                                                                                   \
-            logged_ = true;                                                                               \
-            ::skinwin32::gdi_log_fixme(msg);                                                              \
-        }                                                                                                 \
+#define GDI_FIXME_ONCE(msg)                                                                                  \
+    do {                                                                                                     \
+        static bool logged_ = false;                                                                         \
+        if (!logged_) {                                                                                      \
+            logged_ = true;                                                                                  \
+            ::skinwin32::gdi_log_fixme(msg);                                                                 \
+        }                                                                                                    \
     } while (0)
 void gdi_log_fixme(const char* message);
 

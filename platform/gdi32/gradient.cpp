@@ -16,16 +16,17 @@ inline uint32_t ramp(uint32_t a, uint32_t b, int64_t i, int64_t n) {
 }
 
 inline uint32_t ramp_pixel(const TRIVERTEX& a, const TRIVERTEX& b, int64_t i, int64_t n) {
-    return ramp(a.Blue, b.Blue, i, n) | (ramp(a.Green, b.Green, i, n) << 8) | (ramp(a.Red, b.Red, i, n) << 16) |
-           (ramp(a.Alpha, b.Alpha, i, n) << 24);
+    return ramp(a.Blue, b.Blue, i, n) | (ramp(a.Green, b.Green, i, n) << 8) |
+           (ramp(a.Red, b.Red, i, n) << 16) | (ramp(a.Alpha, b.Alpha, i, n) << 24);
 }
 
 } // namespace
 
-BOOL WINAPI GradientFill(HDC hdc, PTRIVERTEX vertices, ULONG count, PVOID meshes, ULONG mesh_count, ULONG mode) {
+BOOL WINAPI GradientFill(HDC hdc, PTRIVERTEX vertices, ULONG count, PVOID meshes, ULONG mesh_count,
+                         ULONG mode) {
     DcObject* dc = gdi_get_dc(hdc);
     if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     if (!vertices || !meshes || mode > GRADIENT_FILL_TRIANGLE) {

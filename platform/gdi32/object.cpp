@@ -20,14 +20,24 @@ struct Slot {
 
 constexpr uint32_t kMaxSlots = 0xFFFF;
 
-std::vector<Slot>& slots() {
-    static std::vector<Slot> table;
-    return table;
+// Stock objects live as long as the process: the table releases them when it goes at exit. Objects the
+// program never deleted are its own leak and are left alone.
+struct Table {
+    std::vector<Slot> slots;
+    std::vector<uint32_t> free_slots;
+    ~Table() {
+        for (Slot& slot : slots)
+            if (slot.object && slot.object->stock)
+                delete slot.object;
+    }
+};
+
+Table& table() {
+    static Table t;
+    return t;
 }
-std::vector<uint32_t>& free_slots() {
-    static std::vector<uint32_t> list;
-    return list;
-}
+std::vector<Slot>& slots() { return table().slots; }
+std::vector<uint32_t>& free_slots() { return table().free_slots; }
 
 bool decode(HGDIOBJ handle, uint32_t* index) {
     uintptr_t v = reinterpret_cast<uintptr_t>(handle);
@@ -56,7 +66,9 @@ void destroy(GdiObject* object) {
 
 } // namespace
 
-void gdi_log_fixme(const char* message) { std::fprintf(stderr, "gdi32: FIXME: %s\n", message); }
+void gdi_log_fixme(const char* message) {
+    std::fprintf(stderr, "gdi32: FIXME: %s\n", message);
+}
 
 HGDIOBJ gdi_alloc_handle(GdiObject* object) {
     if (!object)
@@ -83,8 +95,8 @@ GdiObject* gdi_get_object(HGDIOBJ handle) {
     uint32_t index;
     if (!decode(handle, &index))
         return nullptr;
-    GdiObject* object = slots()[index].object;
-    return object->delete_pending ? nullptr : object;
+    // An object deleted while selected stays usable until the last DC lets it go.
+    return slots()[index].object;
 }
 
 GdiObject* gdi_get_object(HGDIOBJ handle, GdiKind kind) {
@@ -119,7 +131,9 @@ void gdi_release(HGDIOBJ handle) {
         destroy(object);
 }
 
-BitmapObject::~BitmapObject() { std::free(buffer); }
+BitmapObject::~BitmapObject() {
+    std::free(buffer);
+}
 
 bool BitmapObject::surface(Surface* out) const {
     if (bpp != 32 || !bits || stride % 4 != 0)
@@ -294,20 +308,25 @@ template <class H> void replace_selected(H& slot, HGDIOBJ next) {
 } // namespace
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ handle) {
+    // An invalid DC is reported through the last error; an invalid object is not.
     DcObject* dc = gdi_get_dc(hdc);
-    GdiObject* object = gdi_get_object(handle);
-    if (!dc || !object) {
+    if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
+    GdiObject* object = gdi_get_object(handle);
+    if (!object)
+        return nullptr;
     HGDIOBJ old = nullptr;
     switch (object->kind) {
     case GdiKind::Bitmap: {
         auto* bitmap = static_cast<BitmapObject*>(object);
         if (!dc->memory)
             return nullptr;
-        if (bitmap->selected_into && bitmap->selected_into != hdc && !bitmap->stock)
+        if (bitmap->selected_into && bitmap->selected_into != hdc && !bitmap->stock) {
+            SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
+        }
         old = dc->state.bitmap;
         if (old == handle)
             return old;
@@ -331,18 +350,17 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ handle) {
         replace_selected(dc->state.font, handle);
         return old;
     case GdiKind::Region:
-        return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(SelectClipRgn(hdc, static_cast<HRGN>(handle))));
+        return reinterpret_cast<HGDIOBJ>(
+            static_cast<intptr_t>(SelectClipRgn(hdc, static_cast<HRGN>(handle))));
     case GdiKind::Dc:
         break;
     }
-    SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ handle) {
     GdiObject* object = gdi_get_object(handle);
     if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     if (object->stock)
@@ -350,7 +368,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ handle) {
     if (object->kind == GdiKind::Dc)
         return DeleteDC(static_cast<HDC>(handle));
     if (object->selected > 0) {
-        // Still selected into a DC: the handle stops working now, the memory goes when released.
+        // Still selected into a DC: it goes when the last DC releases it.
         object->delete_pending = true;
         return TRUE;
     }
@@ -363,7 +381,6 @@ namespace {
 int get_object(HGDIOBJ handle, int size, void* buffer, bool wide) {
     GdiObject* object = gdi_get_object(handle);
     if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
     if (size < 0)
@@ -375,7 +392,8 @@ int get_object(HGDIOBJ handle, int size, void* buffer, bool wide) {
         bm.bmType = 0;
         bm.bmWidth = b->width;
         bm.bmHeight = b->height;
-        bm.bmWidthBytes = b->dib ? b->stride < 0 ? -b->stride : b->stride : ((b->width * b->bpp + 15) / 16) * 2;
+        bm.bmWidthBytes =
+            b->dib ? b->stride < 0 ? -b->stride : b->stride : ((b->width * b->bpp + 15) / 16) * 2;
         bm.bmPlanes = 1;
         bm.bmBitsPixel = WORD(b->bpp);
         bm.bmBits = b->dib ? b->buffer : nullptr;
@@ -426,5 +444,9 @@ int get_object(HGDIOBJ handle, int size, void* buffer, bool wide) {
 
 } // namespace
 
-int WINAPI GetObjectW(HANDLE handle, int size, LPVOID buffer) { return get_object(handle, size, buffer, true); }
-int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) { return get_object(handle, size, buffer, false); }
+int WINAPI GetObjectW(HANDLE handle, int size, LPVOID buffer) {
+    return get_object(handle, size, buffer, true);
+}
+int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
+    return get_object(handle, size, buffer, false);
+}

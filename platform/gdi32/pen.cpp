@@ -76,37 +76,27 @@ bool gdi_pen_plotter(DcObject* dc, PenPlotter* p) {
     return true;
 }
 
-// Bresenham from (x0, y0) towards (x1, y1) in device coordinates, the end point itself excluded, as GDI
-// draws lines. Ties on the minor axis step are broken so that the line is the same pixel set whichever
-// end it starts from (except for the excluded end).
+// A line from (x0, y0) towards (x1, y1) in device coordinates, the end point itself excluded, as GDI
+// draws lines: one pixel per step along the major axis, the minor coordinate rounded to nearest with
+// exact halves going to the smaller coordinate whichever way the line runs.
 void gdi_draw_line(PenPlotter& p, int x0, int y0, int x1, int y1) {
-    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
-    if (dx >= dy) {
-        int err = 2 * dy - dx;
-        // Moving right-to-left the tie goes the other way, so reversed lines hit the same pixels.
-        int bias = sx < 0 ? 0 : -1;
-        int y = y0;
-        for (int i = 0, x = x0; i < dx; ++i, x += sx) {
-            p.plot(x, y);
-            if (err + bias >= 0) {
-                y += sy;
-                err -= 2 * dx;
-            }
-            err += 2 * dy;
-        }
+    int64_t dx = x1 - x0, dy = y1 - y0;
+    int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    // Offset along the minor axis after i major steps: minor * i / major, rounded half down in absolute
+    // coordinates (so a negative direction rounds half away from the start).
+    auto minor_offset = [](int64_t i, int64_t minor, int64_t major) {
+        int64_t num = 2 * i * (minor < 0 ? -minor : minor);
+        int64_t den = 2 * major;
+        return minor >= 0 ? (num + major - 1) / den : -((num + major) / den);
+    };
+    if (adx >= ady) {
+        int sx = dx >= 0 ? 1 : -1;
+        for (int64_t i = 0; i < adx; ++i)
+            p.plot(int(x0 + sx * i), int(y0 + minor_offset(i, dy, adx)));
     } else {
-        int err = 2 * dx - dy;
-        int bias = sy < 0 ? 0 : -1;
-        int x = x0;
-        for (int i = 0, y = y0; i < dy; ++i, y += sy) {
-            p.plot(x, y);
-            if (err + bias >= 0) {
-                x += sx;
-                err -= 2 * dy;
-            }
-            err += 2 * dx;
-        }
+        int sy = dy >= 0 ? 1 : -1;
+        for (int64_t i = 0; i < ady; ++i)
+            p.plot(int(x0 + minor_offset(i, dx, ady)), int(y0 + sy * i));
     }
 }
 
@@ -140,7 +130,6 @@ HPEN WINAPI CreatePenIndirect(const LOGPEN* pen) {
 BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
     DcObject* dc = gdi_get_dc(hdc);
     if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     if (old)
@@ -152,7 +141,6 @@ BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
 BOOL WINAPI GetCurrentPositionEx(HDC hdc, LPPOINT pos) {
     DcObject* dc = gdi_get_dc(hdc);
     if (!dc || !pos) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     *pos = dc->state.current;
@@ -162,7 +150,6 @@ BOOL WINAPI GetCurrentPositionEx(HDC hdc, LPPOINT pos) {
 BOOL WINAPI LineTo(HDC hdc, int x, int y) {
     DcObject* dc = gdi_get_dc(hdc);
     if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     PenPlotter p;

@@ -85,10 +85,12 @@ void combine_spans(const std::vector<Span>& a, const std::vector<Span>& b, int m
 
 // Appends a band [top, bottom) with `spans`, merging it into the previous band when that one ends at top
 // and has the same spans.
-void append_band(std::vector<RECT>& rects, size_t& last_band, int top, int bottom, const std::vector<Span>& spans) {
+void append_band(std::vector<RECT>& rects, size_t& last_band, int top, int bottom,
+                 const std::vector<Span>& spans) {
     if (spans.empty())
         return;
-    if (last_band < rects.size() && rects[last_band].bottom == top && rects.size() - last_band == spans.size()) {
+    if (last_band < rects.size() && rects[last_band].bottom == top &&
+        rects.size() - last_band == spans.size()) {
         bool same = true;
         for (size_t i = 0; i < spans.size() && same; ++i)
             same = rects[last_band + i].left == spans[i].left && rects[last_band + i].right == spans[i].right;
@@ -278,7 +280,6 @@ HRGN WINAPI CreateRectRgnIndirect(const RECT* rect) {
 BOOL WINAPI SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
     RegionObject* r = gdi_get_region(region);
     if (!r) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     r->region.set_rect(left, top, right, bottom);
@@ -290,7 +291,6 @@ int WINAPI CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode) {
     RegionObject* a = gdi_get_region(src1);
     RegionObject* b = mode == RGN_COPY ? a : gdi_get_region(src2);
     if (!d || !a || !b || mode < RGN_AND || mode > RGN_COPY) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return ERROR;
     }
     Region::combine(d->region, a->region, b->region, mode);
@@ -300,7 +300,6 @@ int WINAPI CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode) {
 int WINAPI OffsetRgn(HRGN region, int dx, int dy) {
     RegionObject* r = gdi_get_region(region);
     if (!r) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return ERROR;
     }
     r->region.offset(dx, dy);
@@ -310,7 +309,6 @@ int WINAPI OffsetRgn(HRGN region, int dx, int dy) {
 int WINAPI GetRgnBox(HRGN region, LPRECT box) {
     RegionObject* r = gdi_get_region(region);
     if (!r || !box) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return ERROR;
     }
     *box = r->region.extents;
@@ -395,7 +393,8 @@ std::vector<int> ellipse_left_edges(int ex, int ey) {
 // that size; below 2 pixels in either direction the result is a plain rectangle. Each of the top
 // ellipse-height/2 rows (and their mirror images at the bottom) starts where the corner ellipse's
 // outline starts in that row; a row the outline misses keeps only the straight middle part.
-Region gdi_round_rect_region(int left, int top, int right, int bottom, int ellipse_width, int ellipse_height) {
+Region gdi_round_rect_region(int left, int top, int right, int bottom, int ellipse_width,
+                             int ellipse_height) {
     if (left > right)
         std::swap(left, right);
     if (top > bottom)
@@ -412,6 +411,9 @@ Region gdi_round_rect_region(int left, int top, int right, int bottom, int ellip
         out.set_rect(left, top, right, bottom);
         return out;
     }
+    if ((ew | eh) & 1)
+        GDI_FIXME_ONCE(
+            "CreateRoundRectRgn: odd corner ellipse sizes can differ from Windows by a pixel per row");
     std::vector<int> edges = ellipse_left_edges(ew - 1, eh - 1);
     std::vector<RECT> rects;
     int corner_rows = eh / 2;

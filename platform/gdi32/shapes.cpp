@@ -36,7 +36,6 @@ bool has_pen(DcObject* dc) {
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DcObject* dc = gdi_get_dc(hdc);
     if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     Surface s;
@@ -71,7 +70,6 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
     DcObject* dc = gdi_get_dc(hdc);
     if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     Surface s;
@@ -82,16 +80,13 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
     RECT r = gdi_dc_rect_to_device(dc, RECT{left, top, right, bottom});
     normalise(r);
     bool pen = has_pen(dc);
-    if (!pen) {
-        r.right--;
-        r.bottom--;
-    }
     if (r.right <= r.left || r.bottom <= r.top)
         return TRUE;
-    // The figure is the rounded-rectangle region; the outline is its one-pixel rim.
-    Region outer = gdi_round_rect_region(r.left, r.top, r.right, r.bottom, width, height);
-    Region inner = pen ? gdi_round_rect_region(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, width - 2, height - 2)
-                       : outer;
+    // The figure covers the whole rectangle (unlike Rectangle, also without a pen): the rounded region of
+    // a rectangle one pixel larger, whose far edges the region leaves out. The outline is its rim.
+    Region outer = gdi_round_rect_region(r.left, r.top, r.right + 1, r.bottom + 1, width, height);
+    Region inner =
+        pen ? gdi_round_rect_region(r.left + 1, r.top + 1, r.right, r.bottom, width - 2, height - 2) : outer;
     uint32_t fill;
     if (gdi_brush_pixel(dc, dc->state.brush, &fill))
         fill_region(dc, s, inner, fill);

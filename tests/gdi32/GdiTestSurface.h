@@ -71,6 +71,6 @@ inline ::testing::AssertionResult MaskMatches(const GdiSurface& s, uint32_t on, 
     std::string actual = s.mask(on);
     if (actual == expected)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << name << ": mask differs (image " << s.save(name) << ")\n  expected "
-                                         << expected << "\n  actual   " << actual;
+    return ::testing::AssertionFailure() << name << ": mask differs (image " << s.save(name)
+                                         << ")\n  expected " << expected << "\n  actual   " << actual;
 }

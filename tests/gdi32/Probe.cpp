@@ -82,7 +82,11 @@ void probe_gradient() {
     } cases[] = {
         {8, 1, GRADIENT_FILL_RECT_H, {0, 0, 0, 0, 0, 0}, {8, 1, 0xFF00, 0xFF00, 0xFF00, 0xFF00}},
         {5, 1, GRADIENT_FILL_RECT_H, {0, 0, 0xFF00, 0x8000, 0, 0xFF00}, {5, 1, 0, 0x8000, 0xFF00, 0xFF00}},
-        {10, 1, GRADIENT_FILL_RECT_H, {0, 0, 0x1234, 0xFFFF, 0x00FF, 0x8000}, {10, 1, 0xABCD, 0, 0x0100, 0x0000}},
+        {10,
+         1,
+         GRADIENT_FILL_RECT_H,
+         {0, 0, 0x1234, 0xFFFF, 0x00FF, 0x8000},
+         {10, 1, 0xABCD, 0, 0x0100, 0x0000}},
         {1, 6, GRADIENT_FILL_RECT_V, {0, 0, 0, 0, 0, 0xFF00}, {1, 6, 0xFF00, 0x6400, 0x3200, 0xFF00}},
         {7, 1, GRADIENT_FILL_RECT_H, {7, 1, 0, 0, 0, 0}, {0, 0, 0xFF00, 0xFF00, 0xFF00, 0xFF00}},
         {3, 1, GRADIENT_FILL_RECT_H, {0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, {3, 1, 0, 0, 0, 0}},
@@ -145,22 +149,22 @@ void probe_fills() {
     s.fill(0xAABBCCDD);
     COLORREF c = SetPixel(s.dc, 0, 0, RGB(1, 2, 3));
     COLORREF g = GetPixel(s.dc, 1, 0);
-    std::printf("PIXEL: set=%08lx now=%08x get=%08lx out=%08lx\n", (unsigned long)c, s.at(0, 0), (unsigned long)g,
-                (unsigned long)GetPixel(s.dc, 9, 0));
+    std::printf("PIXEL: set=%08lx now=%08x get=%08lx out=%08lx\n", (unsigned long)c, s.at(0, 0),
+                (unsigned long)g, (unsigned long)GetPixel(s.dc, 9, 0));
     SelectObject(s.dc, GetStockObject(WHITE_BRUSH));
     DeleteObject(brush);
 }
 
 void probe_regions() {
-    const int cases[][4] = {{10, 8, 4, 4},  {10, 8, 5, 5},  {12, 10, 6, 4}, {9, 9, 9, 9},  {8, 6, 20, 20},
-                            {16, 12, 7, 3}, {10, 10, 2, 2}, {10, 10, 3, 3}, {10, 10, 1, 5}, {6, 6, 0, 0},
-                            {20, 9, 10, 8}, {7, 11, 4, 6}};
+    const int cases[][4] = {{10, 8, 4, 4},  {10, 8, 5, 5},  {12, 10, 6, 4}, {9, 9, 9, 9},
+                            {8, 6, 20, 20}, {16, 12, 7, 3}, {10, 10, 2, 2}, {10, 10, 3, 3},
+                            {10, 10, 1, 5}, {6, 6, 0, 0},   {20, 9, 10, 8}, {7, 11, 4, 6}};
     for (auto& c : cases) {
         HRGN rgn = CreateRoundRectRgn(1, 1, 1 + c[0], 1 + c[1], c[2], c[3]);
         RECT box;
         int type = GetRgnBox(rgn, &box);
-        std::printf("RRR %dx%d e=%d,%d type=%d box=%ld,%ld,%ld,%ld:", c[0], c[1], c[2], c[3], type, (long)box.left,
-                    (long)box.top, (long)box.right, (long)box.bottom);
+        std::printf("RRR %dx%d e=%d,%d type=%d box=%ld,%ld,%ld,%ld:", c[0], c[1], c[2], c[3], type,
+                    (long)box.left, (long)box.top, (long)box.right, (long)box.bottom);
         for (int y = 0; y < c[1] + 2; ++y) {
             std::printf(" ");
             for (int x = 0; x < c[0] + 2; ++x)
@@ -172,8 +176,8 @@ void probe_regions() {
 }
 
 void probe_lines() {
-    const int ends[][2] = {{7, 2}, {7, 3}, {7, 4}, {6, 3}, {2, 7}, {3, 7}, {0, 2}, {0, 3}, {1, 6}, {5, 5},
-                           {-7, 2}, {-7, -3}, {2, -7}, {-3, -7}, {4, 1}, {-4, -1}, {1, 4}, {-1, -4}};
+    const int ends[][2] = {{7, 2}, {7, 3},  {7, 4},   {6, 3},  {2, 7},   {3, 7}, {0, 2},   {0, 3}, {1, 6},
+                           {5, 5}, {-7, 2}, {-7, -3}, {2, -7}, {-3, -7}, {4, 1}, {-4, -1}, {1, 4}, {-1, -4}};
     for (auto& e : ends) {
         GdiSurface s(17, 17);
         MoveToEx(s.dc, 8, 8, nullptr);
@@ -236,8 +240,8 @@ void probe_clip() {
     RECT box;
     auto show = [&](const char* what, int result) {
         int t = GetClipBox(s.dc, &box);
-        std::printf("CLIP %s: ret=%d box=%d %ld,%ld,%ld,%ld\n", what, result, t, (long)box.left, (long)box.top,
-                    (long)box.right, (long)box.bottom);
+        std::printf("CLIP %s: ret=%d box=%d %ld,%ld,%ld,%ld\n", what, result, t, (long)box.left,
+                    (long)box.top, (long)box.right, (long)box.bottom);
     };
     show("initial", 0);
     HRGN a = CreateRectRgn(10, 10, 50, 50);
@@ -285,13 +289,17 @@ void probe_clip() {
     for (int mode = RGN_AND; mode <= RGN_COPY; ++mode) {
         int t = CombineRgn(d, x, y, mode);
         GetRgnBox(d, &box);
-        std::printf("COMBINE %d: %d %ld,%ld,%ld,%ld\n", mode, t, (long)box.left, (long)box.top, (long)box.right,
-                    (long)box.bottom);
+        std::printf("COMBINE %d: %d %ld,%ld,%ld,%ld\n", mode, t, (long)box.left, (long)box.top,
+                    (long)box.right, (long)box.bottom);
     }
     SetLastError(0xdeadbeef);
     std::printf("COMBINE bad mode: %d err=%lu\n", CombineRgn(d, x, y, 9), (unsigned long)GetLastError());
-    std::printf("COMBINE empty: %d\n", CombineRgn(d, x, CreateRectRgn(20, 20, 30, 30), RGN_AND));
-    std::printf("RECTRGN swapped: %d\n", GetRgnBox(CreateRectRgn(10, 10, 0, 0), &box));
+    HRGN e = CreateRectRgn(20, 20, 30, 30);
+    std::printf("COMBINE empty: %d\n", CombineRgn(d, x, e, RGN_AND));
+    DeleteObject(e);
+    HRGN sw = CreateRectRgn(10, 10, 0, 0);
+    std::printf("RECTRGN swapped: %d\n", GetRgnBox(sw, &box));
+    DeleteObject(sw);
     std::printf("RECTRGN swapped box: %ld,%ld,%ld,%ld\n", (long)box.left, (long)box.top, (long)box.right,
                 (long)box.bottom);
     DeleteObject(x);
@@ -319,15 +327,15 @@ void probe_objects() {
     BITMAP bm{};
     HGDIOBJ cur = GetCurrentObject(dc, OBJ_BITMAP);
     int n = GetObjectW(cur, sizeof bm, &bm);
-    std::printf("OBJ default bitmap: n=%d %ldx%ld bpp=%d wb=%ld type=%lu\n", n, (long)bm.bmWidth, (long)bm.bmHeight,
-                bm.bmBitsPixel, (long)bm.bmWidthBytes, (unsigned long)GetObjectType(dc));
+    std::printf("OBJ default bitmap: n=%d %ldx%ld bpp=%d wb=%ld type=%lu\n", n, (long)bm.bmWidth,
+                (long)bm.bmHeight, bm.bmBitsPixel, (long)bm.bmWidthBytes, (unsigned long)GetObjectType(dc));
     HBITMAP comp = CreateCompatibleBitmap(dc, 5, 3);
     GetObjectW(comp, sizeof bm, &bm);
     std::printf("OBJ compatible of memdc: bpp=%d\n", bm.bmBitsPixel);
     GdiSurface s(3, 2);
     DIBSECTION ds{};
-    std::printf("OBJ dib sizes: %d %d %d\n", GetObjectW(s.bitmap, 0, nullptr), GetObjectW(s.bitmap, sizeof bm, &bm),
-                GetObjectW(s.bitmap, sizeof ds, &ds));
+    std::printf("OBJ dib sizes: %d %d %d\n", GetObjectW(s.bitmap, 0, nullptr),
+                GetObjectW(s.bitmap, sizeof bm, &bm), GetObjectW(s.bitmap, sizeof ds, &ds));
     std::printf("OBJ dib: %ldx%ld wb=%ld bits=%d h=%ld\n", (long)ds.dsBm.bmWidth, (long)ds.dsBm.bmHeight,
                 (long)ds.dsBm.bmWidthBytes, ds.dsBm.bmBits == s.bits, (long)ds.dsBmih.biHeight);
     HBITMAP comp2 = CreateCompatibleBitmap(s.dc, 5, 3);
@@ -351,7 +359,8 @@ void probe_objects() {
 } // namespace
 
 void probe_round_regions() {
-    const int sizes[][2] = {{12, 10}, {10, 12}, {9, 7}, {7, 9}, {16, 16}, {5, 5}, {3, 3}, {2, 2}, {1, 1}, {15, 6}};
+    const int sizes[][2] = {{12, 10}, {10, 12}, {9, 7}, {7, 9}, {16, 16},
+                            {5, 5},   {3, 3},   {2, 2}, {1, 1}, {15, 6}};
     const int es[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 17, 20, -4};
     for (auto& sz : sizes)
         for (int ew : es)
@@ -377,12 +386,12 @@ void probe_round_regions() {
             }
 }
 
-#define ERRPROBE(expr)                                                                                    \
-    do {                                                                                                  \
-        SetLastError(0xdeadbeef);                                                                         \
-        long long r_ = (long long)(intptr_t)(expr);                                                       \
-        unsigned long e_ = (unsigned long)GetLastError();                                                 \
-        std::printf("ERR %s -> %lld err=%lu\n", #expr, r_, e_);                                          \
+#define ERRPROBE(expr)                                                                                       \
+    do {                                                                                                     \
+        SetLastError(0xdeadbeef);                                                                            \
+        long long r_ = (long long)(intptr_t)(expr);                                                          \
+        unsigned long e_ = (unsigned long)GetLastError();                                                    \
+        std::printf("ERR %s -> %lld err=%lu\n", #expr, r_, e_);                                              \
     } while (0)
 
 void probe_errors() {
@@ -428,7 +437,8 @@ void probe_errors() {
     HPEN pen = CreatePen(PS_DASH, 3, RGB(1, 2, 3));
     LOGPEN lp{};
     ERRPROBE(GetObjectW(pen, sizeof lp, &lp));
-    std::printf("PEN style=%u w=%ld c=%lx\n", lp.lopnStyle, (long)lp.lopnWidth.x, (unsigned long)lp.lopnColor);
+    std::printf("PEN style=%u w=%ld c=%lx\n", lp.lopnStyle, (long)lp.lopnWidth.x,
+                (unsigned long)lp.lopnColor);
     ERRPROBE(GetObjectW(pen, 0, nullptr));
     DeleteObject(pen);
     GdiSurface s(2, 2);
@@ -441,9 +451,13 @@ void probe_errors() {
     DeleteDC(dc);
 }
 
-TEST(Probe, DISABLED_Errors) { probe_errors(); }
+TEST(Probe, DISABLED_Errors) {
+    probe_errors();
+}
 
-TEST(Probe, DISABLED_RoundRegions) { probe_round_regions(); }
+TEST(Probe, DISABLED_RoundRegions) {
+    probe_round_regions();
+}
 
 TEST(Probe, DISABLED_DumpAll) {
     probe_alphablend();
