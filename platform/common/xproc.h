@@ -37,4 +37,9 @@ int wait_descriptor();
 // Malformed, oversized or foreign datagrams are dropped and logged.
 void drain(const std::function<void(HWND, UINT, WPARAM, LPARAM)>& deliver);
 
+// --- provided by the window directory, called by the process services ---
+
+// Withdraws every window of this process at once (process end, ExitProcess).
+void withdraw_all();
+
 } // namespace skinwin32::xproc

@@ -1,11 +1,143 @@
-// Process start and end, module handle.
-// FIXME: placeholder until the process services land.
+// Process start and end, identity, the command line, the current directory and debug output.
 #include "platform/common/process.h"
+#include "platform/common/utf_convert.h"
+#include "platform/common/xproc.h"
+#include "platform/kernel32/kernel32_private.h"
 #include "win32/kernel32.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+constexpr DWORD kErrorDirectory = 267; // ERROR_DIRECTORY: the name is not a folder
+
+// Windows quoting, so that a command line splits back into the same arguments.
+void append_argument(std::string& line, const std::string& argument) {
+    if (!line.empty())
+        line += ' ';
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
+        line += argument;
+        return;
+    }
+    line += '"';
+    size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        line.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(backslashes * 2, '\\');
+    line += '"';
+}
+
+std::u16string& command_line() {
+    static std::u16string* line = [] {
+        std::string text;
+        FILE* file = fopen("/proc/self/cmdline", "rb");
+        if (file) {
+            std::string all;
+            char buffer[4096];
+            size_t n;
+            while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+                all.append(buffer, n);
+            fclose(file);
+            size_t at = 0;
+            while (at < all.size()) {
+                size_t end = all.find('\0', at);
+                if (end == std::string::npos)
+                    end = all.size();
+                append_argument(text, all.substr(at, end - at));
+                at = end + 1;
+            }
+        }
+        return new std::u16string(skinwin32::to_utf16(text));
+    }();
+    return *line;
+}
+} // namespace
+
 namespace skinwin32 {
-void process_start(int, char**) {}
-void process_end(int) {}
+
+void process_start(int, char**) {
+    // The executable path and the command line are read from /proc when first asked for; warming them
+    // here keeps them right even if the program later changes its current directory or argv.
+    command_line();
+    WCHAR ignored[2];
+    GetModuleFileNameW(nullptr, ignored, 2);
+}
+
+void process_end(int) {
+    xproc::withdraw_all();
+    fflush(nullptr);
+}
+
 } // namespace skinwin32
 
-HMODULE WINAPI GetModuleHandleW(LPCWSTR) { return reinterpret_cast<HMODULE>(0x400000); }
+DWORD WINAPI GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
+DWORD WINAPI GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+
+void WINAPI ExitProcess(UINT exitCode) {
+    skinwin32::process_end(static_cast<int>(exitCode));
+    _exit(static_cast<int>(exitCode));
+}
+
+LPWSTR WINAPI GetCommandLineW() { return command_line().data(); }
+
+void WINAPI OutputDebugStringW(LPCWSTR text) {
+    if (!text)
+        return;
+    std::string utf8 = skinwin32::to_utf8(text);
+    fputs(utf8.c_str(), stderr);
+}
+
+void WINAPI OutputDebugStringA(LPCSTR text) {
+    if (text)
+        fputs(text, stderr);
+}
+
+DWORD WINAPI GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
+    char host[PATH_MAX];
+    if (!getcwd(host, sizeof host)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    std::u16string path = skinwin32::to_utf16(host);
+    // Too small: nothing is written and the size needed, terminator included, is returned.
+    if (!buffer || path.size() + 1 > size)
+        return static_cast<DWORD>(path.size() + 1);
+    memcpy(buffer, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
+    return static_cast<DWORD>(path.size());
+}
+
+BOOL WINAPI SetCurrentDirectoryW(LPCWSTR pathName) {
+    if (!pathName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!pathName[0]) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    std::string path = skinwin32::kernel32::host_path(pathName);
+    if (chdir(path.c_str()) != 0) {
+        int error = errno;
+        struct stat info {};
+        if (error == ENOTDIR && stat(path.c_str(), &info) == 0)
+            SetLastError(kErrorDirectory);
+        else
+            SetLastError(skinwin32::kernel32::file_error_from_errno(error, path));
+        return FALSE;
+    }
+    return TRUE;
+}

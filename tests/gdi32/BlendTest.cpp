@@ -57,6 +57,7 @@ TEST(AlphaBlend, PremultipliedSourceOver_MatchesWindowsRounding) {
             EXPECT_EQ(dst.at(i, 0), c.expected[i])
                 << std::hex << "per-pixel " << c.per_pixel << " constant " << std::dec << c.constant
                 << " source " << std::hex << c.source << " onto " << kDestinations[i];
+        SaveIfFailed(dst, "alphablend_table");
     }
 }
 
@@ -77,6 +78,7 @@ TEST(AlphaBlend, Stretch_PicksNearestSourcePixelsLikeStretchBlt) {
         for (int i = 0; i < c.to; ++i)
             EXPECT_EQ(dst.at(i, 0), 0xFF000000u | c.indices[size_t(i)])
                 << c.from << " -> " << c.to << " at " << i;
+        SaveIfFailed(dst, "alphablend_stretch_" + std::to_string(c.from) + "_" + std::to_string(c.to));
     }
 }
 
@@ -164,6 +166,7 @@ TEST(GradientFill, RectRamps_EndPointsAndBands) {
         for (int i = 0; i < c.w * c.h; ++i)
             EXPECT_EQ(s.bits[i], c.expected[size_t(i)])
                 << std::hex << "case " << c.w << "x" << c.h << " pixel " << std::dec << i;
+        SaveIfFailed(s, "gradient_" + std::to_string(c.w) + "x" + std::to_string(c.h));
     }
 }
 

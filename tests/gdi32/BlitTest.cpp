@@ -61,6 +61,8 @@ TEST(StretchBlt, ColorOnColor_NearestPixelMapping) {
             EXPECT_EQ(vdst.at(0, i), 0x80000000u | c.rows[size_t(i)])
                 << c.from << " -> " << c.to << " row " << i;
         }
+        SaveIfFailed(dst, "stretch_" + std::to_string(c.from) + "_" + std::to_string(c.to));
+        SaveIfFailed(vdst, "stretch_rows_" + std::to_string(c.from) + "_" + std::to_string(c.to));
     }
 }
 

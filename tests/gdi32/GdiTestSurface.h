@@ -65,6 +65,13 @@ struct GdiSurface {
     }
 };
 
+// For table tests checking pixel values one by one: once the test has failed, the image of the case is
+// written next to the test so a person can look at it.
+inline void SaveIfFailed(const GdiSurface& s, const std::string& name) {
+    if (::testing::Test::HasFailure())
+        ADD_FAILURE() << "image of " << name << ": " << s.save(name);
+}
+
 // Compares a mask with the expected one; on a mismatch the actual image is written next to the test.
 inline ::testing::AssertionResult MaskMatches(const GdiSurface& s, uint32_t on, const std::string& expected,
                                               const std::string& name) {

@@ -1,0 +1,101 @@
+// Geometry helpers: a Win32 RECT, SIZE and POINT with a few operations. They add no data, so every Win32
+// call that takes the plain record takes these as well.
+#pragma once
+#include "engine/core/UIPlatform.h"
+
+namespace SkinUI {
+
+class CUIRect : public tagRECT {
+public:
+    CUIRect() { left = top = right = bottom = 0; }
+    CUIRect(const RECT& src) {
+        left = src.left;
+        top = src.top;
+        right = src.right;
+        bottom = src.bottom;
+    }
+    CUIRect(int iLeft, int iTop, int iRight, int iBottom) {
+        left = iLeft;
+        top = iTop;
+        right = iRight;
+        bottom = iBottom;
+    }
+
+    int GetWidth() const { return right - left; }
+    int GetHeight() const { return bottom - top; }
+    void Empty() { left = top = right = bottom = 0; }
+    bool IsNull() const { return left == 0 && right == 0 && top == 0 && bottom == 0; }
+
+    // Grows to take in rc even when either rectangle is empty.
+    void Join(const RECT& rc) {
+        if (rc.left < left)
+            left = rc.left;
+        if (rc.top < top)
+            top = rc.top;
+        if (rc.right > right)
+            right = rc.right;
+        if (rc.bottom > bottom)
+            bottom = rc.bottom;
+    }
+    void ResetOffset() {
+        right -= left;
+        bottom -= top;
+        left = top = 0;
+    }
+    void Normalize() {
+        if (left > right) {
+            const LONG t = left;
+            left = right;
+            right = t;
+        }
+        if (top > bottom) {
+            const LONG t = top;
+            top = bottom;
+            bottom = t;
+        }
+    }
+
+    // The Win32 rectangle calls on this rectangle; true exactly when the call returned 1.
+    bool Offset(int cx, int cy) { return ::OffsetRect(this, cx, cy) == 1; }
+    bool Inflate(int cx, int cy) { return ::InflateRect(this, cx, cy) == 1; }
+    bool Deflate(int cx, int cy) { return ::InflateRect(this, -cx, -cy) == 1; }
+    bool Union(const RECT& rc) { return ::UnionRect(this, this, &rc) == 1; }
+    bool Intersect(const RECT& rc) { return ::IntersectRect(this, this, &rc) == 1; }
+};
+
+class CSize : public tagSIZE {
+public:
+    CSize() { cx = cy = 0; }
+    CSize(const SIZE& src) {
+        cx = src.cx;
+        cy = src.cy;
+    }
+    CSize(const RECT& rc) {
+        cx = rc.right - rc.left;
+        cy = rc.bottom - rc.top;
+    }
+    CSize(int _cx, int _cy) {
+        cx = _cx;
+        cy = _cy;
+    }
+};
+
+class CPoint : public tagPOINT {
+public:
+    CPoint() { x = y = 0; }
+    CPoint(const POINT& src) {
+        x = src.x;
+        y = src.y;
+    }
+    CPoint(int _x, int _y) {
+        x = _x;
+        y = _y;
+    }
+    // Packed message coordinates: two signed 16-bit halves, x in the low one.
+    CPoint(LPARAM lParam) {
+        x = static_cast<short>(static_cast<WORD>(lParam & 0xFFFF));
+        y = static_cast<short>(static_cast<WORD>((lParam >> 16) & 0xFFFF));
+    }
+};
+
+} // namespace SkinUI

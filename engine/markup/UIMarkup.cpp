@@ -1,0 +1,639 @@
+// The skin markup reader.
+//
+// The document is copied once into a UTF-16 buffer that the parser then rewrites as it goes: names and
+// values are terminated where they stand (the "<" of a tag, the "=" of an attribute and the quotes become
+// zero units or spaces), entities are decoded over the text they replace, and every element gets one
+// record of offsets in a flat table. Nothing else is allocated per element or attribute; a node finds its
+// attributes again on demand by walking the rewritten start tag.
+#include "engine/markup/UIMarkup.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#ifdef _WIN32
+#include <cwctype>
+#else
+#include <cwctype>
+#include <locale.h>
+#include <wctype.h>
+#endif
+
+namespace SkinUI {
+
+namespace {
+
+size_t TextLength(LPCWSTR pstr) {
+    size_t n = 0;
+    while (pstr[n] != 0)
+        ++n;
+    return n;
+}
+
+bool TextEqual(LPCWSTR a, LPCWSTR b) {
+    while (*a != 0 && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// At most cchMax units; the rest of cchMax is zero-filled and no terminator is added when the source is
+// as long as the buffer or longer.
+void BoundedCopy(LPWSTR pstrDest, LPCWSTR pstrSource, DWORD cchMax) {
+    if (pstrDest == nullptr)
+        return;
+    DWORD i = 0;
+    if (pstrSource != nullptr)
+        for (; i < cchMax && pstrSource[i] != 0; ++i)
+            pstrDest[i] = pstrSource[i];
+    for (; i < cchMax; ++i)
+        pstrDest[i] = 0;
+}
+
+// Copies at most cchMax - 1 units and terminates.
+void TruncatedCopy(WCHAR* pstrDest, size_t cchMax, LPCWSTR pstrSource) {
+    size_t i = 0;
+    if (pstrSource != nullptr)
+        for (; i + 1 < cchMax && pstrSource[i] != 0; ++i)
+            pstrDest[i] = pstrSource[i];
+    pstrDest[i] = 0;
+}
+
+#ifndef _WIN32
+locale_t ClassificationLocale() {
+    static const locale_t locale = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        if (l == static_cast<locale_t>(0))
+            l = newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(0));
+        return l;
+    }();
+    return locale;
+}
+#endif
+
+// Letters and digits by the platform's Unicode classification, so that element and attribute names may
+// use any script. UTF-16 units are classified one at a time on both targets: a surrogate is never a
+// letter, so a name ends at a character beyond the BMP.
+bool IsNameAlnum(WCHAR ch) {
+    if (ch < 0x80)
+        return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+    if (ch >= 0xD800 && ch <= 0xDFFF)
+        return false;
+#ifdef _WIN32
+    return iswalnum(static_cast<wint_t>(ch)) != 0;
+#else
+    const locale_t locale = ClassificationLocale();
+    if (locale != static_cast<locale_t>(0))
+        return iswalnum_l(static_cast<wint_t>(ch), locale) != 0;
+    // Without a Unicode locale, the ranges a skin is likely to use: Latin, Greek, Cyrillic, kana and
+    // the unified CJK and Hangul blocks.
+    return (ch >= 0xC0 && ch <= 0x24F && ch != 0xD7 && ch != 0xF7) || (ch >= 0x386 && ch <= 0x52F) ||
+           (ch >= 0x3041 && ch <= 0x30FF) || (ch >= 0x3400 && ch <= 0x4DBF) ||
+           (ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF);
+#endif
+}
+
+} // namespace
+
+///////////////////////////////////////////////////////////////////////////////////////////////////////////
+// CMarkupNode
+
+CMarkupNode::CMarkupNode() : m_iPos(0), m_nAttributes(0), m_aAttributes(), m_pOwner(nullptr) {}
+
+CMarkupNode::CMarkupNode(CMarkup* pOwner, int iPos)
+    : m_iPos(iPos), m_nAttributes(0), m_aAttributes(), m_pOwner(pOwner) {}
+
+bool CMarkupNode::IsValid() const {
+    return m_pOwner != nullptr;
+}
+
+CMarkupNode CMarkupNode::GetSibling() {
+    if (m_pOwner == nullptr)
+        return CMarkupNode();
+    const ULONG iPos = m_pOwner->m_pElements[m_iPos].iNext;
+    if (iPos == 0)
+        return CMarkupNode();
+    return CMarkupNode(m_pOwner, static_cast<int>(iPos));
+}
+
+bool CMarkupNode::HasSiblings() const {
+    if (m_pOwner == nullptr)
+        return false;
+    return m_pOwner->m_pElements[m_iPos].iNext > 0;
+}
+
+CMarkupNode CMarkupNode::GetChild() {
+    if (m_pOwner == nullptr)
+        return CMarkupNode();
+    const ULONG iPos = m_pOwner->m_pElements[m_iPos].iChild;
+    if (iPos == 0)
+        return CMarkupNode();
+    return CMarkupNode(m_pOwner, static_cast<int>(iPos));
+}
+
+CMarkupNode CMarkupNode::GetChild(LPCWSTR pstrName) {
+    if (m_pOwner == nullptr || pstrName == nullptr)
+        return CMarkupNode();
+    ULONG iPos = m_pOwner->m_pElements[m_iPos].iChild;
+    while (iPos != 0) {
+        if (TextEqual(m_pOwner->m_pstrXML + m_pOwner->m_pElements[iPos].iStart, pstrName))
+            return CMarkupNode(m_pOwner, static_cast<int>(iPos));
+        iPos = m_pOwner->m_pElements[iPos].iNext;
+    }
+    return CMarkupNode();
+}
+
+bool CMarkupNode::HasChildren() const {
+    if (m_pOwner == nullptr)
+        return false;
+    return m_pOwner->m_pElements[m_iPos].iChild != 0;
+}
+
+CMarkupNode CMarkupNode::GetParent() {
+    if (m_pOwner == nullptr)
+        return CMarkupNode();
+    const ULONG iPos = m_pOwner->m_pElements[m_iPos].iParent;
+    if (iPos == 0)
+        return CMarkupNode();
+    return CMarkupNode(m_pOwner, static_cast<int>(iPos));
+}
+
+LPCWSTR CMarkupNode::GetName() const {
+    if (m_pOwner == nullptr)
+        return nullptr;
+    return m_pOwner->m_pstrXML + m_pOwner->m_pElements[m_iPos].iStart;
+}
+
+LPCWSTR CMarkupNode::GetValue() const {
+    if (m_pOwner == nullptr)
+        return nullptr;
+    return m_pOwner->m_pstrXML + m_pOwner->m_pElements[m_iPos].iData;
+}
+
+LPCWSTR CMarkupNode::GetAttributeName(int iIndex) {
+    if (m_pOwner == nullptr)
+        return nullptr;
+    if (m_nAttributes == 0)
+        _MapAttributes();
+    if (iIndex < 0 || iIndex >= m_nAttributes)
+        return UITEXT("");
+    return m_pOwner->m_pstrXML + m_aAttributes[iIndex].iName;
+}
+
+LPCWSTR CMarkupNode::GetAttributeValue(int iIndex) {
+    if (m_pOwner == nullptr)
+        return nullptr;
+    if (m_nAttributes == 0)
+        _MapAttributes();
+    if (iIndex < 0 || iIndex >= m_nAttributes)
+        return UITEXT("");
+    return m_pOwner->m_pstrXML + m_aAttributes[iIndex].iValue;
+}
+
+LPCWSTR CMarkupNode::GetAttributeValue(LPCWSTR pstrName) {
+    if (m_pOwner == nullptr)
+        return nullptr;
+    if (m_nAttributes == 0)
+        _MapAttributes();
+    if (pstrName != nullptr)
+        for (int i = 0; i < m_nAttributes; ++i)
+            if (TextEqual(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName))
+                return m_pOwner->m_pstrXML + m_aAttributes[i].iValue;
+    return UITEXT("");
+}
+
+bool CMarkupNode::GetAttributeValue(int iIndex, LPWSTR pstrValue, DWORD cchMax) {
+    if (m_pOwner == nullptr)
+        return false;
+    if (m_nAttributes == 0)
+        _MapAttributes();
+    if (iIndex < 0 || iIndex >= m_nAttributes)
+        return false;
+    BoundedCopy(pstrValue, m_pOwner->m_pstrXML + m_aAttributes[iIndex].iValue, cchMax);
+    return true;
+}
+
+bool CMarkupNode::GetAttributeValue(LPCWSTR pstrName, LPWSTR pstrValue, DWORD cchMax) {
+    if (m_pOwner == nullptr)
+        return false;
+    if (m_nAttributes == 0)
+        _MapAttributes();
+    if (pstrName == nullptr)
+        return false;
+    for (int i = 0; i < m_nAttributes; ++i) {
+        if (TextEqual(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName)) {
+            BoundedCopy(pstrValue, m_pOwner->m_pstrXML + m_aAttributes[i].iValue, cchMax);
+            return true;
+        }
+    }
+    return false;
+}
+
+int CMarkupNode::GetAttributeCount() {
+    if (m_pOwner == nullptr)
+        return 0;
+    if (m_nAttributes == 0)
+        _MapAttributes();
+    return m_nAttributes;
+}
+
+bool CMarkupNode::HasAttributes() {
+    if (m_pOwner == nullptr)
+        return false;
+    if (m_nAttributes == 0)
+        _MapAttributes();
+    return m_nAttributes > 0;
+}
+
+bool CMarkupNode::HasAttribute(LPCWSTR pstrName) {
+    if (m_pOwner == nullptr)
+        return false;
+    if (m_nAttributes == 0)
+        _MapAttributes();
+    if (pstrName == nullptr)
+        return false;
+    for (int i = 0; i < m_nAttributes; ++i)
+        if (TextEqual(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName))
+            return true;
+    return false;
+}
+
+// The parser left each attribute of the start tag as: name, zero unit, whitespace (the "=" became a
+// space), a quote, the value, zero unit. Everything an attribute occupies lies before the element's data
+// offset, so the walk stops as soon as it gets there.
+void CMarkupNode::_MapAttributes() {
+    m_nAttributes = 0;
+    LPCWSTR pstrXML = m_pOwner->m_pstrXML;
+    LPCWSTR pstrEnd = pstrXML + m_pOwner->m_pElements[m_iPos].iData;
+    LPCWSTR pstr = pstrXML + m_pOwner->m_pElements[m_iPos].iStart;
+    pstr += TextLength(pstr) + 1;
+    while (pstr < pstrEnd && m_nAttributes < MAX_XML_ATTRIBUTES) {
+        CMarkup::_SkipWhitespace(pstr);
+        const ULONG iName = static_cast<ULONG>(pstr - pstrXML);
+        pstr += TextLength(pstr) + 1;
+        if (pstr >= pstrEnd)
+            return;
+        CMarkup::_SkipWhitespace(pstr);
+        if (pstr >= pstrEnd || *pstr != '\"')
+            return;
+        ++pstr;
+        m_aAttributes[m_nAttributes].iName = iName;
+        m_aAttributes[m_nAttributes].iValue = static_cast<ULONG>(pstr - pstrXML);
+        ++m_nAttributes;
+        pstr += TextLength(pstr) + 1;
+    }
+}
+
+///////////////////////////////////////////////////////////////////////////////////////////////////////////
+// CMarkup
+
+CMarkup::CMarkup(LPCWSTR pstrXML)
+    : m_pstrXML(nullptr), m_pElements(nullptr), m_nElements(0), m_nReservedElements(0), m_szErrorMsg(),
+      m_szErrorXML(), m_bPreserveWhitespace(true), m_nDepth(0) {
+    if (pstrXML != nullptr)
+        Load(pstrXML);
+}
+
+CMarkup::~CMarkup() {
+    Release();
+}
+
+bool CMarkup::IsValid() const {
+    return m_pElements != nullptr;
+}
+
+void CMarkup::SetPreserveWhitespace(bool bPreserve) {
+    m_bPreserveWhitespace = bPreserve;
+}
+
+bool CMarkup::Load(LPCWSTR pstrXML) {
+    Release();
+    if (pstrXML == nullptr)
+        return false;
+    const size_t cchLen = TextLength(pstrXML) + 1;
+    m_pstrXML = static_cast<LPWSTR>(std::malloc(cchLen * sizeof(WCHAR)));
+    if (m_pstrXML == nullptr)
+        return false;
+    std::memcpy(m_pstrXML, pstrXML, cchLen * sizeof(WCHAR));
+    const bool bRes = _Parse();
+    if (!bRes)
+        Release();
+    return bRes;
+}
+
+bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
+    Release();
+    if (dwSize > MAX_XML_BYTES)
+        return _Failed(UITEXT("File too large"));
+    if (pByte == nullptr && dwSize != 0)
+        return false;
+
+    if (encoding == XMLFILE_ENCODING_UTF8 || encoding == XMLFILE_ENCODING_ANSI) {
+        UINT codePage = CP_UTF8;
+        const char* pSource = reinterpret_cast<const char*>(pByte);
+        int cbSource = static_cast<int>(dwSize);
+        if (encoding == XMLFILE_ENCODING_UTF8) {
+            if (dwSize >= 3 && pByte[0] == 0xEF && pByte[1] == 0xBB && pByte[2] == 0xBF) {
+                pSource += 3;
+                cbSource -= 3;
+            }
+        } else {
+            codePage = CP_ACP;
+        }
+        const int cchWide =
+            cbSource > 0 ? MultiByteToWideChar(codePage, 0, pSource, cbSource, nullptr, 0) : 0;
+        m_pstrXML = static_cast<LPWSTR>(std::malloc((static_cast<size_t>(cchWide) + 1) * sizeof(WCHAR)));
+        if (m_pstrXML == nullptr)
+            return false;
+        if (cchWide > 0)
+            MultiByteToWideChar(codePage, 0, pSource, cbSource, m_pstrXML, cchWide);
+        m_pstrXML[cchWide] = 0;
+    } else {
+        if (dwSize < 2)
+            return _Failed(UITEXT("Expected byte-order mark"));
+        const bool bLittle = pByte[0] == 0xFF && pByte[1] == 0xFE;
+        const bool bBig = pByte[0] == 0xFE && pByte[1] == 0xFF;
+        if (!bLittle && !bBig)
+            return _Failed(UITEXT("Expected byte-order mark"), nullptr);
+        const DWORD nUnits = dwSize / 2 - 1;
+        // A big-endian document is turned around where it lies, in the caller's buffer.
+        if (bBig)
+            for (DWORD i = 1; i <= nUnits; ++i) {
+                const BYTE b = pByte[2 * i];
+                pByte[2 * i] = pByte[2 * i + 1];
+                pByte[2 * i + 1] = b;
+            }
+        m_pstrXML = static_cast<LPWSTR>(std::malloc((static_cast<size_t>(nUnits) + 1) * sizeof(WCHAR)));
+        if (m_pstrXML == nullptr)
+            return false;
+        if (nUnits > 0)
+            std::memcpy(m_pstrXML, pByte + 2, static_cast<size_t>(nUnits) * sizeof(WCHAR));
+        m_pstrXML[nUnits] = 0;
+    }
+
+    const bool bRes = _Parse();
+    if (!bRes)
+        Release();
+    return bRes;
+}
+
+void CMarkup::Release() {
+    std::free(m_pstrXML);
+    std::free(m_pElements);
+    m_pstrXML = nullptr;
+    m_pElements = nullptr;
+    m_nElements = 0;
+    m_nReservedElements = 0;
+}
+
+void CMarkup::GetLastErrorMessage(LPWSTR pstrMessage, DWORD cchMax) const {
+    BoundedCopy(pstrMessage, m_szErrorMsg, cchMax);
+}
+
+void CMarkup::GetLastErrorLocation(LPWSTR pstrSource, DWORD cchMax) const {
+    BoundedCopy(pstrSource, m_szErrorXML, cchMax);
+}
+
+CMarkupNode CMarkup::GetRoot() {
+    if (m_nElements <= 1)
+        return CMarkupNode();
+    return CMarkupNode(this, 1);
+}
+
+bool CMarkup::_Parse() {
+    // Index 0 is a placeholder so that 0 can mean "no element" in every link.
+    if (_ReserveElement() == nullptr)
+        return _Failed(UITEXT("Out of memory"));
+    m_szErrorMsg[0] = 0;
+    m_szErrorXML[0] = 0;
+    m_nDepth = 1;
+    LPWSTR pstrXML = m_pstrXML;
+    return _Parse(pstrXML, 0);
+}
+
+// Parses the elements that share the parent iParent, up to the parent's end tag (the cursor is left on
+// its "<") or the end of the text. The text may end inside the root or one of its direct children; one
+// level further down that is an error.
+bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent) {
+    _SkipWhitespace(pstrText);
+    ULONG iPrevious = 0;
+    for (;;) {
+        if (*pstrText == 0 && iParent <= 1)
+            return true;
+        _SkipWhitespace(pstrText);
+        if (*pstrText != '<')
+            return _Failed(UITEXT("Expected start tag"), pstrText);
+        if (pstrText[1] == '/')
+            return true;
+        *pstrText++ = 0;
+        _SkipWhitespace(pstrText);
+        // Comments and processing instructions are skipped up to the first "->" or "?>".
+        if (*pstrText == '!' || *pstrText == '?') {
+            const WCHAR chEnd = *pstrText == '!' ? WCHAR('-') : WCHAR('?');
+            while (*pstrText != 0 && !(*pstrText == chEnd && pstrText[1] == '>'))
+                ++pstrText;
+            if (*pstrText != 0)
+                pstrText += 2;
+            _SkipWhitespace(pstrText);
+            continue;
+        }
+        _SkipWhitespace(pstrText);
+
+        XMLELEMENT* pEl = _ReserveElement();
+        if (pEl == nullptr)
+            return _Failed(UITEXT("Out of memory"), pstrText);
+        const ULONG iPos = static_cast<ULONG>(pEl - m_pElements);
+        pEl->iStart = static_cast<ULONG>(pstrText - m_pstrXML);
+        pEl->iParent = iParent;
+        pEl->iNext = 0;
+        pEl->iChild = 0;
+        pEl->iData = 0;
+        if (iPrevious != 0)
+            m_pElements[iPrevious].iNext = iPos;
+        else if (iParent > 0)
+            m_pElements[iParent].iChild = iPos;
+        iPrevious = iPos;
+
+        LPCWSTR pstrName = pstrText;
+        _SkipIdentifier(pstrText);
+        LPWSTR pstrNameEnd = pstrText;
+        if (*pstrText == 0)
+            return _Failed(UITEXT("Error parsing element name"), pstrText);
+        if (!_ParseAttributes(pstrText))
+            return false;
+        _SkipWhitespace(pstrText);
+
+        if (pstrText[0] == '/' && pstrText[1] == '>') {
+            m_pElements[iPos].iData = static_cast<ULONG>(pstrText - m_pstrXML);
+            *pstrText = 0;
+            pstrText += 2;
+        } else {
+            if (*pstrText != '>')
+                return _Failed(UITEXT("Expected start-tag closing"), pstrText);
+            ++pstrText;
+            m_pElements[iPos].iData = static_cast<ULONG>(pstrText - m_pstrXML);
+            LPWSTR pstrDest = pstrText;
+            if (!_ParseData(pstrText, pstrDest, '<'))
+                return false;
+            // The text ended inside the root or one of its children. The name still ends where it was
+            // read, not at the end of the text.
+            if (*pstrText == 0 && iParent <= 1) {
+                *pstrNameEnd = 0;
+                return true;
+            }
+            if (*pstrText != '<')
+                return _Failed(UITEXT("Expected end-tag start"), pstrText);
+            if (pstrText[1] != '/') {
+                if (m_nDepth >= MAX_XML_DEPTH)
+                    return _Failed(UITEXT("Elements nested too deeply"), pstrText);
+                ++m_nDepth;
+                const bool bChildren = _Parse(pstrText, iPos);
+                --m_nDepth;
+                if (!bChildren)
+                    return false;
+            }
+            if (pstrText[0] == '<' && pstrText[1] == '/') {
+                *pstrDest = 0;
+                *pstrText = 0;
+                pstrText += 2;
+                _SkipWhitespace(pstrText);
+                const size_t cchName = static_cast<size_t>(pstrNameEnd - pstrName);
+                for (size_t i = 0; i < cchName; ++i)
+                    if (pstrText[i] != pstrName[i])
+                        return _Failed(UITEXT("Unmatched closing tag"), pstrText);
+                pstrText += cchName;
+                _SkipWhitespace(pstrText);
+                if (*pstrText == 0)
+                    return _Failed(UITEXT("Unmatched closing tag"), pstrText);
+                if (*pstrText++ != '>')
+                    return _Failed(UITEXT("Unmatched closing tag"), pstrText);
+            }
+        }
+        *pstrNameEnd = 0;
+        _SkipWhitespace(pstrText);
+    }
+}
+
+CMarkup::XMLELEMENT* CMarkup::_ReserveElement() {
+    if (m_nElements == m_nReservedElements) {
+        const ULONG nReserved = m_nReservedElements + (m_nReservedElements / 2) + 500;
+        void* pNew = std::realloc(m_pElements, nReserved * sizeof(XMLELEMENT));
+        if (pNew == nullptr)
+            return nullptr;
+        m_pElements = static_cast<XMLELEMENT*>(pNew);
+        m_nReservedElements = nReserved;
+    }
+    XMLELEMENT* pEl = &m_pElements[m_nElements++];
+    std::memset(pEl, 0, sizeof(*pEl));
+    return pEl;
+}
+
+// Every unit from 1 to 32 counts as whitespace, not only the four that XML names.
+void CMarkup::_SkipWhitespace(LPWSTR& pstr) {
+    while (*pstr > 0 && *pstr <= ' ')
+        ++pstr;
+}
+
+void CMarkup::_SkipWhitespace(LPCWSTR& pstr) {
+    while (*pstr > 0 && *pstr <= ' ')
+        ++pstr;
+}
+
+void CMarkup::_SkipIdentifier(LPWSTR& pstr) {
+    while (*pstr != 0 && (*pstr == '_' || *pstr == ':' || IsNameAlnum(*pstr)))
+        ++pstr;
+}
+
+void CMarkup::_SkipIdentifier(LPCWSTR& pstr) {
+    while (*pstr != 0 && (*pstr == '_' || *pstr == ':' || IsNameAlnum(*pstr)))
+        ++pstr;
+}
+
+bool CMarkup::_ParseAttributes(LPWSTR& pstrText) {
+    if (*pstrText == '>')
+        return true;
+    if (pstrText[0] == '/' && pstrText[1] == '>')
+        return true;
+    *pstrText++ = 0;
+    for (;;) {
+        _SkipWhitespace(pstrText);
+        if (*pstrText == 0 || *pstrText == '>' || *pstrText == '/')
+            return true;
+        _SkipIdentifier(pstrText);
+        LPWSTR pstrIdentifierEnd = pstrText;
+        _SkipWhitespace(pstrText);
+        if (*pstrText != '=')
+            return _Failed(UITEXT("Error while parsing attributes"), pstrText);
+        // The "=" becomes the space that _MapAttributes steps over.
+        *pstrText++ = ' ';
+        *pstrIdentifierEnd = 0;
+        _SkipWhitespace(pstrText);
+        if (*pstrText == 0)
+            return _Failed(UITEXT("Expected attribute value"), pstrText);
+        if (*pstrText++ != '\"')
+            return _Failed(UITEXT("Expected attribute value"), pstrText);
+        LPWSTR pstrDest = pstrText;
+        if (!_ParseData(pstrText, pstrDest, '\"'))
+            return false;
+        if (*pstrText == 0)
+            return _Failed(UITEXT("Error while parsing attribute string"), pstrText);
+        *pstrDest = 0;
+        if (pstrText != pstrDest)
+            *pstrText = ' ';
+        ++pstrText;
+    }
+}
+
+// Copies the text up to cEnd onto pstrDest (never ahead of the cursor), decoding entities. With
+// whitespace preservation off, a run that starts with a space shrinks to that space.
+bool CMarkup::_ParseData(LPWSTR& pstrText, LPWSTR& pstrDest, WCHAR cEnd) {
+    while (*pstrText != 0 && *pstrText != cEnd) {
+        if (*pstrText == '&') {
+            while (*pstrText == '&')
+                _ParseMetaChar(++pstrText, pstrDest);
+            if (*pstrText == cEnd || *pstrText == 0)
+                break;
+        }
+        if (*pstrText == ' ') {
+            *pstrDest++ = *pstrText++;
+            if (!m_bPreserveWhitespace)
+                _SkipWhitespace(pstrText);
+        } else {
+            *pstrDest++ = *pstrText++;
+        }
+    }
+    // No stale text may remain between the decoded data and the rest of the buffer.
+    for (LPWSTR pstrFill = pstrDest + 1; pstrFill < pstrText; ++pstrFill)
+        *pstrFill = ' ';
+    return true;
+}
+
+void CMarkup::_ParseMetaChar(LPWSTR& pstrText, LPWSTR& pstrDest) {
+    const LPWSTR p = pstrText;
+    if (p[0] == 'a' && p[1] == 'm' && p[2] == 'p' && p[3] == ';') {
+        *pstrDest++ = '&';
+        pstrText += 4;
+    } else if (p[0] == 'l' && p[1] == 't' && p[2] == ';') {
+        *pstrDest++ = '<';
+        pstrText += 3;
+    } else if (p[0] == 'g' && p[1] == 't' && p[2] == ';') {
+        *pstrDest++ = '>';
+        pstrText += 3;
+    } else if (p[0] == 'q' && p[1] == 'u' && p[2] == 'o' && p[3] == 't' && p[4] == ';') {
+        *pstrDest++ = '\"';
+        pstrText += 5;
+    } else if (p[0] == 'a' && p[1] == 'p' && p[2] == 'o' && p[3] == 's' && p[4] == ';') {
+        *pstrDest++ = '\'';
+        pstrText += 5;
+    } else {
+        *pstrDest++ = '&';
+    }
+}
+
+bool CMarkup::_Failed(LPCWSTR pstrError, LPCWSTR pstrLocation) {
+    TruncatedCopy(m_szErrorMsg, sizeof(m_szErrorMsg) / sizeof(m_szErrorMsg[0]), pstrError);
+    TruncatedCopy(m_szErrorXML, sizeof(m_szErrorXML) / sizeof(m_szErrorXML[0]), pstrLocation);
+    return false;
+}
+
+} // namespace SkinUI

@@ -1,0 +1,77 @@
+// The display driver interface: the table of operations every display backend (headless, X11) fills in.
+// user32 owns windows and messages; a backend only shows pixels where user32 says and reports input.
+// All coordinates are screen coordinates; every call is made on the GUI thread.
+#pragma once
+#include "win32/types.h"
+
+namespace skinwin32::backend {
+
+// A backend's own record of one top-level window; user32 keeps the pointer and hands it back.
+struct DriverWindow;
+
+struct InputEvent {
+    enum Kind { MouseMove, MouseButton, MouseWheel, Key } kind = MouseMove;
+    int x = 0; // screen position of the pointer (all mouse kinds)
+    int y = 0;
+    int button = 0;   // MouseButton: 0 left, 1 right, 2 middle
+    bool down = false; // MouseButton, Key
+    int wheel = 0;    // MouseWheel: multiples of WHEEL_DELTA, positive away from the user
+    bool horizontal = false;
+    UINT vk = 0;      // Key: virtual-key code
+    UINT scan = 0;    // Key: scan code (0 when unknown)
+    WCHAR ch = 0;     // Key: the character the key produces with the current modifiers (0: none)
+    DWORD time = 0;   // milliseconds, 0: user32 stamps it
+};
+
+struct WindowDesc {
+    HWND window;
+    RECT rect; // window rectangle
+    DWORD style;
+    DWORD exStyle;
+    LPCWSTR title;
+};
+
+// The cursor shapes user32 asks for (the IDC_* resource numbers), 0 for "none".
+using CursorShape = int;
+
+struct Driver {
+    const char* name;
+    bool (*init)();
+    void (*shutdown)();
+    // Whole screen and the part not taken by panels.
+    void (*screen_rect)(RECT* screen, RECT* work);
+
+    DriverWindow* (*create_window)(const WindowDesc& desc);
+    void (*destroy_window)(DriverWindow* w);
+    void (*show_window)(DriverWindow* w, bool visible);
+    // Window rectangle and, inside it, the client rectangle (both screen coordinates).
+    void (*set_window_rect)(DriverWindow* w, const RECT& window, const RECT& client);
+    void (*set_title)(DriverWindow* w, LPCWSTR title);
+    // Non-layered: `dirty` (client coordinates) of the client surface has new pixels (straight BGRA,
+    // alpha ignored); `constantAlpha` < 255 when SetLayeredWindowAttributes asked for it.
+    void (*present)(DriverWindow* w, const uint32_t* pixels, int width, int height, int stride,
+                    const RECT& dirty, BYTE constantAlpha);
+    // Layered: the whole window as premultiplied BGRA at `position`, blended with `constantAlpha`.
+    void (*present_layered)(DriverWindow* w, const uint32_t* pixels, int width, int height, int stride,
+                            POINT position, BYTE constantAlpha);
+
+    void (*set_cursor)(CursorShape shape);
+    void (*set_cursor_pos)(int x, int y);
+    // Pointer grab for SetCapture; null releases.
+    void (*set_capture)(DriverWindow* w);
+
+    // A descriptor that becomes readable when input is waiting (-1: none) and the pump that reads it;
+    // the pump hands each event to `sink` in arrival order and never blocks.
+    int (*poll_fd)();
+    void (*pump)(void (*sink)(const InputEvent&));
+
+    // A modal message box; returns the ID* of the chosen button.
+    int (*message_box)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+};
+
+// The headless driver, always available.
+const Driver* headless_driver();
+// The X11 driver when it is compiled in (weak: null otherwise).
+const Driver* x11_driver() __attribute__((weak));
+
+} // namespace skinwin32::backend

@@ -1,0 +1,315 @@
+// The headless display: a virtual screen in memory. Windows are rectangles; each present is kept (and
+// written as PNG when SKINWIN32_PRESENT_DIR names a folder); input comes from the test API.
+#include "platform/backends/driver.h"
+#include "platform/backends/headless/headless_test_api.h"
+#include "platform/common/png_write.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace skinwin32::backend {
+
+struct DriverWindow {
+    HWND window = nullptr;
+    RECT rect{};
+    RECT client{};
+    bool visible = false;
+    std::u16string title;
+    headless::Present last;
+};
+
+namespace {
+
+struct State {
+    std::mutex lock;
+    RECT screen{0, 0, 1920, 1080};
+    std::map<HWND, DriverWindow*> windows;
+    std::deque<InputEvent> events;
+    int eventFd = -1;
+    int totalPresents = 0;
+    std::string presentDir;
+    std::string lastMessageBox;
+};
+
+State& state() {
+    static State* s = new State; // lives for the process: presents may arrive during exit
+    return *s;
+}
+
+bool headless_init() {
+    State& s = state();
+    if (const char* size = std::getenv("SKINWIN32_SCREEN")) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384)
+            s.screen = RECT{0, 0, w, h};
+    }
+    if (const char* dir = std::getenv("SKINWIN32_PRESENT_DIR"))
+        s.presentDir = dir;
+    if (s.eventFd < 0)
+        s.eventFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return true;
+}
+
+void headless_shutdown() {}
+
+void headless_screen_rect(RECT* screen, RECT* work) {
+    State& s = state();
+    if (screen)
+        *screen = s.screen;
+    if (work)
+        *work = s.screen;
+}
+
+DriverWindow* headless_create(const WindowDesc& desc) {
+    auto* w = new DriverWindow;
+    w->window = desc.window;
+    w->rect = desc.rect;
+    if (desc.title)
+        w->title = desc.title;
+    std::lock_guard<std::mutex> g(state().lock);
+    state().windows[desc.window] = w;
+    return w;
+}
+
+void headless_destroy(DriverWindow* w) {
+    if (!w)
+        return;
+    {
+        std::lock_guard<std::mutex> g(state().lock);
+        state().windows.erase(w->window);
+    }
+    delete w;
+}
+
+void headless_show(DriverWindow* w, bool visible) {
+    if (w)
+        w->visible = visible;
+}
+
+void headless_set_rect(DriverWindow* w, const RECT& window, const RECT& client) {
+    if (w) {
+        w->rect = window;
+        w->client = client;
+    }
+}
+
+void headless_set_title(DriverWindow* w, LPCWSTR title) {
+    if (w)
+        w->title = title ? title : u"";
+}
+
+void write_png(DriverWindow* w) {
+    State& s = state();
+    if (s.presentDir.empty())
+        return;
+    char name[128];
+    std::snprintf(name, sizeof name, "/present-%06d-%llx.png", s.totalPresents,
+                  (unsigned long long)reinterpret_cast<uintptr_t>(w->window));
+    png_write_bgra(s.presentDir + name, w->last.pixels.data(), w->last.width, w->last.height, w->last.width,
+                   w->last.layered);
+}
+
+void keep(DriverWindow* w, const uint32_t* pixels, int width, int height, int stride, POINT pos,
+          BYTE alpha, bool layered) {
+    if (!w || width <= 0 || height <= 0 || !pixels)
+        return;
+    headless::Present& p = w->last;
+    p.count++;
+    p.layered = layered;
+    p.position = pos;
+    p.width = width;
+    p.height = height;
+    p.constantAlpha = alpha;
+    p.pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&p.pixels[static_cast<size_t>(y) * width], pixels + static_cast<size_t>(y) * stride,
+                    sizeof(uint32_t) * width);
+    state().totalPresents++;
+    write_png(w);
+}
+
+void headless_present(DriverWindow* w, const uint32_t* pixels, int width, int height, int stride, const RECT&,
+                      BYTE alpha) {
+    if (!w)
+        return;
+    keep(w, pixels, width, height, stride, POINT{w->client.left, w->client.top}, alpha, false);
+}
+
+void headless_present_layered(DriverWindow* w, const uint32_t* pixels, int width, int height, int stride,
+                              POINT pos, BYTE alpha) {
+    keep(w, pixels, width, height, stride, pos, alpha, true);
+}
+
+void headless_set_cursor(CursorShape) {}
+void headless_set_cursor_pos(int, int) {}
+void headless_set_capture(DriverWindow*) {}
+
+int headless_poll_fd() { return state().eventFd; }
+
+void headless_pump(void (*sink)(const InputEvent&)) {
+    State& s = state();
+    uint64_t counter;
+    if (s.eventFd >= 0)
+        while (read(s.eventFd, &counter, sizeof counter) == sizeof counter) {
+        }
+    for (;;) {
+        InputEvent e;
+        {
+            std::lock_guard<std::mutex> g(s.lock);
+            if (s.events.empty())
+                return;
+            e = s.events.front();
+            s.events.pop_front();
+        }
+        sink(e);
+    }
+}
+
+std::string utf8(LPCWSTR text) {
+    std::string out;
+    if (!text)
+        return out;
+    for (const WCHAR* p = text; *p; ++p) {
+        uint32_t c = *p;
+        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            ++p;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+int headless_message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+    State& s = state();
+    s.lastMessageBox = utf8(caption) + ": " + utf8(text);
+    std::fprintf(stderr, "MessageBox: %s\n", s.lastMessageBox.c_str());
+    switch (type & 0xF) {
+    case 0x4: // MB_YESNO
+    case 0x3: // MB_YESNOCANCEL
+        return 6; // IDYES
+    case 0x5: // MB_RETRYCANCEL
+        return 4; // IDRETRY
+    case 0x2: // MB_ABORTRETRYIGNORE
+        return 3; // IDABORT
+    default:
+        return 1; // IDOK
+    }
+}
+
+void push(const InputEvent& e) {
+    State& s = state();
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        s.events.push_back(e);
+    }
+    if (s.eventFd >= 0) {
+        uint64_t one = 1;
+        (void)!write(s.eventFd, &one, sizeof one);
+    }
+}
+
+const Driver kHeadless = {
+    "headless",          headless_init,       headless_shutdown,   headless_screen_rect,
+    headless_create,     headless_destroy,    headless_show,       headless_set_rect,
+    headless_set_title,  headless_present,    headless_present_layered,
+    headless_set_cursor, headless_set_cursor_pos, headless_set_capture,
+    headless_poll_fd,    headless_pump,       headless_message_box,
+};
+
+} // namespace
+
+const Driver* headless_driver() { return &kHeadless; }
+
+} // namespace skinwin32::backend
+
+namespace skinwin32::headless {
+using backend::InputEvent;
+
+bool last_present(HWND window, Present* out) {
+    auto& s = backend::state();
+    std::lock_guard<std::mutex> g(s.lock);
+    auto it = s.windows.find(window);
+    if (it == s.windows.end() || it->second->last.count == 0)
+        return false;
+    if (out)
+        *out = it->second->last;
+    return true;
+}
+
+int total_presents() { return backend::state().totalPresents; }
+
+bool display_window(HWND window, RECT* rect, bool* visible) {
+    auto& s = backend::state();
+    std::lock_guard<std::mutex> g(s.lock);
+    auto it = s.windows.find(window);
+    if (it == s.windows.end())
+        return false;
+    if (rect)
+        *rect = it->second->rect;
+    if (visible)
+        *visible = it->second->visible;
+    return true;
+}
+
+void inject_mouse_move(int x, int y) {
+    InputEvent e;
+    e.kind = InputEvent::MouseMove;
+    e.x = x;
+    e.y = y;
+    backend::push(e);
+}
+
+void inject_mouse_button(int button, bool down, int x, int y) {
+    InputEvent e;
+    e.kind = InputEvent::MouseButton;
+    e.button = button;
+    e.down = down;
+    e.x = x;
+    e.y = y;
+    backend::push(e);
+}
+
+void inject_mouse_wheel(int delta, int x, int y) {
+    InputEvent e;
+    e.kind = InputEvent::MouseWheel;
+    e.wheel = delta;
+    e.x = x;
+    e.y = y;
+    backend::push(e);
+}
+
+void inject_key(UINT vk, bool down, WCHAR ch) {
+    InputEvent e;
+    e.kind = InputEvent::Key;
+    e.vk = vk;
+    e.down = down;
+    e.ch = ch;
+    backend::push(e);
+}
+
+const char* last_message_box_text() { return backend::state().lastMessageBox.c_str(); }
+
+} // namespace skinwin32::headless

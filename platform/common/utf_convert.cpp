@@ -1,0 +1,128 @@
+// UTF-16 <-> UTF-8 conversion and the case folding used for name matching.
+#include "platform/common/utf_convert.h"
+
+namespace skinwin32 {
+
+namespace {
+void append_code_point(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+} // namespace
+
+std::string to_utf8(const char16_t* text, size_t length) {
+    std::string out;
+    if (!text)
+        return out;
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        char32_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            char32_t low = text[++i];
+            append_code_point(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        } else {
+            append_code_point(out, unit);
+        }
+    }
+    return out;
+}
+
+std::string to_utf8(const char16_t* text) {
+    if (!text)
+        return {};
+    size_t length = 0;
+    while (text[length])
+        ++length;
+    return to_utf8(text, length);
+}
+
+std::u16string to_utf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        int extra;
+        char32_t cp;
+        char32_t minimum;
+        if (lead < 0x80) {
+            out += static_cast<char16_t>(lead);
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            extra = 1, cp = lead & 0x1F, minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2, cp = lead & 0x0F, minimum = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3, cp = lead & 0x07, minimum = 0x10000;
+        } else {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        bool ok = i + static_cast<size_t>(extra) < text.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (next & 0x3F);
+        }
+        if (!ok || cp < minimum || cp > 0x10FFFF) {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        i += 1 + extra;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
+char16_t fold_upper(char16_t u) {
+    if (u >= u'a' && u <= u'z')
+        return static_cast<char16_t>(u - 0x20);
+    if (u < 0xE0)
+        return u;
+    if (u <= 0xFE && u != 0xF7) // Latin-1 small letters
+        return static_cast<char16_t>(u - 0x20);
+    if (u == 0xFF)
+        return 0x178;
+    if (u >= 0x3B1 && u <= 0x3C9 && u != 0x3C2) // Greek
+        return static_cast<char16_t>(u - 0x20);
+    if (u >= 0x430 && u <= 0x44F) // Cyrillic
+        return static_cast<char16_t>(u - 0x20);
+    if (u >= 0x450 && u <= 0x45F)
+        return static_cast<char16_t>(u - 0x50);
+    return u;
+}
+
+bool equal_ignoring_case(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold_upper(a[i]) != fold_upper(b[i]))
+            return false;
+    return true;
+}
+
+} // namespace skinwin32

@@ -1,0 +1,488 @@
+// Message queues: one per thread. Sent messages run at once (or, from another thread, wait for the
+// owner); posted messages queue. Retrieval follows Windows' order: messages sent from other threads,
+// then posted messages, then input, then WM_QUIT, then WM_PAINT, then WM_TIMER. A thread with nothing to
+// do sleeps in poll() on the display, the cross-process directory and its own wake descriptor.
+#include "platform/common/xproc.h"
+#include "user32_private.h"
+
+#include <cerrno>
+#include <map>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace skinwin32::user {
+namespace {
+std::mutex g_queues_lock;
+std::map<DWORD, Queue*>& queues() {
+    static std::map<DWORD, Queue*> m;
+    return m;
+}
+
+// Owns the calling thread's queue; the queue stays registered for posting while the thread lives.
+struct QueueHolder {
+    Queue* queue = nullptr;
+    ~QueueHolder() {
+        if (!queue)
+            return;
+        {
+            std::lock_guard<std::mutex> g(g_queues_lock);
+            queues().erase(queue->threadId);
+        }
+        if (queue->wakeFd >= 0)
+            close(queue->wakeFd);
+        delete queue;
+    }
+};
+thread_local QueueHolder t_queue;
+
+bool in_range(UINT message, UINT minMsg, UINT maxMsg) {
+    if (minMsg == 0 && maxMsg == 0)
+        return true;
+    if (maxMsg < minMsg) // Windows reads an inverted range as "everything outside"
+        return message <= maxMsg || message >= minMsg;
+    return message >= minMsg && message <= maxMsg;
+}
+
+bool window_matches(HWND msgWindow, HWND filter) {
+    if (!filter)
+        return true;
+    if (filter == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)))
+        return msgWindow == nullptr;
+    return msgWindow == filter || IsChild(filter, msgWindow);
+}
+
+bool take_from(std::deque<MSG>& list, HWND filter, UINT minMsg, UINT maxMsg, bool remove, MSG* out) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (!window_matches(it->hwnd, filter) || !in_range(it->message, minMsg, maxMsg))
+            continue;
+        *out = *it;
+        if (remove)
+            list.erase(it);
+        return true;
+    }
+    return false;
+}
+
+HWND find_paint_window(HWND filter, DWORD thread) {
+    // Parents paint before their children, topmost windows first.
+    std::function<HWND(HWND)> walk = [&](HWND h) -> HWND {
+        Window* w = get_window(h);
+        if (!w || w->threadId != thread)
+            return nullptr;
+        if (needs_paint(w) && window_matches(h, filter))
+            return h;
+        for (HWND child : w->children)
+            if (HWND found = walk(child))
+                return found;
+        return nullptr;
+    };
+    for (HWND top : top_level_windows())
+        if (HWND found = walk(top))
+            return found;
+    return nullptr;
+}
+
+void deliver_remote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = get_window(hwnd);
+    if (!w)
+        return;
+    MSG msg{hwnd, message, wParam, lParam, message_time_now(), cursor_pos()};
+    std::lock_guard<std::mutex> g(w->queue->lock);
+    w->queue->posted.push_back(msg);
+    if (w->queue != current_queue())
+        wake_queue(w->queue);
+}
+
+void pump_sources() {
+    if (const backend::Driver* d = driver())
+        d->pump(input_event);
+    xproc::drain(deliver_remote);
+    input_tick();
+}
+} // namespace
+
+DWORD current_thread_id() {
+    thread_local DWORD id = static_cast<DWORD>(syscall(SYS_gettid));
+    return id;
+}
+
+int64_t now_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+DWORD message_time_now() { return static_cast<DWORD>(now_ms()); }
+
+Queue* current_queue() {
+    if (!t_queue.queue) {
+        auto* q = new Queue;
+        q->threadId = current_thread_id();
+        q->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        std::lock_guard<std::mutex> g(g_queues_lock);
+        queues()[q->threadId] = q;
+        t_queue.queue = q;
+    }
+    return t_queue.queue;
+}
+
+Queue* queue_of_thread(DWORD threadId) {
+    std::lock_guard<std::mutex> g(g_queues_lock);
+    auto it = queues().find(threadId);
+    return it == queues().end() ? nullptr : it->second;
+}
+
+void wake_queue(Queue* q) {
+    if (q && q->wakeFd >= 0) {
+        uint64_t one = 1;
+        (void)!write(q->wakeFd, &one, sizeof one);
+    }
+}
+
+void post_input(Queue* q, const MSG& msg) {
+    std::lock_guard<std::mutex> g(q->lock);
+    q->input.push_back(msg);
+}
+
+void process_cross_sends(Queue* q) {
+    for (;;) {
+        CrossSend* s = nullptr;
+        {
+            std::lock_guard<std::mutex> g(q->lock);
+            if (q->sends.empty())
+                return;
+            s = q->sends.front();
+            q->sends.pop_front();
+        }
+        q->sendDepth++;
+        LRESULT r = 0;
+        if (Window* w = get_window(s->window))
+            r = call_window_proc(w->proc, s->window, s->message, s->wParam, s->lParam);
+        q->sendDepth--;
+        {
+            std::lock_guard<std::mutex> g(q->lock);
+            s->result = r;
+            s->done = true;
+        }
+        q->sendDone.notify_all();
+    }
+}
+
+LRESULT send_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = get_window(hwnd);
+    if (!w)
+        return 0;
+    if (w->threadId == current_thread_id())
+        return call_window_proc(w->proc, hwnd, message, wParam, lParam);
+    // Another thread of this process owns the window: queue the call and wait for its result, serving
+    // calls sent to us meanwhile so that two threads sending to each other do not deadlock.
+    Queue* target = w->queue;
+    CrossSend s{hwnd, message, wParam, lParam};
+    {
+        std::lock_guard<std::mutex> g(target->lock);
+        target->sends.push_back(&s);
+    }
+    wake_queue(target);
+    Queue* self = current_queue();
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> g(target->lock);
+            if (target->sendDone.wait_for(g, std::chrono::milliseconds(5), [&] { return s.done; }))
+                return s.result;
+        }
+        process_cross_sends(self);
+        if (!get_window(hwnd)) {
+            std::lock_guard<std::mutex> g(target->lock);
+            if (s.done)
+                return s.result;
+            for (auto it = target->sends.begin(); it != target->sends.end(); ++it)
+                if (*it == &s) {
+                    target->sends.erase(it);
+                    return 0;
+                }
+        }
+    }
+}
+
+bool peek_internal(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, UINT flags) {
+    Queue* q = current_queue();
+    bool remove = (flags & PM_REMOVE) != 0;
+    free_graveyard();
+    pump_sources();
+    process_cross_sends(q);
+    {
+        std::lock_guard<std::mutex> g(q->lock);
+        if (take_from(q->posted, filter, minMsg, maxMsg, remove, msg) ||
+            take_from(q->input, filter, minMsg, maxMsg, remove, msg)) {
+            q->lastTime = msg->time;
+            q->lastPos = msg->pt;
+            return true;
+        }
+    }
+    if (q->quit && in_range(WM_QUIT, minMsg, maxMsg)) {
+        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q->quitCode), 0, message_time_now(), cursor_pos()};
+        if (remove)
+            q->quit = false;
+        return true;
+    }
+    if (in_range(WM_PAINT, minMsg, maxMsg))
+        if (HWND h = find_paint_window(filter, q->threadId)) {
+            *msg = MSG{h, WM_PAINT, 0, 0, message_time_now(), cursor_pos()};
+            return true;
+        }
+    if (timers_take(q, filter, minMsg, maxMsg, remove, msg))
+        return true;
+    return false;
+}
+
+void wait_for_queue(Queue* q, int64_t timeoutMs) {
+    flush_surfaces();
+    pollfd fds[3];
+    int n = 0;
+    fds[n++] = pollfd{q->wakeFd, POLLIN, 0};
+    if (const backend::Driver* d = driver())
+        if (int fd = d->poll_fd(); fd >= 0)
+            fds[n++] = pollfd{fd, POLLIN, 0};
+    if (int fd = xproc::wait_descriptor(); fd >= 0)
+        fds[n++] = pollfd{fd, POLLIN, 0};
+    int64_t due = timers_next_due(q);
+    int64_t hover = input_next_due();
+    if (hover >= 0 && (due < 0 || hover < due))
+        due = hover;
+    int timeout = -1;
+    if (due >= 0) {
+        int64_t left = due - now_ms();
+        timeout = left < 0 ? 0 : static_cast<int>(left > 0x7fffffff ? 0x7fffffff : left);
+    }
+    if (timeoutMs >= 0 && (timeout < 0 || timeoutMs < timeout))
+        timeout = static_cast<int>(timeoutMs);
+    int r = poll(fds, static_cast<nfds_t>(n), timeout);
+    if (r > 0 && (fds[0].revents & POLLIN)) {
+        uint64_t counter;
+        (void)!read(q->wakeFd, &counter, sizeof counter);
+    }
+}
+
+} // namespace skinwin32::user
+
+using namespace skinwin32;
+using namespace skinwin32::user;
+
+LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!get_window(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return send_message(hwnd, message, wParam, lParam);
+}
+
+BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!hwnd) {
+        Queue* q = current_queue();
+        std::lock_guard<std::mutex> g(q->lock);
+        q->posted.push_back(MSG{nullptr, message, wParam, lParam, message_time_now(), cursor_pos()});
+        return TRUE;
+    }
+    if (hwnd == HWND_BROADCAST) {
+        USER_FIXME_ONCE("PostMessageW to HWND_BROADCAST reaches only this process's top-level windows");
+        for (HWND top : top_level_windows())
+            PostMessageW(top, message, wParam, lParam);
+        return TRUE;
+    }
+    Window* w = get_window(hwnd);
+    if (!w) {
+        if (xproc::owner_pid_of(hwnd) != static_cast<DWORD>(getpid()))
+            return xproc::post_remote(hwnd, message, wParam, lParam);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    Queue* q = w->queue;
+    {
+        std::lock_guard<std::mutex> g(q->lock);
+        q->posted.push_back(MSG{hwnd, message, wParam, lParam, message_time_now(), cursor_pos()});
+    }
+    if (q != current_queue())
+        wake_queue(q);
+    return TRUE;
+}
+
+BOOL WINAPI PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    Queue* q = queue_of_thread(threadId);
+    if (!q) {
+        SetLastError(1444);
+        return FALSE;
+    }
+    {
+        std::lock_guard<std::mutex> g(q->lock);
+        q->posted.push_back(MSG{nullptr, message, wParam, lParam, message_time_now(), cursor_pos()});
+    }
+    wake_queue(q);
+    return TRUE;
+}
+
+BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT minMsg, UINT maxMsg, UINT flags) {
+    if (!msg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    MSG m;
+    if (!peek_internal(&m, hwnd, minMsg, maxMsg, flags))
+        return FALSE;
+    *msg = m;
+    return TRUE;
+}
+
+BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT minMsg, UINT maxMsg) {
+    if (!msg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    if (hwnd && hwnd != reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)) && !get_window(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return -1;
+    }
+    Queue* q = current_queue();
+    MSG m;
+    while (!peek_internal(&m, hwnd, minMsg, maxMsg, PM_REMOVE))
+        wait_for_queue(q, -1);
+    *msg = m;
+    return m.message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL WINAPI WaitMessage() {
+    Queue* q = current_queue();
+    MSG m;
+    if (!peek_internal(&m, nullptr, 0, 0, PM_NOREMOVE))
+        wait_for_queue(q, -1);
+    return TRUE;
+}
+
+void WINAPI PostQuitMessage(int exitCode) {
+    Queue* q = current_queue();
+    q->quit = true;
+    q->quitCode = exitCode;
+}
+
+LRESULT WINAPI DispatchMessageW(const MSG* msg) {
+    if (!msg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if ((msg->message == WM_TIMER || msg->message == 0x0118 /* WM_SYSTIMER */) && msg->lParam) {
+        // The TIMERPROC runs instead of the window procedure.
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        Queue* q = current_queue();
+        q->procDepth++;
+        proc(msg->hwnd, msg->message, msg->wParam, message_time_now());
+        q->procDepth--;
+        return 0;
+    }
+    if (!msg->hwnd)
+        return 0;
+    Window* w = get_window(msg->hwnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (w->threadId != current_thread_id()) {
+        SetLastError(1159);
+        return 0;
+    }
+    return call_window_proc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL WINAPI TranslateMessage(const MSG* msg) {
+    if (!msg)
+        return FALSE;
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
+        return FALSE;
+    // The character of the key travels in the high word of the key's lParam bits 32..47 on our layer
+    // (the display knows the keyboard layout); plain keys map through the virtual-key code.
+    WCHAR ch = static_cast<WCHAR>((static_cast<ULONG_PTR>(msg->lParam) >> 32) & 0xFFFF);
+    UINT vk = static_cast<UINT>(msg->wParam);
+    if (!ch) {
+        bool shift = GetKeyState(VK_SHIFT) < 0;
+        if (vk >= 'A' && vk <= 'Z')
+            ch = static_cast<WCHAR>(shift ? vk : vk - 'A' + 'a');
+        else if (vk >= '0' && vk <= '9' && !shift)
+            ch = static_cast<WCHAR>(vk);
+        else if (vk == VK_SPACE)
+            ch = u' ';
+        else if (vk == VK_RETURN)
+            ch = u'\r';
+        else if (vk == VK_BACK)
+            ch = 0x08;
+        else if (vk == VK_TAB)
+            ch = u'\t';
+        else if (vk == VK_ESCAPE)
+            ch = 0x1B;
+        else if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9)
+            ch = static_cast<WCHAR>(u'0' + (vk - VK_NUMPAD0));
+    }
+    if (!ch)
+        return FALSE;
+    if (GetKeyState(VK_CONTROL) < 0 && ch >= u'a' && ch <= u'z')
+        ch = static_cast<WCHAR>(ch - u'a' + 1);
+    UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    Window* w = get_window(msg->hwnd);
+    if (!w)
+        return FALSE;
+    // The character comes right after the key, before anything posted later.
+    std::lock_guard<std::mutex> g(w->queue->lock);
+    w->queue->posted.push_front(MSG{msg->hwnd, charMsg, ch, msg->lParam & 0xFFFFFFFF, msg->time, msg->pt});
+    return TRUE;
+}
+
+LONG WINAPI GetMessageTime() { return static_cast<LONG>(current_queue()->lastTime); }
+
+DWORD WINAPI GetMessagePos() {
+    POINT p = current_queue()->lastPos;
+    return static_cast<DWORD>(MAKELONG(static_cast<SHORT>(p.x), static_cast<SHORT>(p.y)));
+}
+
+BOOL WINAPI InSendMessage() { return current_queue()->sendDepth > 0 ? TRUE : FALSE; }
+
+DWORD WINAPI InSendMessageEx(LPVOID) { return current_queue()->sendDepth > 0 ? ISMEX_SEND : ISMEX_NOSEND; }
+
+DWORD WINAPI GetQueueStatus(UINT flags) {
+    Queue* q = current_queue();
+    DWORD status = 0;
+    {
+        std::lock_guard<std::mutex> g(q->lock);
+        if (!q->posted.empty())
+            status |= QS_POSTMESSAGE;
+        for (const MSG& m : q->input)
+            status |= m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST ? QS_KEY
+                      : m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE ? QS_MOUSEMOVE
+                                                                                 : QS_MOUSEBUTTON;
+        if (!q->sends.empty())
+            status |= QS_SENDMESSAGE;
+    }
+    if (find_paint_window(nullptr, q->threadId))
+        status |= QS_PAINT;
+    int64_t due = timers_next_due(q);
+    if (due >= 0 && due <= now_ms())
+        status |= QS_TIMER;
+    status &= flags;
+    return status << 16 | status;
+}
+
+UINT WINAPI RegisterWindowMessageW(LPCWSTR name) {
+    static std::mutex lock;
+    static std::map<std::u16string, UINT> names;
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::lock_guard<std::mutex> g(lock);
+    std::u16string key = fold_case(name);
+    auto it = names.find(key);
+    if (it != names.end())
+        return it->second;
+    UINT id = 0xC000 + static_cast<UINT>(names.size());
+    names[key] = id;
+    return id;
+}

@@ -1,0 +1,144 @@
+#include "ChildProcess.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace e2e {
+
+#ifdef _WIN32
+
+namespace {
+std::wstring Widen(const std::string& s) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0);
+    std::wstring w(n > 0 ? n - 1 : 0, L'\0');
+    if (n > 1)
+        MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, w.data(), n);
+    return w;
+}
+} // namespace
+
+std::string HostPath(const std::string& path) {
+    std::string out = path.size() && path[0] == '/' ? "Z:" + path : path;
+    for (char& c : out)
+        if (c == '/')
+            c = '\\';
+    return out;
+}
+
+ChildProcess::~ChildProcess() {
+    if (process) {
+        if (Running())
+            Kill();
+        CloseHandle(process);
+    }
+}
+
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args) {
+    std::wstring commandLine = L"\"" + Widen(program) + L"\"";
+    for (const std::string& a : args)
+        commandLine += L" \"" + Widen(a) + L"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(Widen(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    process = pi.hProcess;
+    return true;
+}
+
+bool ChildProcess::Wait(int ms, int* exitCode) {
+    if (!process || WaitForSingleObject(process, static_cast<DWORD>(ms)) != WAIT_OBJECT_0)
+        return false;
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    if (exitCode)
+        *exitCode = static_cast<int>(code);
+    return true;
+}
+
+bool ChildProcess::Running() { return process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
+
+void ChildProcess::Kill() {
+    if (process) {
+        TerminateProcess(process, 99);
+        WaitForSingleObject(process, 5000);
+    }
+}
+
+#else
+
+std::string HostPath(const std::string& path) { return path; }
+
+ChildProcess::~ChildProcess() {
+    if (pid > 0 && !reaped) {
+        Kill();
+    }
+    if (pidfd >= 0)
+        close(pidfd);
+}
+
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        pid = -1;
+        return false;
+    }
+    pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    return true;
+}
+
+bool ChildProcess::Wait(int ms, int* exitCode) {
+    if (pid <= 0)
+        return false;
+    if (!reaped) {
+        if (pidfd >= 0) {
+            pollfd p = {pidfd, POLLIN, 0};
+            if (poll(&p, 1, ms) <= 0)
+                return false;
+        }
+        if (waitpid(pid, &status, 0) != pid)
+            return false;
+        reaped = true;
+    }
+    if (exitCode)
+        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+}
+
+bool ChildProcess::Running() {
+    if (pid <= 0 || reaped)
+        return false;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
+        reaped = true;
+        return false;
+    }
+    return true;
+}
+
+void ChildProcess::Kill() {
+    if (pid > 0 && !reaped) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        reaped = true;
+    }
+}
+
+#endif
+
+} // namespace e2e

@@ -1,0 +1,159 @@
+// Images from memory streams: an animated GIF's frames, delays and composition, PNG with alpha, and
+// drawing the active frame into a DIB through the DC's clip.
+#include "GdiplusTestSupport.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace gdiplus_test;
+
+const uint32_t kPalette[4] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+constexpr uint32_t kGrey = 0xFF808080, kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+
+// Three frames on a 4 × 4 canvas, each leaving its pixels in place (disposal 1), index 0 transparent:
+// frame 0 paints the left half red; frame 1 adds one green pixel; frame 2 covers a 2 × 2 patch in the
+// middle, of which only the top-left pixel is blue.
+std::vector<uint8_t> three_frame_gif() {
+    GifFrame f0{0, 0, 4, 4, {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0}, 40, 1, 0};
+    GifFrame f1{0, 0, 4, 4, {0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 0};
+    GifFrame f2{1, 1, 2, 2, {3, 0, 0, 0}, 10, 1, 0};
+    return encode_gif(4, 4, kPalette, {f0, f1, f2});
+}
+
+class GdiplusImage : public GdiplusTest {
+protected:
+    GpImage* load(const std::vector<uint8_t>& bytes) {
+        IStream* stream = stream_over(bytes);
+        if (!stream)
+            return nullptr;
+        GpImage* image = nullptr;
+        GpStatus status = GdipLoadImageFromStream(stream, &image);
+        // The image keeps what it needs of the stream; dropping our reference early must be safe.
+        stream->Release();
+        return status == Ok ? image : nullptr;
+    }
+    void draw(DibSurface& surface, GpImage* image, int x, int y, int w, int h) {
+        GpGraphics* graphics = nullptr;
+        ASSERT_EQ(GdipCreateFromHDC(surface.dc(), &graphics), Ok);
+        EXPECT_EQ(GdipDrawImageRectI(graphics, image, x, y, w, h), Ok);
+        EXPECT_EQ(GdipDeleteGraphics(graphics), Ok);
+    }
+};
+
+TEST_F(GdiplusImage, Gif_FramesAlongTheTimeDimensionWithTheirDelays) {
+    GpImage* image = load(three_frame_gif());
+    ASSERT_NE(image, nullptr);
+    UINT width = 0, height = 0;
+    EXPECT_EQ(GdipGetImageWidth(image, &width), Ok);
+    EXPECT_EQ(GdipGetImageHeight(image, &height), Ok);
+    EXPECT_EQ(width, 4u);
+    EXPECT_EQ(height, 4u);
+
+    UINT dimensions = 0;
+    ASSERT_EQ(GdipImageGetFrameDimensionsCount(image, &dimensions), Ok);
+    ASSERT_EQ(dimensions, 1u);
+    GUID dimension;
+    ASSERT_EQ(GdipImageGetFrameDimensionsList(image, &dimension, 1), Ok);
+    EXPECT_TRUE(dimension == FrameDimensionTime);
+    UINT frames = 0;
+    EXPECT_EQ(GdipImageGetFrameCount(image, &dimension, &frames), Ok);
+    EXPECT_EQ(frames, 3u);
+
+    UINT size = 0;
+    ASSERT_EQ(GdipGetPropertyItemSize(image, PropertyTagFrameDelay, &size), Ok);
+    ASSERT_EQ(size, sizeof(PropertyItem) + 3 * sizeof(UINT32));
+    std::vector<unsigned char> block(size);
+    auto* item = reinterpret_cast<PropertyItem*>(block.data());
+    ASSERT_EQ(GdipGetPropertyItem(image, PropertyTagFrameDelay, size, item), Ok);
+    EXPECT_EQ(item->id, static_cast<PROPID>(PropertyTagFrameDelay));
+    EXPECT_EQ(item->type, PropertyTagTypeLong);
+    EXPECT_EQ(item->length, 3 * sizeof(UINT32));
+    UINT32 delays[3];
+    std::memcpy(delays, item->value, sizeof delays);
+    EXPECT_EQ(delays[0], 40u);
+    EXPECT_EQ(delays[1], 0u);
+    EXPECT_EQ(delays[2], 10u);
+    EXPECT_EQ(GdipDisposeImage(image), Ok);
+}
+
+// Each selected frame is the picture so far: earlier frames stay under transparent pixels.
+TEST_F(GdiplusImage, Gif_SelectedFrameIsComposedOverTheEarlierOnes) {
+    GpImage* image = load(three_frame_gif());
+    ASSERT_NE(image, nullptr);
+    const std::vector<std::pair<char, uint32_t>> legend = {{'.', kGrey}, {'r', kRed}, {'g', kGreen}, {'b', kBlue}};
+    const char* expected[3] = {"rr..|rr..|rr..|rr..", "rr.g|rr..|rr..|rr..", "rr.g|rb..|rr..|rr.."};
+    for (UINT frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(GdipImageSelectActiveFrame(image, &FrameDimensionTime, frame), Ok);
+        DibSurface surface(4, 4, kGrey);
+        draw(surface, image, 0, 0, 4, 4);
+        EXPECT_TRUE(pixels_equal(surface, picture(expected[frame], legend), "gif_frame" + std::to_string(frame)));
+    }
+    EXPECT_EQ(GdipDisposeImage(image), Ok);
+}
+
+TEST_F(GdiplusImage, Png_DrawnOneToOneBlendsByItsAlpha) {
+    const std::vector<uint32_t> argb = {0xFF102030, 0x00FFFFFF, 0xFF0000FF, 0x80FF0000};
+    GpImage* image = load(encode_png(argb, 2, 2));
+    ASSERT_NE(image, nullptr);
+    UINT count = 0;
+    EXPECT_EQ(GdipImageGetFrameDimensionsCount(image, &count), Ok);
+    EXPECT_EQ(count, 1u);
+    UINT size = 0;
+    EXPECT_EQ(GdipGetPropertyItemSize(image, PropertyTagFrameDelay, &size), PropertyNotFound);
+
+    DibSurface surface(4, 3, kGrey);
+    draw(surface, image, 1, 1, 2, 2);
+    EXPECT_EQ(surface.at(1, 1), 0xFF102030u);
+    EXPECT_EQ(surface.at(2, 1), kGrey);
+    EXPECT_EQ(surface.at(1, 2), 0xFF0000FFu);
+    // Half-transparent red over grey: 0x80 of red and 0x7F of grey.
+    uint32_t mixed = surface.at(2, 2);
+    EXPECT_NEAR(static_cast<int>((mixed >> 16) & 0xFF), 0xC0, 1);
+    EXPECT_NEAR(static_cast<int>((mixed >> 8) & 0xFF), 0x40, 1);
+    EXPECT_EQ(mixed >> 24, 0xFFu);
+    EXPECT_EQ(surface.at(0, 0), kGrey);
+    EXPECT_EQ(surface.at(3, 2), kGrey);
+    EXPECT_EQ(GdipDisposeImage(image), Ok);
+}
+
+TEST_F(GdiplusImage, ScaledDrawKeepsAUniformImageUniformInside) {
+    const std::vector<uint32_t> argb(4, 0xFF3366CC);
+    GpImage* image = load(encode_png(argb, 2, 2));
+    ASSERT_NE(image, nullptr);
+    DibSurface surface(10, 10, 0);
+    draw(surface, image, 1, 1, 8, 8);
+    // Near the edges the system's scaler blends with what lies outside the image; the middle is defined.
+    for (int y = 4; y < 6; ++y)
+        for (int x = 4; x < 6; ++x)
+            ASSERT_EQ(surface.at(x, y), 0xFF3366CCu) << x << "," << y;
+    EXPECT_EQ(surface.at(0, 0), 0u);
+    EXPECT_EQ(surface.at(9, 9), 0u);
+    EXPECT_EQ(GdipDisposeImage(image), Ok);
+}
+
+TEST_F(GdiplusImage, DrawHonoursTheClipOfTheDc) {
+    GpImage* image = load(encode_png(std::vector<uint32_t>(16, kRed), 4, 4));
+    ASSERT_NE(image, nullptr);
+    DibSurface surface(4, 4, kGrey);
+    HRGN clip = CreateRectRgn(1, 1, 3, 3);
+    SelectClipRgn(surface.dc(), clip);
+    DeleteObject(clip);
+    draw(surface, image, 0, 0, 4, 4);
+    EXPECT_TRUE(pixels_equal(surface, picture("....|.rr.|.rr.|....", {{'.', kGrey}, {'r', kRed}}), "image_clip"));
+    EXPECT_EQ(GdipDisposeImage(image), Ok);
+}
+
+TEST_F(GdiplusImage, UnreadableBytesGiveNoImage) {
+    const std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    IStream* stream = stream_over(junk);
+    ASSERT_NE(stream, nullptr);
+    GpImage* image = nullptr;
+    EXPECT_NE(GdipLoadImageFromStream(stream, &image), Ok);
+    EXPECT_EQ(image, nullptr);
+    stream->Release();
+    EXPECT_EQ(GdipLoadImageFromStream(nullptr, &image), InvalidParameter);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// The real tick sender against real windows: one of this process, found by class and title, and a
+// stand-in splash that the tool launches, ticks and follows to its end.
+#include "engine/core/UIPlatform.h"
+#include "tools/ticksender/TickSender.h"
+
+#include <gtest/gtest.h>
+
+#if defined(TICKSENDER_PATH)
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include "platform/common/xproc.h"
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
+
+namespace {
+
+constexpr int kRounds = 300; // of up to 100 ms each: the bound on one run of the tool
+
+int ticksSeen = 0;
+
+LRESULT CALLBACK count_ticks(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == 12221)
+        ++ticksSeen;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void dispatch_waiting_messages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+}
+
+#ifdef _WIN32
+// Built on the host; Wine reaches the host's files through drive Z:.
+std::string program_path(const char* path) {
+    std::string text = path;
+    if (!text.empty() && text[0] == '/')
+        text = "Z:" + text;
+    for (char& c : text)
+        if (c == '/')
+            c = '\\';
+    return text;
+}
+
+// Runs the tool with `arguments`, dispatching this thread's messages meanwhile. Its exit code, or -1 when
+// it did not end within the bound.
+int run_tool(const std::vector<std::string>& arguments) {
+    std::string narrow = ticksender::windows_command_line(program_path(TICKSENDER_PATH), arguments);
+    std::wstring line(narrow.begin(), narrow.end());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return -1;
+    CloseHandle(process.hThread);
+    bool ended = false;
+    for (int round = 0; !ended && round < kRounds; ++round) {
+        ended = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 100, QS_ALLINPUT) == WAIT_OBJECT_0;
+        dispatch_waiting_messages();
+    }
+    DWORD code = static_cast<DWORD>(-1);
+    if (ended)
+        GetExitCodeProcess(process.hProcess, &code);
+    else
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hProcess);
+    return ended ? static_cast<int>(code) : -1;
+}
+#else
+std::string program_path(const char* path) { return path; }
+
+int run_tool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), TICKSENDER_PATH);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, TICKSENDER_PATH, nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    int status = 0;
+    bool ended = false;
+    for (int round = 0; !ended && round < kRounds; ++round) {
+        pollfd waiters[2] = {{pidfd, POLLIN, 0}, {skinwin32::xproc::wait_descriptor(), POLLIN, 0}};
+        poll(waiters, waiters[1].fd >= 0 ? 2 : 1, 100);
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        dispatch_waiting_messages();
+    }
+    close(pidfd);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
+
+class TickSenderProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef _WIN32
+        // A directory of our own, which the spawned processes inherit.
+        char pattern[] = "/tmp/ticksender-test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        setenv("SKINWIN32_RUNTIME_DIR", folder_.c_str(), 1);
+#endif
+    }
+    void TearDown() override {
+#ifndef _WIN32
+        unsetenv("SKINWIN32_RUNTIME_DIR");
+        std::string command = "rm -rf '" + folder_ + "'";
+        EXPECT_EQ(system(command.c_str()), 0);
+#endif
+    }
+    std::string folder_;
+};
+
+TEST_F(TickSenderProcess, PostsTheTicksToTheWindowItFinds) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = count_ticks;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = UITEXT("TickSenderTestWnd");
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    HWND window = CreateWindowExW(0, UITEXT("TickSenderTestWnd"), UITEXT("tick target"), WS_OVERLAPPED, 0, 0, 10,
+                                  10, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+
+    ticksSeen = 0;
+    EXPECT_EQ(run_tool({"--class", "TickSenderTestWnd", "--title", "tick target", "--ticks", "3", "--interval",
+                        "0", "--wait", "5000"}),
+              0);
+    dispatch_waiting_messages(); // ticks that arrived as the tool ended
+    EXPECT_EQ(ticksSeen, 3);
+
+    DestroyWindow(window);
+    EXPECT_EQ(run_tool({"--class", "TickSenderTestWnd", "--title", "tick target", "--wait", "100"}), 2);
+    EXPECT_EQ(run_tool({"--ticks"}), 64);
+}
+
+TEST_F(TickSenderProcess, LaunchedSplashIsTickedAndItsExitCodeReturned) {
+    std::string standIn = program_path(STANDIN_PATH);
+    // Closes on the sixth tick, exit code 5.
+    EXPECT_EQ(run_tool({"--class", "StandInWnd", "--title", "stand in", "--interval", "0", "--launch", standIn,
+                        "StandInWnd", "stand in", "6", "5"}),
+              5);
+    // Closes on the first of six ticks, exit code 4: the tool notices during its long pause and passes the
+    // code on.
+    EXPECT_EQ(run_tool({"--class", "StandInWnd", "--title", "stand in", "--interval", "20000", "--launch", standIn,
+                        "StandInWnd", "stand in", "1", "4"}),
+              4);
+}
+
+} // namespace
+#endif

@@ -1,0 +1,480 @@
+// The cross-process window directory between real processes: a forked child publishes a window and
+// records what reaches it; the test process finds it and posts to it.
+#include "platform/common/xproc.h"
+#include "platform/common/xproc_private.h"
+#include "win32/kernel32.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace xproc = skinwin32::xproc;
+using xproc::detail::Datagram;
+
+namespace {
+
+constexpr const char16_t* kClass = u"LoadingMainWnd";
+constexpr const char16_t* kTitle = u"Vorlank_879928494";
+constexpr UINT kReport = 0x7FFF; // asks the child to report what it received and leave
+constexpr int kBoundMs = 10000;
+
+struct Received {
+    uint64_t window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+HWND window_of(pid_t pid, uint32_t serial) {
+    return reinterpret_cast<HWND>((static_cast<uintptr_t>(pid) << 32) | serial);
+}
+
+bool wait_readable(int fd, int ms) {
+    pollfd waiter{fd, POLLIN, 0};
+    return poll(&waiter, 1, ms) == 1;
+}
+
+std::vector<std::string> folder_names(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* item = readdir(dir))
+            if (item->d_name[0] != '.')
+                names.push_back(item->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A child process that owns published windows. It records every message delivered to it until it gets
+// kReport, then writes the record to the parent and leaves; it also leaves when the parent goes away.
+class WindowOwner {
+public:
+    struct Window {
+        uint32_t serial;
+        std::u16string className;
+        std::u16string title;
+    };
+
+    // With `exitAtOnce` the child publishes and then ends without withdrawing anything, as a crash would.
+    explicit WindowOwner(std::vector<Window> windows, bool exitAtOnce = false) {
+        int ready[2], result[2], control[2];
+        if (pipe(ready) != 0 || pipe(result) != 0 || pipe(control) != 0)
+            abort();
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]), close(result[0]), close(control[1]);
+            for (const Window& w : windows)
+                xproc::publish_window(window_of(getpid(), w.serial), w.className.c_str(), w.title.c_str());
+            char ok = xproc::wait_descriptor() >= 0 ? 'R' : 'F';
+            (void)!write(ready[1], &ok, 1);
+            if (exitAtOnce)
+                _exit(0);
+            run_child(result[1], control[0]);
+        }
+        close(ready[1]), close(result[1]), close(control[0]);
+        result_ = result[0];
+        control_ = control[1];
+        char ok = 0;
+        ready_ = wait_readable(ready[0], kBoundMs) && read(ready[0], &ok, 1) == 1 && ok == 'R';
+        close(ready[0]);
+    }
+    ~WindowOwner() {
+        close(control_);
+        close(result_);
+        reap();
+    }
+    bool ready() const { return ready_; }
+    pid_t pid() const { return pid_; }
+    HWND window(uint32_t serial) const { return window_of(pid_, serial); }
+
+    // Everything the child received before kReport, in arrival order.
+    std::vector<Received> report(uint32_t serial) {
+        std::vector<Received> received;
+        if (!xproc::post_remote(window(serial), kReport, 0, 0))
+            return received;
+        Received r;
+        while (wait_readable(result_, kBoundMs) && read(result_, &r, sizeof r) == sizeof r)
+            received.push_back(r);
+        return received;
+    }
+    // Waits for the child's end without collecting it, so that it stays a zombie.
+    bool wait_exited_unreaped() {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) == 0;
+    }
+    void reap() {
+        if (pid_ > 0)
+            waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    [[noreturn]] static void run_child(int result, int control) {
+        std::vector<Received> received;
+        bool done = false;
+        while (!done) {
+            pollfd waiters[2] = {{xproc::wait_descriptor(), POLLIN, 0}, {control, POLLIN, 0}};
+            if (poll(waiters, 2, kBoundMs) <= 0 || waiters[1].revents)
+                break;
+            xproc::drain([&](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+                if (message == kReport)
+                    done = true;
+                else
+                    received.push_back({reinterpret_cast<uintptr_t>(window), message, wParam, lParam});
+            });
+        }
+        for (const Received& r : received)
+            (void)!write(result, &r, sizeof r);
+        _exit(0);
+    }
+
+    pid_t pid_ = -1;
+    int result_ = -1;
+    int control_ = -1;
+    bool ready_ = false;
+};
+
+class XprocTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/xproc-test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        folder_ = root_ + "/run";
+        setenv("SKINWIN32_RUNTIME_DIR", folder_.c_str(), 1);
+    }
+    void TearDown() override {
+        xproc::withdraw_all();
+        unsetenv("SKINWIN32_RUNTIME_DIR");
+        std::string command = "rm -rf '" + root_ + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+    }
+
+    // The socket of this process, once it has published a window.
+    std::string own_socket() const {
+        for (const std::string& name : folder_names(folder_))
+            if (name.rfind(std::to_string(getpid()) + ".", 0) == 0 && name.size() > 5 &&
+                name.compare(name.size() - 5, 5, ".sock") == 0)
+                return folder_ + "/" + name;
+        return {};
+    }
+    static int connect_to(const std::string& path) {
+        int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    static Datagram valid_datagram(HWND window, UINT message, WPARAM wParam) {
+        Datagram d{};
+        d.magic = xproc::detail::kMagic;
+        d.version = xproc::detail::kVersion;
+        d.size = sizeof(Datagram);
+        d.window = reinterpret_cast<uintptr_t>(window);
+        d.message = message;
+        d.wParam = wParam;
+        return d;
+    }
+    // Drains this process's own queue until a message with `marker` arrives (bounded).
+    static std::vector<Received> drain_until(UINT marker) {
+        std::vector<Received> received;
+        bool seen = false;
+        while (!seen && wait_readable(xproc::wait_descriptor(), kBoundMs)) {
+            xproc::drain([&](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+                received.push_back({reinterpret_cast<uintptr_t>(window), message, wParam, lParam});
+                seen = seen || message == marker;
+            });
+        }
+        return received;
+    }
+
+    std::string root_;
+    std::string folder_;
+};
+
+TEST_F(XprocTest, FindsOtherProcessWindowByClassAndTitleIgnoringCase) {
+    WindowOwner owner({{1, kClass, kTitle}, {2, u"Other", u"Ж-window"}});
+    ASSERT_TRUE(owner.ready());
+
+    struct Case {
+        const char16_t* className;
+        const char16_t* title;
+        uint32_t expected; // 0: none
+    } cases[] = {
+        {kClass, kTitle, 1},
+        {u"loadingmainwnd", u"VORLANK_879928494", 1},
+        {kClass, nullptr, 1},
+        {nullptr, kTitle, 1},
+        {nullptr, u"ж-WINDOW", 2},
+        {u"other", nullptr, 2},
+        {kClass, u"Vorlank", 0},
+        {u"LoadingMainWn", kTitle, 0},
+        {u"Other", kTitle, 0},
+        {kClass, u"", 0},
+    };
+    for (const Case& c : cases) {
+        HWND found = xproc::find_window(c.className, c.title, nullptr);
+        EXPECT_EQ(found, c.expected ? owner.window(c.expected) : nullptr)
+            << "class " << (c.className ? "given" : "null") << ", expected serial " << c.expected;
+    }
+    EXPECT_TRUE(xproc::is_remote_window(owner.window(1)));
+    EXPECT_FALSE(xproc::is_remote_window(owner.window(3)));
+}
+
+TEST_F(XprocTest, ContinuesSearchAfterGivenWindowAcrossProcesses) {
+    WindowOwner first({{1, kClass, kTitle}, {2, kClass, kTitle}});
+    WindowOwner second({{7, kClass, kTitle}});
+    ASSERT_TRUE(first.ready());
+    ASSERT_TRUE(second.ready());
+    std::vector<HWND> expected = {first.window(1), first.window(2), second.window(7)};
+    if (second.pid() < first.pid())
+        expected = {second.window(7), first.window(1), first.window(2)};
+
+    std::vector<HWND> found;
+    for (HWND w = xproc::find_window(kClass, kTitle, nullptr); w && found.size() < 10;
+         w = xproc::find_window(kClass, kTitle, w))
+        found.push_back(w);
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(XprocTest, PostedMessagesArriveInOrderWithTheirParameters) {
+    WindowOwner owner({{1, kClass, kTitle}});
+    ASSERT_TRUE(owner.ready());
+    HWND target = xproc::find_window(kClass, kTitle, nullptr);
+    ASSERT_EQ(target, owner.window(1));
+
+    // More than a receiving queue holds at once, so posting also has to wait for room.
+    constexpr int kCount = 200;
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_TRUE(xproc::post_remote(target, 0x0113, 12221 + i, -i)) << "post " << i << " error "
+                                                                          << GetLastError();
+    std::vector<Received> received = owner.report(1);
+    ASSERT_EQ(received.size(), static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(received[i].window, reinterpret_cast<uintptr_t>(target));
+        EXPECT_EQ(received[i].message, 0x0113u);
+        EXPECT_EQ(received[i].wParam, static_cast<WPARAM>(12221 + i));
+        EXPECT_EQ(received[i].lParam, static_cast<LPARAM>(-i));
+    }
+}
+
+TEST_F(XprocTest, DeadProcessIsIgnoredAndItsFilesRemoved) {
+    WindowOwner owner({{1, kClass, kTitle}}, /*exitAtOnce=*/true);
+    ASSERT_TRUE(owner.ready());
+    HWND window = owner.window(1);
+
+    // Still a zombie: ended, not yet collected.
+    ASSERT_TRUE(owner.wait_exited_unreaped());
+    EXPECT_EQ(xproc::find_window(kClass, kTitle, nullptr), nullptr);
+    owner.reap();
+    EXPECT_FALSE(xproc::is_remote_window(window));
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(xproc::post_remote(window, 0x0113, 12221, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_TRUE(folder_names(folder_).empty());
+}
+
+TEST_F(XprocTest, EntryOfAReusedPidIsStaleByItsStartTime) {
+    ASSERT_TRUE(WindowOwner({{1, kClass, kTitle}}).ready()); // creates the folder
+    // Entries that name living processes (our parent, ourselves) with start times they do not have.
+    for (pid_t pid : {getppid(), getpid()}) {
+        uint64_t start = xproc::detail::process_start_time(pid);
+        ASSERT_NE(start, 0u);
+        std::string base = folder_ + "/" + std::to_string(pid) + "." + std::to_string(start + 1);
+        std::vector<xproc::detail::WindowRecord> windows = {
+            {reinterpret_cast<uintptr_t>(window_of(pid, 1)), kClass, kTitle}};
+        ASSERT_TRUE(xproc::detail::write_file_atomically(base + ".windows", xproc::detail::encode_windows(windows)));
+        close(open((base + ".sock").c_str(), O_CREAT | O_WRONLY, 0600));
+    }
+    EXPECT_EQ(xproc::find_window(kClass, kTitle, nullptr), nullptr);
+    EXPECT_FALSE(xproc::is_remote_window(window_of(getppid(), 1)));
+    EXPECT_TRUE(folder_names(folder_).empty());
+}
+
+TEST_F(XprocTest, WithdrawingTheLastWindowRemovesOurFilesAndSocket) {
+    HWND a = window_of(getpid(), 1), b = window_of(getpid(), 2);
+    EXPECT_EQ(xproc::wait_descriptor(), -1);
+    xproc::publish_window(a, kClass, kTitle);
+    xproc::publish_window(b, u"Second", u"");
+    EXPECT_GE(xproc::wait_descriptor(), 0);
+    EXPECT_EQ(folder_names(folder_).size(), 2u); // .windows and .sock
+    // Our own windows are not "remote".
+    EXPECT_EQ(xproc::find_window(kClass, kTitle, nullptr), nullptr);
+
+    xproc::withdraw_window(a);
+    EXPECT_GE(xproc::wait_descriptor(), 0);
+    xproc::withdraw_window(a); // twice is harmless
+    xproc::withdraw_window(b);
+    EXPECT_EQ(xproc::wait_descriptor(), -1);
+    EXPECT_TRUE(folder_names(folder_).empty());
+}
+
+TEST_F(XprocTest, MalformedForeignAndOversizedDatagramsAreDropped) {
+    HWND mine = window_of(getpid(), 1);
+    xproc::publish_window(mine, kClass, kTitle);
+    int fd = connect_to(own_socket());
+    ASSERT_GE(fd, 0);
+
+    Datagram wrongMagic = valid_datagram(mine, 1, 1);
+    wrongMagic.magic ^= 1;
+    Datagram wrongVersion = valid_datagram(mine, 2, 2);
+    wrongVersion.version = 99;
+    Datagram wrongSize = valid_datagram(mine, 3, 3);
+    wrongSize.size = 41;
+    Datagram notOurs = valid_datagram(window_of(getpid(), 2), 4, 4);
+    Datagram nullWindow = valid_datagram(nullptr, 5, 5);
+    unsigned char oversized[200] = {};
+    memcpy(oversized, &notOurs, sizeof notOurs);
+    const unsigned char garbage[3] = {1, 2, 3};
+
+    ASSERT_EQ(send(fd, garbage, sizeof garbage, 0), 3);
+    ASSERT_EQ(send(fd, "", 0, 0), 0);
+    ASSERT_EQ(send(fd, oversized, sizeof oversized, 0), static_cast<ssize_t>(sizeof oversized));
+    for (const Datagram* d : {&wrongMagic, &wrongVersion, &wrongSize, &notOurs, &nullWindow})
+        ASSERT_EQ(send(fd, d, sizeof *d, 0), static_cast<ssize_t>(sizeof *d));
+    // A datagram that smuggles a descriptor along is dropped and the descriptor not kept.
+    {
+        int passed = open("/dev/null", O_RDONLY);
+        alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(int))] = {};
+        iovec vector{const_cast<unsigned char*>(garbage), 3};
+        msghdr message{};
+        message.msg_iov = &vector;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* c = CMSG_FIRSTHDR(&message);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        memcpy(CMSG_DATA(c), &passed, sizeof passed);
+        ASSERT_EQ(sendmsg(fd, &message, 0), 3);
+        close(passed);
+    }
+    Datagram marker = valid_datagram(mine, 0x0113, 12221);
+    ASSERT_EQ(send(fd, &marker, sizeof marker, 0), static_cast<ssize_t>(sizeof marker));
+    close(fd);
+
+    std::vector<Received> received = drain_until(0x0113);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].window, reinterpret_cast<uintptr_t>(mine));
+    EXPECT_EQ(received[0].wParam, 12221u);
+}
+
+TEST_F(XprocTest, DatagramFromAnotherUserIsDropped) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to send as another user";
+    HWND mine = window_of(getpid(), 1);
+    xproc::publish_window(mine, kClass, kTitle);
+    // Connected while still privileged; the credentials that count are those of the sending moment.
+    int fd = connect_to(own_socket());
+    ASSERT_GE(fd, 0);
+    pid_t child = fork();
+    if (child == 0) {
+        Datagram forged = valid_datagram(mine, 0x0113, 1);
+        bool sent = setuid(65534) == 0 && send(fd, &forged, sizeof forged, 0) == sizeof forged;
+        _exit(sent ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    Datagram marker = valid_datagram(mine, 0x0113, 2);
+    ASSERT_EQ(send(fd, &marker, sizeof marker, 0), static_cast<ssize_t>(sizeof marker));
+    close(fd);
+
+    std::vector<Received> received = drain_until(0x0113);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].wParam, 2u);
+}
+
+TEST_F(XprocTest, RuntimeFolderThatIsALinkOrTooOpenIsHandledSafely) {
+    std::string real = root_ + "/real";
+    ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+    std::string link = root_ + "/link";
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    setenv("SKINWIN32_RUNTIME_DIR", link.c_str(), 1);
+    xproc::publish_window(window_of(getpid(), 1), kClass, kTitle);
+    EXPECT_EQ(xproc::wait_descriptor(), -1);
+    EXPECT_TRUE(folder_names(real).empty());
+    EXPECT_EQ(xproc::find_window(kClass, kTitle, nullptr), nullptr);
+
+    // A folder of ours that others may enter is tightened before use.
+    std::string open = root_ + "/open";
+    ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    setenv("SKINWIN32_RUNTIME_DIR", open.c_str(), 1);
+    xproc::publish_window(window_of(getpid(), 1), kClass, kTitle);
+    EXPECT_GE(xproc::wait_descriptor(), 0);
+    struct stat info {};
+    ASSERT_EQ(stat(open.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    xproc::withdraw_all();
+
+    if (geteuid() == 0) {
+        std::string foreign = root_ + "/foreign";
+        ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
+        ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+        setenv("SKINWIN32_RUNTIME_DIR", foreign.c_str(), 1);
+        xproc::publish_window(window_of(getpid(), 1), kClass, kTitle);
+        EXPECT_EQ(xproc::wait_descriptor(), -1);
+    }
+}
+
+TEST_F(XprocTest, MalformedEntryFilesOfLiveProcessesAreIgnored) {
+    WindowOwner owner({{1, kClass, kTitle}});
+    ASSERT_TRUE(owner.ready());
+    std::string base = folder_ + "/" + std::to_string(getppid()) + "." +
+                       std::to_string(xproc::detail::process_start_time(getppid()));
+    const char* texts[] = {
+        "",
+        "not an entry\n",
+        "skinwin32-windows 1\n1\tLoadingMainWnd\tVorlank_879928494", // torn: no final newline
+        "skinwin32-windows 1\nzz\tLoadingMainWnd\tVorlank_879928494\n",
+        "skinwin32-windows 1\n0\tLoadingMainWnd\tVorlank_879928494\n",
+        "skinwin32-windows 1\n1\tLoadingMainWnd\n",
+        "skinwin32-windows 1\n1\tLoading\\qMainWnd\tVorlank_879928494\n",
+        // Well formed, but the handle names another process.
+        "skinwin32-windows 1\n1\tLoadingMainWnd\tVorlank_879928494\n",
+    };
+    for (const char* text : texts) {
+        ASSERT_TRUE(xproc::detail::write_file_atomically(base + ".windows", text));
+        EXPECT_EQ(xproc::find_window(kClass, kTitle, nullptr), owner.window(1)) << text;
+        EXPECT_EQ(xproc::find_window(kClass, kTitle, owner.window(1)), nullptr) << text;
+    }
+}
+
+TEST(XprocEntryText, NamesWithSeparatorsAndAnyUnitsSurviveTheFile) {
+    std::vector<xproc::detail::WindowRecord> windows = {
+        {0x100000001, u"tab\there", u"line\nbreak\r\\back"},
+        {0x100000002, u"", u"\U0001F600 and a lone \xD800 surrogate"},
+        {0x100000003, u"游戏租号启动中...", u""},
+    };
+    std::vector<xproc::detail::WindowRecord> back;
+    ASSERT_TRUE(xproc::detail::decode_windows(xproc::detail::encode_windows(windows), back));
+    ASSERT_EQ(back.size(), windows.size());
+    for (size_t i = 0; i < windows.size(); ++i) {
+        EXPECT_EQ(back[i].window, windows[i].window);
+        EXPECT_EQ(back[i].className, windows[i].className);
+        EXPECT_EQ(back[i].title, windows[i].title);
+    }
+}
+
+} // namespace
