@@ -50,7 +50,9 @@ void copy_pixels(benchmark::State& state, int width, int height) {
     }
     state.SetItemsProcessed(state.iterations() * width * height);
 }
-void BM_MemcpyWindow(benchmark::State& state) { copy_pixels(state, kWindowWidth, kWindowHeight); }
+void BM_MemcpyWindow(benchmark::State& state) {
+    copy_pixels(state, kWindowWidth, kWindowHeight);
+}
 BENCHMARK(BM_MemcpyWindow);
 
 // A strip like the splash's: each frame fills one more column band, the rest transparent.
@@ -94,7 +96,9 @@ void BM_GifSelectAndDrawFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GifSelectAndDrawFrame);
 
-void BM_MemcpyStrip(benchmark::State& state) { copy_pixels(state, kStripWidth, kStripHeight); }
+void BM_MemcpyStrip(benchmark::State& state) {
+    copy_pixels(state, kStripWidth, kStripHeight);
+}
 BENCHMARK(BM_MemcpyStrip);
 
 } // namespace

@@ -46,12 +46,18 @@ void forget_after_fork() {
     new (&s) State;
 }
 
-uint64_t handle_value(HWND window) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window)); }
+uint64_t handle_value(HWND window) {
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window));
+}
 
-HWND handle_of(uint64_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
+HWND handle_of(uint64_t value) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
+}
 
+// As FindWindowW compares: ignoring case, and an empty text, like a null one, matches anything (Windows
+// cannot tell the two apart once they are counted strings).
 bool text_matches(LPCWSTR wanted, const std::u16string& actual) {
-    if (!wanted)
+    if (!wanted || !wanted[0])
         return true;
     return equal_ignoring_case(std::u16string_view(wanted), actual);
 }
@@ -231,8 +237,8 @@ void drain(const std::function<void(HWND, UINT, WPARAM, LPARAM)>& deliver) {
                 log_dropped("for a window this process does not own");
                 continue;
             }
-            arrived.push_back({handle_of(datagram.window), datagram.message, static_cast<WPARAM>(datagram.wParam),
-                               static_cast<LPARAM>(datagram.lParam)});
+            arrived.push_back({handle_of(datagram.window), datagram.message,
+                               static_cast<WPARAM>(datagram.wParam), static_cast<LPARAM>(datagram.lParam)});
         }
     }
     // Delivered outside the lock: the receiver may publish, withdraw or post in response.

@@ -41,8 +41,8 @@ void log_dropped(const char* reason) {
         return;
     }
     if (suppressed)
-        fprintf(stderr, "skinwin32: window directory: dropped a datagram (%s); %u more dropped before\n", reason,
-                suppressed);
+        fprintf(stderr, "skinwin32: window directory: dropped a datagram (%s); %u more dropped before\n",
+                reason, suppressed);
     else
         fprintf(stderr, "skinwin32: window directory: dropped a datagram (%s)\n", reason);
     said = true;
@@ -96,8 +96,8 @@ DWORD send_datagram(const std::string& socketPath, const Datagram& datagram) {
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                              std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 result = kErrorNotEnoughQuota;
                 break;

@@ -62,7 +62,8 @@ GpStatus WINAPI GdipDeleteBrush(GpBrush* brush) {
     return Ok;
 }
 
-GpStatus WINAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height) {
+GpStatus WINAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
+                                  REAL height) {
     Graphics* g = as_graphics(graphics);
     SolidFill* fill = as_fill(brush);
     if (!g || !fill)
@@ -73,7 +74,8 @@ GpStatus WINAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, 
     return Ok;
 }
 
-GpStatus WINAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height) {
-    return GdipFillRectangle(graphics, brush, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(width),
-                             static_cast<REAL>(height));
+GpStatus WINAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
+                                   INT height) {
+    return GdipFillRectangle(graphics, brush, static_cast<REAL>(x), static_cast<REAL>(y),
+                             static_cast<REAL>(width), static_cast<REAL>(height));
 }

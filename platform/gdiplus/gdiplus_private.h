@@ -31,8 +31,10 @@ struct Graphics : GpGraphics {
     InterpolationMode interpolation = InterpolationModeBilinear;
     CompositingMode compositing = CompositingModeSourceOver;
 
-    bool antialias() const { return smoothing == SmoothingModeAntiAlias || smoothing == SmoothingModeAntiAlias8x8 ||
-                                    smoothing == SmoothingModeHighQuality; }
+    bool antialias() const {
+        return smoothing == SmoothingModeAntiAlias || smoothing == SmoothingModeAntiAlias8x8 ||
+               smoothing == SmoothingModeHighQuality;
+    }
     // World x/y plus this gives the coordinate in which pixel i spans [i, i + 1).
     double pixel_shift() const {
         return (pixelOffset == PixelOffsetModeHalf || pixelOffset == PixelOffsetModeHighQuality) ? 0.0 : 0.5;
@@ -65,9 +67,9 @@ struct Path : GpPath {
 struct Image : GpBitmap {
     int width = 0;
     int height = 0;
-    bool animated = false;                    // GIF: frames along the time dimension
+    bool animated = false;                     // GIF: frames along the time dimension
     std::vector<std::vector<uint32_t>> frames; // premultiplied B, G, R, A, width * height each
-    std::vector<uint32_t> delays;             // hundredths of a second, one per frame (GIF only)
+    std::vector<uint32_t> delays;              // hundredths of a second, one per frame (GIF only)
     UINT active = 0;
 };
 
@@ -88,9 +90,21 @@ struct StringFormat : GpStringFormat {
 
 // --- Pixels ---
 
+// A device coordinate as an int, clamped far outside any surface so that extreme world coordinates
+// cannot overflow the conversion.
+inline int pixel_clamp(double v) {
+    if (!(v > -1073741824.0))
+        return -1073741824;
+    if (!(v < 1073741824.0))
+        return 1073741824;
+    return static_cast<int>(v);
+}
+
 // Source-over of a straight-alpha ARGB colour, weighted by coverage (0..255), onto a premultiplied
 // pixel. Each term is rounded to nearest on its own: src * a / 255 + dst * (255 - a) / 255.
-inline uint32_t div255(uint32_t v) { return (v + 127) / 255; }
+inline uint32_t div255(uint32_t v) {
+    return (v + 127) / 255;
+}
 inline uint32_t blend_color(uint32_t dst, ARGB color, uint32_t coverage) {
     uint32_t a = (color >> 24) & 0xFF;
     if (coverage != 255)
@@ -149,11 +163,11 @@ void log_fixme(const char* message);
 
 } // namespace skinwin32::gdip
 
-#define GDIP_FIXME_ONCE(msg)                                                                              \
-    do {                                                                                                  \
-        static bool logged_ = false;                                                                      \
-        if (!logged_) {                                                                                   \
-            logged_ = true;                                                                               \
-            ::skinwin32::gdip::log_fixme(msg);                                                            \
-        }                                                                                                 \
+#define GDIP_FIXME_ONCE(msg)                                                                                 \
+    do {                                                                                                     \
+        static bool logged_ = false;                                                                         \
+        if (!logged_) {                                                                                      \
+            logged_ = true;                                                                                  \
+            ::skinwin32::gdip::log_fixme(msg);                                                               \
+        }                                                                                                    \
     } while (0)

@@ -99,6 +99,9 @@ GpStatus WINAPI GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode
     Graphics* g = as_graphics(graphics);
     if (!g || mode < InterpolationModeDefault || mode > InterpolationModeHighQualityBicubic)
         return InvalidParameter;
+    if (mode == InterpolationModeNearestNeighbor || mode == InterpolationModeBicubic ||
+        mode == InterpolationModeHighQualityBicubic)
+        GDIP_FIXME_ONCE("every interpolation mode scales images bilinearly");
     g->interpolation = mode;
     return Ok;
 }

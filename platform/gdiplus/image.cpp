@@ -14,8 +14,10 @@
 #include <cstring>
 #include <vector>
 
-const GUID FrameDimensionTime = {0x6aedbd6d, 0x3fb5, 0x418a, {0x83, 0xa6, 0x7f, 0x45, 0x22, 0x9d, 0xc8, 0x72}};
-const GUID FrameDimensionPage = {0x7462dc86, 0x6180, 0x4c7e, {0x8e, 0x3f, 0xee, 0x73, 0x33, 0xa7, 0xa4, 0x83}};
+const GUID FrameDimensionTime = {
+    0x6aedbd6d, 0x3fb5, 0x418a, {0x83, 0xa6, 0x7f, 0x45, 0x22, 0x9d, 0xc8, 0x72}};
+const GUID FrameDimensionPage = {
+    0x7462dc86, 0x6180, 0x4c7e, {0x8e, 0x3f, 0xee, 0x73, 0x33, 0xa7, 0xa4, 0x83}};
 
 using namespace skinwin32;
 using namespace skinwin32::gdip;
@@ -71,7 +73,8 @@ bool decode(const std::vector<unsigned char>& bytes, Image* image) {
     if (gif) {
         int* delays = nullptr;
         int frames = 0;
-        stbi_uc* pixels = stbi_load_gif_from_memory(bytes.data(), length, &delays, &w, &h, &frames, &channels, 4);
+        stbi_uc* pixels =
+            stbi_load_gif_from_memory(bytes.data(), length, &delays, &w, &h, &frames, &channels, 4);
         if (!pixels)
             return false;
         if (w <= 0 || h <= 0 || frames <= 0) {
@@ -104,7 +107,9 @@ bool decode(const std::vector<unsigned char>& bytes, Image* image) {
     return true;
 }
 
-const GUID& dimension_of(const Image* image) { return image->animated ? FrameDimensionTime : FrameDimensionPage; }
+const GUID& dimension_of(const Image* image) {
+    return image->animated ? FrameDimensionTime : FrameDimensionPage;
+}
 
 } // namespace
 
@@ -227,7 +232,8 @@ GpStatus WINAPI GdipGetPropertyItem(GpImage* image, PROPID id, UINT size, Proper
 // The active frame scaled into the destination rectangle. Each destination pixel centre maps back into
 // the source and takes the bilinear mix of the four nearest source pixels (edges clamped), so a 1:1
 // draw copies pixels exactly; the result is blended source-over.
-GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width, REAL height) {
+GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
+                                  REAL height) {
     StreamImage* img = as_image(image);
     if (!is_live(graphics, Kind::Graphics) || !img)
         return InvalidParameter;
@@ -241,8 +247,9 @@ GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, 
         return Ok;
     const std::vector<uint32_t>& src = img->frames[std::min<size_t>(img->active, img->frames.size() - 1)];
     double dx0 = x + g->origin.x, dy0 = y + g->origin.y;
-    int left = static_cast<int>(std::floor(dx0 + 0.5)), top = static_cast<int>(std::floor(dy0 + 0.5));
-    int right = static_cast<int>(std::floor(dx0 + width + 0.5)), bottom = static_cast<int>(std::floor(dy0 + height + 0.5));
+    int left = pixel_clamp(std::floor(dx0 + 0.5)), top = pixel_clamp(std::floor(dy0 + 0.5));
+    int right = pixel_clamp(std::floor(dx0 + width + 0.5)),
+        bottom = pixel_clamp(std::floor(dy0 + height + 0.5));
     double sx = img->width / static_cast<double>(width), sy = img->height / static_cast<double>(height);
     bool identity = right - left == img->width && bottom - top == img->height;
     for (const RECT& c : g->clip) {
@@ -283,7 +290,8 @@ GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, 
     return Ok;
 }
 
-GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height) {
-    return GdipDrawImageRect(graphics, image, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(width),
-                             static_cast<REAL>(height));
+GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width,
+                                   INT height) {
+    return GdipDrawImageRect(graphics, image, static_cast<REAL>(x), static_cast<REAL>(y),
+                             static_cast<REAL>(width), static_cast<REAL>(height));
 }

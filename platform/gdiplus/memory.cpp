@@ -3,6 +3,10 @@
 
 #include <cstdlib>
 
-void* WINAPI GdipAlloc(size_t size) { return std::malloc(size ? size : 1); }
+void* WINAPI GdipAlloc(size_t size) {
+    return std::malloc(size ? size : 1);
+}
 
-void WINAPI GdipFree(void* pointer) { std::free(pointer); }
+void WINAPI GdipFree(void* pointer) {
+    std::free(pointer);
+}

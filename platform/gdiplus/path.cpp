@@ -26,17 +26,31 @@ constexpr double kMiterLimit = 10.0;
 struct Vec {
     double x, y;
 };
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
-Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
-double cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
-double length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+Vec operator+(Vec a, Vec b) {
+    return {a.x + b.x, a.y + b.y};
+}
+Vec operator-(Vec a, Vec b) {
+    return {a.x - b.x, a.y - b.y};
+}
+Vec operator*(Vec a, double s) {
+    return {a.x * s, a.y * s};
+}
+double cross(Vec a, Vec b) {
+    return a.x * b.y - a.y * b.x;
+}
+double length(Vec a) {
+    return std::sqrt(a.x * a.x + a.y * a.y);
+}
 Vec perp_unit(Vec d) {
     double l = length(d);
     return l > 0 ? Vec{-d.y / l, d.x / l} : Vec{0, 0};
 }
-PointF to_point(Vec v) { return PointF(static_cast<REAL>(v.x), static_cast<REAL>(v.y)); }
-Vec to_vec(const PointF& p) { return {p.X, p.Y}; }
+PointF to_point(Vec v) {
+    return PointF(static_cast<REAL>(v.x), static_cast<REAL>(v.y));
+}
+Vec to_vec(const PointF& p) {
+    return {p.X, p.Y};
+}
 
 std::vector<Vec> cleaned(const std::vector<PointF>& points, bool closed) {
     std::vector<Vec> out;
@@ -257,7 +271,8 @@ void append_arc(std::vector<PointF>& points, REAL x, REAL y, REAL w, REAL h, REA
         return PointF(static_cast<REAL>(cx + rx * std::cos(t)), static_cast<REAL>(cy + ry * std::sin(t)));
     };
     double radius = std::max(std::fabs(rx), std::fabs(ry));
-    int steps = static_cast<int>(std::ceil(std::fabs(sweep) / 360.0 * std::max(16.0, std::min(radius * 4, 1024.0))));
+    int steps =
+        static_cast<int>(std::ceil(std::fabs(sweep) / 360.0 * std::max(16.0, std::min(radius * 4, 1024.0))));
     steps = std::max(steps, 1);
     for (int i = 0; i <= steps; ++i)
         points.push_back(at(start + sweep * static_cast<double>(i) / steps));
@@ -268,7 +283,9 @@ void append_arc(std::vector<PointF>& points, REAL x, REAL y, REAL w, REAL h, REA
 using namespace skinwin32::gdip;
 
 namespace {
-Path* as_path(GpPath* path) { return is_live(path, Kind::Path) ? static_cast<Path*>(path) : nullptr; }
+Path* as_path(GpPath* path) {
+    return is_live(path, Kind::Path) ? static_cast<Path*>(path) : nullptr;
+}
 
 void append_points(Path* p, const std::vector<PointF>& points) {
     if (points.empty())

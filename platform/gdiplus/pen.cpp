@@ -6,7 +6,9 @@
 using namespace skinwin32::gdip;
 
 namespace {
-Pen* as_pen(GpPen* pen) { return is_live(pen, Kind::Pen) ? static_cast<Pen*>(pen) : nullptr; }
+Pen* as_pen(GpPen* pen) {
+    return is_live(pen, Kind::Pen) ? static_cast<Pen*>(pen) : nullptr;
+}
 Graphics* as_graphics(GpGraphics* graphics) {
     return is_live(graphics, Kind::Graphics) ? static_cast<Graphics*>(graphics) : nullptr;
 }
@@ -120,13 +122,14 @@ GpStatus WINAPI GdipDrawRectangle(GpGraphics* graphics, GpPen* pen, REAL x, REAL
     if (width < 0 || height < 0)
         return Ok;
     Figure figure;
-    figure.points = {PointF(x, y), PointF(x + width, y), PointF(x + width, y + height), PointF(x, y + height)};
+    figure.points = {PointF(x, y), PointF(x + width, y), PointF(x + width, y + height),
+                     PointF(x, y + height)};
     figure.closed = true;
     stroke_figures(g, p, {figure});
     return Ok;
 }
 
 GpStatus WINAPI GdipDrawRectangleI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height) {
-    return GdipDrawRectangle(graphics, pen, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(width),
-                             static_cast<REAL>(height));
+    return GdipDrawRectangle(graphics, pen, static_cast<REAL>(x), static_cast<REAL>(y),
+                             static_cast<REAL>(width), static_cast<REAL>(height));
 }

@@ -97,7 +97,8 @@ Bounds clip_bounds(const Graphics* g) {
 }
 
 // Crossings of the edges with the horizontal line at y, sorted, as (x, direction) pairs.
-void crossings(const std::vector<Edge>& edges, double y, bool topInclusive, std::vector<std::pair<double, int>>& out) {
+void crossings(const std::vector<Edge>& edges, double y, bool topInclusive,
+               std::vector<std::pair<double, int>>& out) {
     out.clear();
     for (const Edge& e : edges) {
         bool inside = topInclusive ? (y >= e.y0 && y < e.y1) : (y > e.y0 && y <= e.y1);
@@ -118,25 +119,26 @@ void fill_rect(Graphics* g, double x, double y, double w, double h, ARGB color) 
     double x1 = x0 + w, y1 = y0 + h;
     Bounds b = clip_bounds(g);
     if (!g->antialias()) {
-        int l = static_cast<int>(std::max<double>(std::floor(x0 + 0.5), b.left));
-        int r = static_cast<int>(std::min<double>(std::floor(x1 + 0.5), b.right));
-        int t = static_cast<int>(std::max<double>(std::floor(y0 + 0.5), b.top));
-        int bo = static_cast<int>(std::min<double>(std::floor(y1 + 0.5), b.bottom));
+        int l = pixel_clamp(std::max<double>(std::floor(x0 + 0.5), b.left));
+        int r = pixel_clamp(std::min<double>(std::floor(x1 + 0.5), b.right));
+        int t = pixel_clamp(std::max<double>(std::floor(y0 + 0.5), b.top));
+        int bo = pixel_clamp(std::min<double>(std::floor(y1 + 0.5), b.bottom));
         for (int row = t; row < bo; ++row)
             blend_span(g, row, l, r, color, nullptr, 0);
         return;
     }
     double shift = g->pixel_shift();
     x0 += shift, x1 += shift, y0 += shift, y1 += shift;
-    int l = static_cast<int>(std::max<double>(std::floor(x0), b.left));
-    int r = static_cast<int>(std::min<double>(std::ceil(x1), b.right));
-    int t = static_cast<int>(std::max<double>(std::floor(y0), b.top));
-    int bo = static_cast<int>(std::min<double>(std::ceil(y1), b.bottom));
+    int l = pixel_clamp(std::max<double>(std::floor(x0), b.left));
+    int r = pixel_clamp(std::min<double>(std::ceil(x1), b.right));
+    int t = pixel_clamp(std::max<double>(std::floor(y0), b.top));
+    int bo = pixel_clamp(std::min<double>(std::ceil(y1), b.bottom));
     if (l >= r || t >= bo)
         return;
     std::vector<float> xcov(static_cast<size_t>(r - l));
     for (int i = l; i < r; ++i)
-        xcov[static_cast<size_t>(i - l)] = static_cast<float>(std::min<double>(x1, i + 1) - std::max<double>(x0, i));
+        xcov[static_cast<size_t>(i - l)] =
+            static_cast<float>(std::min<double>(x1, i + 1) - std::max<double>(x0, i));
     std::vector<float> cov(xcov.size());
     for (int row = t; row < bo; ++row) {
         float ycov = static_cast<float>(std::min<double>(y1, row + 1) - std::max<double>(y0, row));
@@ -176,10 +178,10 @@ void fill_polygons(Graphics* g, const std::vector<Polygon>& polygons, ARGB color
     if (edges.empty())
         return;
     Bounds b = clip_bounds(g);
-    int left = static_cast<int>(std::max<double>(std::floor(minX) - 1, b.left));
-    int right = static_cast<int>(std::min<double>(std::ceil(maxX) + 1, b.right));
-    int top = static_cast<int>(std::max<double>(std::floor(minY) - 1, b.top));
-    int bottom = static_cast<int>(std::min<double>(std::ceil(maxY) + 1, b.bottom));
+    int left = pixel_clamp(std::max<double>(std::floor(minX) - 1, b.left));
+    int right = pixel_clamp(std::min<double>(std::ceil(maxX) + 1, b.right));
+    int top = pixel_clamp(std::max<double>(std::floor(minY) - 1, b.top));
+    int bottom = pixel_clamp(std::min<double>(std::ceil(maxY) + 1, b.bottom));
     if (left >= right || top >= bottom)
         return;
     std::vector<std::pair<double, int>> xs;
@@ -193,8 +195,8 @@ void fill_polygons(Graphics* g, const std::vector<Polygon>& polygons, ARGB color
                 if (!winding)
                     continue;
                 // Centres strictly right of the left crossing and at or left of the right one.
-                int a = static_cast<int>(std::floor(xs[k].first - 0.5)) + 1;
-                int c = static_cast<int>(std::floor(xs[k + 1].first - 0.5)) + 1;
+                int a = pixel_clamp(std::floor(xs[k].first - 0.5)) + 1;
+                int c = pixel_clamp(std::floor(xs[k + 1].first - 0.5)) + 1;
                 blend_span(g, row, std::max(a, left), std::min(c, right), color, nullptr, 0);
             }
             continue;
@@ -208,7 +210,8 @@ void fill_polygons(Graphics* g, const std::vector<Polygon>& polygons, ARGB color
                 winding += xs[k].second;
                 if (!winding)
                     continue;
-                double xa = std::max<double>(xs[k].first, left), xb = std::min<double>(xs[k + 1].first, right);
+                double xa = std::max<double>(xs[k].first, left),
+                       xb = std::min<double>(xs[k + 1].first, right);
                 if (xb <= xa)
                     continue;
                 any = true;
@@ -239,8 +242,10 @@ void thin_line_pixels(Graphics* g, double x1, double y1, double x2, double y2,
         GDIP_FIXME_ONCE("lines with end points beyond one million pixels are not drawn");
         return;
     }
-    long ax = static_cast<long>(std::floor(x1 + g->origin.x + 0.5)), ay = static_cast<long>(std::floor(y1 + g->origin.y + 0.5));
-    long bx = static_cast<long>(std::floor(x2 + g->origin.x + 0.5)), by = static_cast<long>(std::floor(y2 + g->origin.y + 0.5));
+    long ax = static_cast<long>(std::floor(x1 + g->origin.x + 0.5)),
+         ay = static_cast<long>(std::floor(y1 + g->origin.y + 0.5));
+    long bx = static_cast<long>(std::floor(x2 + g->origin.x + 0.5)),
+         by = static_cast<long>(std::floor(y2 + g->origin.y + 0.5));
     long dx = std::labs(bx - ax), dy = std::labs(by - ay);
     long steps = std::max(dx, dy);
     for (long k = 0; k <= steps; ++k) {

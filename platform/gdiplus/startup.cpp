@@ -42,13 +42,16 @@ bool is_live(const void* object, Kind kind) {
     return it != objects().end() && it->second == kind;
 }
 
-void log_fixme(const char* message) { std::fprintf(stderr, "FIXME: gdiplus: %s\n", message); }
+void log_fixme(const char* message) {
+    std::fprintf(stderr, "FIXME: gdiplus: %s\n", message);
+}
 
 } // namespace skinwin32::gdip
 
 using namespace skinwin32::gdip;
 
-GpStatus WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output) {
+GpStatus WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
+                               GdiplusStartupOutput* output) {
     if (!token || !input)
         return InvalidParameter;
     if (input->GdiplusVersion < 1 || input->GdiplusVersion > 2)

@@ -5,8 +5,9 @@ using namespace skinwin32::gdip;
 
 namespace {
 StringFormat* as_format(const GpStringFormat* format) {
-    return is_live(format, Kind::StringFormat) ? static_cast<StringFormat*>(const_cast<GpStringFormat*>(format))
-                                               : nullptr;
+    return is_live(format, Kind::StringFormat)
+               ? static_cast<StringFormat*>(const_cast<GpStringFormat*>(format))
+               : nullptr;
 }
 GpStatus make(GpStringFormat** format, const StringFormat& init) {
     if (!format)
@@ -19,7 +20,9 @@ GpStatus make(GpStringFormat** format, const StringFormat& init) {
     *format = f;
     return Ok;
 }
-bool valid_alignment(StringAlignment a) { return a >= StringAlignmentNear && a <= StringAlignmentFar; }
+bool valid_alignment(StringAlignment a) {
+    return a >= StringAlignmentNear && a <= StringAlignmentFar;
+}
 } // namespace
 
 GpStatus WINAPI GdipCreateStringFormat(INT flags, LANGID language, GpStringFormat** format) {
@@ -29,7 +32,9 @@ GpStatus WINAPI GdipCreateStringFormat(INT flags, LANGID language, GpStringForma
     return make(format, init);
 }
 
-GpStatus WINAPI GdipStringFormatGetGenericDefault(GpStringFormat** format) { return make(format, StringFormat()); }
+GpStatus WINAPI GdipStringFormatGetGenericDefault(GpStringFormat** format) {
+    return make(format, StringFormat());
+}
 
 // The typographic format: no extra space around the text, trailing spaces excluded, no trimming, and
 // text may run past the layout rectangle.

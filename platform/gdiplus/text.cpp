@@ -19,7 +19,9 @@
 
 namespace skinwin32::gdip {
 
-FtFont* realize_font(const Font* font) { return ft_font_for(font->logfont); }
+FtFont* realize_font(const Font* font) {
+    return ft_font_for(font->logfont);
+}
 
 } // namespace skinwin32::gdip
 
@@ -72,7 +74,8 @@ Layout lay_out(FtFont* font, const Font* gpFont, const WCHAR* text, int length, 
     double available = rect.Width > 0 ? rect.Width - 2 * out.padding : 0;
     bool wrap = !(format.flags & StringFormatFlagsNoWrap) && rect.Width > 0;
     bool ellipsis = format.trimming == StringTrimmingEllipsisCharacter ||
-                    format.trimming == StringTrimmingEllipsisWord || format.trimming == StringTrimmingEllipsisPath;
+                    format.trimming == StringTrimmingEllipsisWord ||
+                    format.trimming == StringTrimmingEllipsisPath;
 
     // Pass 1: lines.
     std::vector<FtChar> chars = ft_decode_utf16(text, length);
@@ -129,7 +132,8 @@ Layout lay_out(FtFont* font, const Font* gpFont, const WCHAR* text, int length, 
     // Pass 2: trimming.
     bool cut = false;
     if (rect.Height > 0 && out.lineHeight > 0) {
-        size_t fit = std::max<size_t>(1, static_cast<size_t>(rect.Height / out.lineHeight));
+        size_t fit =
+            std::max<size_t>(1, static_cast<size_t>(std::min<double>(rect.Height / out.lineHeight, 1e9)));
         if (out.lines.size() > fit && (format.flags & StringFormatFlagsLineLimit || ellipsis)) {
             out.lines.resize(fit);
             unitsPerLine.resize(fit);
@@ -231,10 +235,10 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT leng
     // Pass 4: glyphs into the clip, narrowed to the layout rectangle unless the format says NoClip.
     std::vector<RECT> clip = g->clip;
     if (!(fmt.flags & StringFormatFlagsNoClip) && layout->Width > 0 && layout->Height > 0) {
-        RECT box{static_cast<LONG>(std::floor(layout->X + g->origin.x + 0.5)),
-                 static_cast<LONG>(std::floor(layout->Y + g->origin.y + 0.5)),
-                 static_cast<LONG>(std::floor(layout->X + layout->Width + g->origin.x + 0.5)),
-                 static_cast<LONG>(std::floor(layout->Y + layout->Height + g->origin.y + 0.5))};
+        RECT box{pixel_clamp(std::floor(layout->X + g->origin.x + 0.5)),
+                 pixel_clamp(std::floor(layout->Y + g->origin.y + 0.5)),
+                 pixel_clamp(std::floor(layout->X + layout->Width + g->origin.x + 0.5)),
+                 pixel_clamp(std::floor(layout->Y + layout->Height + g->origin.y + 0.5))};
         std::vector<RECT> narrowed;
         for (const RECT& c : clip) {
             RECT r{std::max(c.left, box.left), std::max(c.top, box.top), std::min(c.right, box.right),
@@ -250,9 +254,9 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT leng
     const Font* gpFont = static_cast<const Font*>(font);
     const FtMetrics& m = ft->metrics();
     for (size_t i = 0; i < l.lines.size(); ++i) {
-        int baseline = static_cast<int>(std::floor(l.top + g->origin.y + 0.5)) + static_cast<int>(i) * l.lineHeight +
-                       l.ascent;
-        int pen = static_cast<int>(std::floor(l.lineX[i] + g->origin.x + 0.5));
+        int baseline = pixel_clamp(std::floor(l.top + g->origin.y + 0.5)) +
+                       static_cast<int>(i) * l.lineHeight + l.ascent;
+        int pen = pixel_clamp(std::floor(l.lineX[i] + g->origin.x + 0.5));
         int lineStart = pen;
         for (const FtChar& c : l.lines[i].chars) {
             const FtGlyph& glyph = ft->glyph(c.cp);
@@ -262,7 +266,8 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT leng
                 int x0 = std::max<int>(gx, r.left), x1 = std::min<int>(gx + glyph.width, r.right);
                 for (int y = y0; y < y1; ++y) {
                     uint32_t* row = s.pixels + static_cast<size_t>(y) * s.stride;
-                    const uint8_t* cov = glyph.coverage.data() + static_cast<size_t>(y - gy) * glyph.width - gx;
+                    const uint8_t* cov =
+                        glyph.coverage.data() + static_cast<size_t>(y - gy) * glyph.width - gx;
                     for (int x = x0; x < x1; ++x) {
                         uint32_t cv = cov[x];
                         if (mono)

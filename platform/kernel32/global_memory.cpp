@@ -43,10 +43,8 @@ void* allocate_bytes(SIZE_T bytes, bool zero) {
 } // namespace
 
 HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
-    if (flags & ~(GMEM_MOVEABLE | GMEM_ZEROINIT | 0x0F00u)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    // The other flags (sharing, discarding, compaction hints) mean nothing to a flat heap; Windows
+    // accepts them, and so do we.
     auto* block = new Block;
     block->movable = (flags & GMEM_MOVEABLE) != 0;
     block->size = bytes;

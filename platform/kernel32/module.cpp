@@ -26,13 +26,16 @@ std::map<const void*, int>& load_counts() {
     return *counts;
 }
 
-HMODULE as_module(const void* p) { return reinterpret_cast<HMODULE>(const_cast<void*>(p)); }
+HMODULE as_module(const void* p) {
+    return reinterpret_cast<HMODULE>(const_cast<void*>(p));
+}
 
 std::u16string executable_path() {
     static const std::u16string path = [] {
         char buffer[4096];
         ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-        return n > 0 ? skinwin32::to_utf16(std::string_view(buffer, static_cast<size_t>(n))) : std::u16string();
+        return n > 0 ? skinwin32::to_utf16(std::string_view(buffer, static_cast<size_t>(n)))
+                     : std::u16string();
     }();
     return path;
 }
@@ -135,7 +138,7 @@ HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    // FIXME: narrow names are taken as UTF-8 rather than in the ANSI code page.
+    // The ANSI code page of our platform is UTF-8 (GetACP), so the name goes on unchanged.
     return load_library(fileName);
 }
 

@@ -83,16 +83,22 @@ void process_end(int) {
 
 } // namespace skinwin32
 
-DWORD WINAPI GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+DWORD WINAPI GetCurrentProcessId() {
+    return static_cast<DWORD>(getpid());
+}
 
-DWORD WINAPI GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+DWORD WINAPI GetCurrentThreadId() {
+    return static_cast<DWORD>(syscall(SYS_gettid));
+}
 
 void WINAPI ExitProcess(UINT exitCode) {
     skinwin32::process_end(static_cast<int>(exitCode));
     _exit(static_cast<int>(exitCode));
 }
 
-LPWSTR WINAPI GetCommandLineW() { return command_line().data(); }
+LPWSTR WINAPI GetCommandLineW() {
+    return command_line().data();
+}
 
 void WINAPI OutputDebugStringW(LPCWSTR text) {
     if (!text)

@@ -13,9 +13,13 @@ ULONGLONG monotonic_nanoseconds() {
 }
 } // namespace
 
-ULONGLONG WINAPI GetTickCount64() { return monotonic_nanoseconds() / 1000000ull; }
+ULONGLONG WINAPI GetTickCount64() {
+    return monotonic_nanoseconds() / 1000000ull;
+}
 
-DWORD WINAPI GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
+DWORD WINAPI GetTickCount() {
+    return static_cast<DWORD>(GetTickCount64());
+}
 
 // The counter ticks in nanoseconds.
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
@@ -41,7 +45,8 @@ void WINAPI Sleep(DWORD milliseconds) {
         for (;;)
             pause();
     }
-    timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    timespec left{static_cast<time_t>(milliseconds / 1000),
+                  static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
 }

@@ -110,10 +110,11 @@ TEST(FontObjects, CreateAndGetObject_RoundTripTheDescription) {
     ASSERT_EQ(GetObjectA(font, sizeof la, &la), int(sizeof la));
     EXPECT_EQ(la.lfHeight, -16);
     EXPECT_EQ(la.lfWeight, FW_BOLD);
-#ifndef _WIN32
-    // This platform's ANSI code page is UTF-8: the Chinese face name survives the narrow form.
-    EXPECT_STREQ(la.lfFaceName, "\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91");
-#endif
+    // The narrow face name is the wide one in the ANSI code page (UTF-8 on this platform, so "微软雅黑"
+    // survives; a Western code page gives question marks).
+    char expected[LF_FACESIZE] = {};
+    WideCharToMultiByte(CP_ACP, 0, kYaHei, -1, expected, LF_FACESIZE, nullptr, nullptr);
+    EXPECT_STREQ(la.lfFaceName, expected);
     DeleteObject(font);
 
     LOGFONTA narrow{};

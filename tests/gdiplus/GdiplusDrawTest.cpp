@@ -62,7 +62,8 @@ TEST_F(GdiplusDraw, FillRectangle_AliasedFractionalEdgesRoundToNearestPixel) {
     EXPECT_EQ(GdipFillRectangle(graphics, brush, 1.5f, 1.25f, 3.0f, 2.0f), Ok);
     GdipDeleteBrush(brush);
     GdipDeleteGraphics(graphics);
-    EXPECT_TRUE(pixels_equal(surface, picture("......|..###.|..###.|......|......", {{'.', 0}, {'#', kWhite}}),
+    EXPECT_TRUE(pixels_equal(surface,
+                             picture("......|..###.|..###.|......|......", {{'.', 0}, {'#', kWhite}}),
                              "fill_fractional"));
 }
 
@@ -79,14 +80,16 @@ TEST_F(GdiplusDraw, Graphics_TakesTheDcClipAndOriginAtCreation) {
         GdipCreateSolidFill(kWhite, &brush);
         GdipFillRectangleI(graphics, brush, 0, 0, 6, 6);
         GdipDeleteGraphics(graphics);
-        EXPECT_TRUE(pixels_equal(surface, picture("......|......|..###.|..###.|..###.|......", legend), "clip_before"));
+        EXPECT_TRUE(pixels_equal(surface, picture("......|......|..###.|..###.|..###.|......", legend),
+                                 "clip_before"));
         // A clip chosen after the graphics was made does not apply to it.
         surface.fill(0);
         graphics = graphics_on(surface);
         SelectClipRgn(surface.dc(), clip);
         GdipFillRectangleI(graphics, brush, 0, 0, 2, 2);
         GdipDeleteGraphics(graphics);
-        EXPECT_TRUE(pixels_equal(surface, picture("##....|##....|......|......|......|......", legend), "clip_after"));
+        EXPECT_TRUE(pixels_equal(surface, picture("##....|##....|......|......|......|......", legend),
+                                 "clip_after"));
         SelectClipRgn(surface.dc(), nullptr);
         DeleteObject(clip);
         GdipDeleteBrush(brush);
@@ -95,7 +98,8 @@ TEST_F(GdiplusDraw, Graphics_TakesTheDcClipAndOriginAtCreation) {
         DibSurface surface(6, 6, 0);
         SetViewportOrgEx(surface.dc(), 3, 2, nullptr);
         fill(surface, kWhite, 0, 0, 2, 2);
-        EXPECT_TRUE(pixels_equal(surface, picture("......|......|...##.|...##.|......|......", legend), "origin"));
+        EXPECT_TRUE(
+            pixels_equal(surface, picture("......|......|...##.|...##.|......|......", legend), "origin"));
     }
 }
 
@@ -124,14 +128,18 @@ TEST_P(GdiplusLines, AliasedPixels) {
     EXPECT_TRUE(pixels_equal(surface, picture(c.expected, {{'.', 0}, {'#', kWhite}}), c.name));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pens, GdiplusLines,
-    ::testing::Values(
-        LineCase{"solid1", DashStyleSolid, 1, 1, 1, 8, 1, "................|.########.......|................"},
-        LineCase{"dot1", DashStyleDot, 1, 0, 1, 16, 1, "................|#.#.#.#.#.#.#.#.|................"},
-        LineCase{"dashdot1", DashStyleDashDot, 1, 0, 1, 16, 1, "................|###.#.###.#.###.|................"},
-        LineCase{"dash3", DashStyleDash, 3, 0, 1, 16, 1, "#########...####|#########...####|#########...####"}),
-    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pens, GdiplusLines,
+                         ::testing::Values(LineCase{"solid1", DashStyleSolid, 1, 1, 1, 8, 1,
+                                                    "................|.########.......|................"},
+                                           LineCase{"dot1", DashStyleDot, 1, 0, 1, 16, 1,
+                                                    "................|#.#.#.#.#.#.#.#.|................"},
+                                           LineCase{"dashdot1", DashStyleDashDot, 1, 0, 1, 16, 1,
+                                                    "................|###.#.###.#.###.|................"},
+                                           LineCase{"dash3", DashStyleDash, 3, 0, 1, 16, 1,
+                                                    "#########...####|#########...####|#########...####"}),
+                         [](const ::testing::TestParamInfo<LineCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(GdiplusDraw, DrawRectangle_OnePixelInsetPenOutlinesBothEdges) {
     DibSurface surface(12, 12, 0);
@@ -219,6 +227,38 @@ TEST_F(GdiplusDraw, InvalidObjectsAreRefused) {
     EXPECT_EQ(mode, SmoothingModeAntiAlias);
     EXPECT_EQ(GdipDeleteGraphics(graphics), Ok);
     EXPECT_EQ(surface.at(0, 0), 0u);
+}
+
+// Coordinates far outside the surface are clipped away (or refused), never a crash or a stray pixel.
+TEST_F(GdiplusDraw, ExtremeCoordinatesTouchNothing) {
+    DibSurface surface(8, 8, 0);
+    GpGraphics* graphics = graphics_on(surface);
+    GpSolidFill* brush = nullptr;
+    GpPen* pen = nullptr;
+    GpPath* path = nullptr;
+    ASSERT_EQ(GdipCreateSolidFill(kWhite, &brush), Ok);
+    ASSERT_EQ(GdipCreatePen1(kWhite, 3, UnitWorld, &pen), Ok);
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+    const float big = 1e7f;
+    for (SmoothingMode mode : {SmoothingModeNone, SmoothingModeAntiAlias}) {
+        GdipSetSmoothingMode(graphics, mode);
+        GdipFillRectangle(graphics, brush, big, big, big, big);
+        GdipFillRectangle(graphics, brush, -big, -big, 10, 10);
+        GdipFillRectangle(graphics, brush, 20, 0, -30, 5);
+        GdipDrawLine(graphics, pen, big, big, big + 5, big);
+        GdipDrawLine(graphics, pen, -big, 100, big, 100);
+        GdipDrawRectangle(graphics, pen, 100, 100, big, big);
+    }
+    GdipAddPathArc(path, 100, 100, 5000, 5000, 0, 720);
+    GdipDrawPath(graphics, pen, path);
+    EXPECT_EQ(GdipFillRectangleI(graphics, brush, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0), Ok);
+    GdipDeletePath(path);
+    GdipDeletePen(pen);
+    GdipDeleteBrush(brush);
+    GdipDeleteGraphics(graphics);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(surface.at(x, y), 0u) << x << "," << y;
 }
 
 #ifndef _WIN32

@@ -2,7 +2,9 @@
 // drawing the active frame into a DIB through the DC's clip.
 #include "GdiplusTestSupport.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -81,14 +83,16 @@ TEST_F(GdiplusImage, Gif_FramesAlongTheTimeDimensionWithTheirDelays) {
 TEST_F(GdiplusImage, Gif_SelectedFrameIsComposedOverTheEarlierOnes) {
     GpImage* image = load(three_frame_gif());
     ASSERT_NE(image, nullptr);
-    const std::vector<std::pair<char, uint32_t>> legend = {{'.', kGrey}, {'r', kRed}, {'g', kGreen}, {'b', kBlue}};
+    const std::vector<std::pair<char, uint32_t>> legend = {
+        {'.', kGrey}, {'r', kRed}, {'g', kGreen}, {'b', kBlue}};
     const char* expected[3] = {"rr..|rr..|rr..|rr..", "rr.g|rr..|rr..|rr..", "rr.g|rb..|rr..|rr.."};
     for (UINT frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
         ASSERT_EQ(GdipImageSelectActiveFrame(image, &FrameDimensionTime, frame), Ok);
         DibSurface surface(4, 4, kGrey);
         draw(surface, image, 0, 0, 4, 4);
-        EXPECT_TRUE(pixels_equal(surface, picture(expected[frame], legend), "gif_frame" + std::to_string(frame)));
+        EXPECT_TRUE(
+            pixels_equal(surface, picture(expected[frame], legend), "gif_frame" + std::to_string(frame)));
     }
     EXPECT_EQ(GdipDisposeImage(image), Ok);
 }
@@ -141,7 +145,8 @@ TEST_F(GdiplusImage, DrawHonoursTheClipOfTheDc) {
     SelectClipRgn(surface.dc(), clip);
     DeleteObject(clip);
     draw(surface, image, 0, 0, 4, 4);
-    EXPECT_TRUE(pixels_equal(surface, picture("....|.rr.|.rr.|....", {{'.', kGrey}, {'r', kRed}}), "image_clip"));
+    EXPECT_TRUE(
+        pixels_equal(surface, picture("....|.rr.|.rr.|....", {{'.', kGrey}, {'r', kRed}}), "image_clip"));
     EXPECT_EQ(GdipDisposeImage(image), Ok);
 }
 
@@ -154,6 +159,75 @@ TEST_F(GdiplusImage, UnreadableBytesGiveNoImage) {
     EXPECT_EQ(image, nullptr);
     stream->Release();
     EXPECT_EQ(GdipLoadImageFromStream(nullptr, &image), InvalidParameter);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<uint8_t> read_file(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        uint8_t buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+uint32_t fnv1a(const DibSurface& surface) {
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < surface.width() * surface.height(); ++i) {
+        uint32_t p = surface.bits()[i];
+        for (int k = 0; k < 4; ++k) {
+            h ^= (p >> (8 * k)) & 0xFF;
+            h *= 16777619u;
+        }
+    }
+    return h;
+}
+
+// The splash's progress strip as the skin ships it.
+TEST_F(GdiplusImage, SkinStrip_FramesDelaysAndPictures) {
+    std::vector<uint8_t> bytes = read_file(std::string(SKINUI_SKIN_DIR) + "/bk/loading1.gif");
+    ASSERT_FALSE(bytes.empty());
+    GpImage* image = load(bytes);
+    ASSERT_NE(image, nullptr);
+    UINT width = 0, height = 0, frames = 0, size = 0;
+    GdipGetImageWidth(image, &width);
+    GdipGetImageHeight(image, &height);
+    EXPECT_EQ(width, 238u);
+    EXPECT_EQ(height, 8u);
+    EXPECT_EQ(GdipImageGetFrameCount(image, &FrameDimensionTime, &frames), Ok);
+    EXPECT_EQ(frames, 23u);
+    ASSERT_EQ(GdipGetPropertyItemSize(image, PropertyTagFrameDelay, &size), Ok);
+    std::vector<unsigned char> block(size);
+    auto* item = reinterpret_cast<PropertyItem*>(block.data());
+    ASSERT_EQ(GdipGetPropertyItem(image, PropertyTagFrameDelay, size, item), Ok);
+    ASSERT_EQ(item->length, frames * 4);
+    for (UINT i = 0; i < frames; ++i) {
+        UINT32 delay = 0;
+        std::memcpy(&delay, static_cast<unsigned char*>(item->value) + 4 * i, 4);
+        EXPECT_EQ(delay, 40u) << "frame " << i;
+    }
+    // Every drawn frame, hashed; the system's GDI+ (under Wine) draws the same pixels.
+    const uint32_t expected[23] = {0xe4e10ead, 0x14f84a9d, 0x94ada771, 0x207a2209, 0xb7cf552d, 0xe1e746f5,
+                                   0x618acd61, 0xa7874fbd, 0xeab4bb59, 0x5dcbb651, 0xba4ea265, 0x35b0aeb9,
+                                   0x0da11ea1, 0xd89ce3c5, 0x4b292d3d, 0xe5fb5f31, 0x541c3151, 0x83ae2045,
+                                   0x18cd0dcd, 0x55f1c581, 0x57aae09d, 0xd413b781, 0x339cf9ce};
+    for (UINT i = 0; i < frames && i < 23; ++i) {
+        ASSERT_EQ(GdipImageSelectActiveFrame(image, &FrameDimensionTime, i), Ok);
+        DibSurface surface(238, 8, 0);
+        draw(surface, image, 0, 0, 238, 8);
+        uint32_t hash = fnv1a(surface);
+        EXPECT_EQ(hash, expected[i]) << "frame " << i << " written to "
+                                     << (hash == expected[i]
+                                             ? std::string()
+                                             : surface.save("strip_frame" + std::to_string(i)));
+    }
+    EXPECT_EQ(GdipDisposeImage(image), Ok);
 }
 
 } // namespace

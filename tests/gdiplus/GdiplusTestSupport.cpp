@@ -92,8 +92,9 @@ void write_pixels(const std::string& path, const uint32_t* pixels, int width, in
                 write_pixels(name + ".actual.png", surface.bits(), surface.width(), surface.height());
                 write_pixels(name + ".expected.png", expected.data(), surface.width(), surface.height());
                 char buffer[160];
-                std::snprintf(buffer, sizeof buffer, "pixel (%d, %d) is %08x, expected %08x; wrote %s.actual.png",
-                              x, y, surface.at(x, y), want, name.c_str());
+                std::snprintf(buffer, sizeof buffer,
+                              "pixel (%d, %d) is %08x, expected %08x; wrote %s.actual.png", x, y,
+                              surface.at(x, y), want, name.c_str());
                 return ::testing::AssertionFailure() << buffer;
             }
         }
@@ -147,8 +148,8 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out) {
     };
     if (gw != surface.width() || gh != surface.height() || golden.size() != static_cast<size_t>(gw * gh)) {
         write_actual();
-        return ::testing::AssertionFailure() << "no usable golden " << base << ".txt; wrote " << name
-                                             << ".actual.txt/.png";
+        return ::testing::AssertionFailure()
+               << "no usable golden " << base << ".txt; wrote " << name << ".actual.txt/.png";
     }
     for (int y = 0; y < gh; ++y) {
         for (int x = 0; x < gw; ++x) {
@@ -159,8 +160,8 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out) {
                     write_actual();
                     write_pixels(name + ".expected.png", golden.data(), gw, gh);
                     char buffer[160];
-                    std::snprintf(buffer, sizeof buffer, "pixel (%d, %d) is %08x, golden %08x (tolerance %d)", x,
-                                  y, a, b, tolerance);
+                    std::snprintf(buffer, sizeof buffer, "pixel (%d, %d) is %08x, golden %08x (tolerance %d)",
+                                  x, y, a, b, tolerance);
                     return ::testing::AssertionFailure() << buffer << "; wrote " << name << ".actual.png";
                 }
             }
@@ -204,7 +205,8 @@ std::vector<uint8_t> lzw_literal(const std::vector<uint8_t>& indices) {
 
 } // namespace
 
-std::vector<uint8_t> encode_gif(int width, int height, const uint32_t palette[4], const std::vector<GifFrame>& frames) {
+std::vector<uint8_t> encode_gif(int width, int height, const uint32_t palette[4],
+                                const std::vector<GifFrame>& frames) {
     std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
     put16(out, width);
     put16(out, height);
@@ -216,7 +218,8 @@ std::vector<uint8_t> encode_gif(int width, int height, const uint32_t palette[4]
         out.push_back(static_cast<uint8_t>(palette[i] >> 8));
         out.push_back(static_cast<uint8_t>(palette[i]));
     }
-    const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01, 0x00, 0x00, 0x00};
+    const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E',  'T',  'S',  'C',  'A', 'P',
+                            'E',  '2',  '.',  '0', 0x03, 0x01, 0x00, 0x00, 0x00};
     out.insert(out.end(), std::begin(loop), std::end(loop));
     for (const GifFrame& f : frames) {
         out.push_back(0x21);
@@ -237,7 +240,8 @@ std::vector<uint8_t> encode_gif(int width, int height, const uint32_t palette[4]
         for (size_t pos = 0; pos < data.size(); pos += 255) {
             size_t n = std::min<size_t>(255, data.size() - pos);
             out.push_back(static_cast<uint8_t>(n));
-            out.insert(out.end(), data.begin() + static_cast<long>(pos), data.begin() + static_cast<long>(pos + n));
+            out.insert(out.end(), data.begin() + static_cast<long>(pos),
+                       data.begin() + static_cast<long>(pos + n));
         }
         out.push_back(0);
     }

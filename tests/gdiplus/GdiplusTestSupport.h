@@ -68,7 +68,8 @@ struct GifFrame {
     int transparent = -1;         // palette index, or -1
 };
 // A GIF89a with a four-colour global palette (0xRRGGBB each), looping forever.
-std::vector<uint8_t> encode_gif(int width, int height, const uint32_t palette[4], const std::vector<GifFrame>& frames);
+std::vector<uint8_t> encode_gif(int width, int height, const uint32_t palette[4],
+                                const std::vector<GifFrame>& frames);
 // A PNG of straight-alpha 0xAARRGGBB pixels.
 std::vector<uint8_t> encode_png(const std::vector<uint32_t>& argb, int width, int height);
 

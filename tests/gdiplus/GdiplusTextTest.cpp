@@ -35,9 +35,11 @@ protected:
         surface_.reset();
         GdiplusTest::TearDown();
     }
-    RectF measure(const WCHAR* text, RectF layout = RectF(0, 0, 0, 0), INT* lines = nullptr, INT* fitted = nullptr) {
+    RectF measure(const WCHAR* text, RectF layout = RectF(0, 0, 0, 0), INT* lines = nullptr,
+                  INT* fitted = nullptr) {
         RectF bounds;
-        EXPECT_EQ(GdipMeasureString(graphics_, text, -1, font_, &layout, format_, &bounds, fitted, lines), Ok);
+        EXPECT_EQ(GdipMeasureString(graphics_, text, -1, font_, &layout, format_, &bounds, fitted, lines),
+                  Ok);
         return bounds;
     }
 
@@ -150,8 +152,9 @@ TEST_F(GdiplusText, InvalidArguments) {
     RectF layout(0, 0, 10, 10), bounds;
     EXPECT_EQ(GdipMeasureString(graphics_, nullptr, -1, font_, &layout, format_, &bounds, nullptr, nullptr),
               InvalidParameter);
-    EXPECT_EQ(GdipMeasureString(graphics_, UITEXT("a"), -1, nullptr, &layout, format_, &bounds, nullptr, nullptr),
-              InvalidParameter);
+    EXPECT_EQ(
+        GdipMeasureString(graphics_, UITEXT("a"), -1, nullptr, &layout, format_, &bounds, nullptr, nullptr),
+        InvalidParameter);
     EXPECT_EQ(GdipDrawString(graphics_, UITEXT("a"), -1, font_, &layout, format_, nullptr), InvalidParameter);
     EXPECT_EQ(GdipCreateFontFromLogfontA(surface_->dc(), nullptr, nullptr), InvalidParameter);
     EXPECT_EQ(GdipSetStringFormatAlign(nullptr, StringAlignmentCenter), InvalidParameter);

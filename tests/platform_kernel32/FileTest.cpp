@@ -78,7 +78,8 @@ TEST_F(FileTest, CreateFile_Failures_ReportWhyTheyFailed) {
     };
     for (const Case& c : cases) {
         SetLastError(kSentinel);
-        HANDLE handle = CreateFileW(c.name, GENERIC_READ, FILE_SHARE_READ, nullptr, c.disposition, 0, nullptr);
+        HANDLE handle =
+            CreateFileW(c.name, GENERIC_READ, FILE_SHARE_READ, nullptr, c.disposition, 0, nullptr);
         EXPECT_EQ(handle, INVALID_HANDLE_VALUE) << "case " << (&c - cases);
         EXPECT_EQ(GetLastError(), c.error) << "case " << (&c - cases);
         if (handle != INVALID_HANDLE_VALUE)
@@ -90,8 +91,8 @@ TEST_F(FileTest, CreateFile_CreateAlways_WritesAndTellsWhetherTheFileExisted) {
     const char text[] = "written";
     for (DWORD expectedError : {DWORD(ERROR_SUCCESS), DWORD(ERROR_ALREADY_EXISTS)}) {
         SetLastError(kSentinel);
-        HANDLE handle = CreateFileW(UITEXT("k32files\\sub\\out.txt"), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE handle = CreateFileW(UITEXT("k32files\\sub\\out.txt"), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(handle, INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), expectedError);
         DWORD written = 0;

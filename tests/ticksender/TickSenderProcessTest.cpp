@@ -60,7 +60,8 @@ int run_tool(const std::vector<std::string>& arguments) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
         return -1;
     CloseHandle(process.hThread);
     bool ended = false;
@@ -77,7 +78,9 @@ int run_tool(const std::vector<std::string>& arguments) {
     return ended ? static_cast<int>(code) : -1;
 }
 #else
-std::string program_path(const char* path) { return path; }
+std::string program_path(const char* path) {
+    return path;
+}
 
 int run_tool(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), TICKSENDER_PATH);
@@ -134,13 +137,13 @@ TEST_F(TickSenderProcess, PostsTheTicksToTheWindowItFinds) {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = UITEXT("TickSenderTestWnd");
     ASSERT_NE(RegisterClassW(&windowClass), 0);
-    HWND window = CreateWindowExW(0, UITEXT("TickSenderTestWnd"), UITEXT("tick target"), WS_OVERLAPPED, 0, 0, 10,
-                                  10, nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND window = CreateWindowExW(0, UITEXT("TickSenderTestWnd"), UITEXT("tick target"), WS_OVERLAPPED, 0, 0,
+                                  10, 10, nullptr, nullptr, windowClass.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
 
     ticksSeen = 0;
-    EXPECT_EQ(run_tool({"--class", "TickSenderTestWnd", "--title", "tick target", "--ticks", "3", "--interval",
-                        "0", "--wait", "5000"}),
+    EXPECT_EQ(run_tool({"--class", "TickSenderTestWnd", "--title", "tick target", "--ticks", "3",
+                        "--interval", "0", "--wait", "5000"}),
               0);
     dispatch_waiting_messages(); // ticks that arrived as the tool ended
     EXPECT_EQ(ticksSeen, 3);
@@ -153,13 +156,13 @@ TEST_F(TickSenderProcess, PostsTheTicksToTheWindowItFinds) {
 TEST_F(TickSenderProcess, LaunchedSplashIsTickedAndItsExitCodeReturned) {
     std::string standIn = program_path(STANDIN_PATH);
     // Closes on the sixth tick, exit code 5.
-    EXPECT_EQ(run_tool({"--class", "StandInWnd", "--title", "stand in", "--interval", "0", "--launch", standIn,
-                        "StandInWnd", "stand in", "6", "5"}),
+    EXPECT_EQ(run_tool({"--class", "StandInWnd", "--title", "stand in", "--interval", "0", "--launch",
+                        standIn, "StandInWnd", "stand in", "6", "5"}),
               5);
     // Closes on the first of six ticks, exit code 4: the tool notices during its long pause and passes the
     // code on.
-    EXPECT_EQ(run_tool({"--class", "StandInWnd", "--title", "stand in", "--interval", "20000", "--launch", standIn,
-                        "StandInWnd", "stand in", "1", "4"}),
+    EXPECT_EQ(run_tool({"--class", "StandInWnd", "--title", "stand in", "--interval", "20000", "--launch",
+                        standIn, "StandInWnd", "stand in", "1", "4"}),
               4);
 }
 

@@ -22,12 +22,12 @@ struct Post {
 
 class ScriptedHost : public ticksender::Host {
 public:
-    uint64_t appearsAt = 0;                 // when FindWindowW starts to find the splash
-    int failFromPost = 0;                   // 1-based post that fails (0: none)
-    bool goneWhenFailing = false;           // the failing post finds the window gone
+    uint64_t appearsAt = 0;       // when FindWindowW starts to find the splash
+    int failFromPost = 0;         // 1-based post that fails (0: none)
+    bool goneWhenFailing = false; // the failing post finds the window gone
     bool launchFails = false;
-    int exitAfterPosts = -1;                // the launched splash ends after this many posts
-    uint64_t exitAt = kNever;               // ... or at this time
+    int exitAfterPosts = -1;  // the launched splash ends after this many posts
+    uint64_t exitAt = kNever; // ... or at this time
     int exitCode = 0;
 
     uint64_t now = 1000;
@@ -44,7 +44,8 @@ public:
         return alive && now >= appearsAt && className == wantClass && title == wantTitle ? kWindow : 0;
     }
     bool window_exists(uintptr_t) override { return !goneWhenFailing; }
-    bool post(uintptr_t window, unsigned message, uintptr_t wParam, intptr_t lParam, unsigned long& error) override {
+    bool post(uintptr_t window, unsigned message, uintptr_t wParam, intptr_t lParam,
+              unsigned long& error) override {
         EXPECT_EQ(window, kWindow);
         if (failFromPost && static_cast<int>(posts.size()) + 1 >= failFromPost) {
             error = 5;
@@ -55,7 +56,8 @@ public:
             exitAt = now + 20;
         return true;
     }
-    bool launch(const std::string& program, const std::vector<std::string>& arguments, std::string& error) override {
+    bool launch(const std::string& program, const std::vector<std::string>& arguments,
+                std::string& error) override {
         if (launchFails) {
             error = "No such file or directory";
             return false;
@@ -133,9 +135,8 @@ TEST(TickSenderOptions, DefaultsAndOverrides) {
 
 TEST(TickSenderOptions, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--frobnicate"}, {"--ticks"},          {"--ticks", "-1"}, {"--ticks", "two"},
-        {"--wait", ""},   {"--interval", "5x"}, {"--launch"},      {"splash.exe"},
-        {"--help=yes"},   {"--ticks", "99999999999"},
+        {"--frobnicate"},     {"--ticks"},  {"--ticks", "-1"}, {"--ticks", "two"}, {"--wait", ""},
+        {"--interval", "5x"}, {"--launch"}, {"splash.exe"},    {"--help=yes"},     {"--ticks", "99999999999"},
     };
     for (const auto& arguments : cases) {
         Options options;

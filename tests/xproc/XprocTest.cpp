@@ -220,16 +220,12 @@ TEST_F(XprocTest, FindsOtherProcessWindowByClassAndTitleIgnoringCase) {
         const char16_t* title;
         uint32_t expected; // 0: none
     } cases[] = {
-        {kClass, kTitle, 1},
-        {u"loadingmainwnd", u"VORLANK_879928494", 1},
-        {kClass, nullptr, 1},
-        {nullptr, kTitle, 1},
-        {nullptr, u"ж-WINDOW", 2},
-        {u"other", nullptr, 2},
-        {kClass, u"Vorlank", 0},
-        {u"LoadingMainWn", kTitle, 0},
-        {u"Other", kTitle, 0},
-        {kClass, u"", 0},
+        {kClass, kTitle, 1},       {u"loadingmainwnd", u"VORLANK_879928494", 1},
+        {kClass, nullptr, 1},      {nullptr, kTitle, 1},
+        {nullptr, u"ж-WINDOW", 2}, {u"other", nullptr, 2},
+        {kClass, u"Vorlank", 0},   {u"LoadingMainWn", kTitle, 0},
+        {u"Other", kTitle, 0},     {kClass, u"", 1},
+        {u"", kTitle, 1},
     };
     for (const Case& c : cases) {
         HWND found = xproc::find_window(c.className, c.title, nullptr);
@@ -265,8 +261,8 @@ TEST_F(XprocTest, PostedMessagesArriveInOrderWithTheirParameters) {
     // More than a receiving queue holds at once, so posting also has to wait for room.
     constexpr int kCount = 200;
     for (int i = 0; i < kCount; ++i)
-        ASSERT_TRUE(xproc::post_remote(target, 0x0113, 12221 + i, -i)) << "post " << i << " error "
-                                                                          << GetLastError();
+        ASSERT_TRUE(xproc::post_remote(target, 0x0113, 12221 + i, -i))
+            << "post " << i << " error " << GetLastError();
     std::vector<Received> received = owner.report(1);
     ASSERT_EQ(received.size(), static_cast<size_t>(kCount));
     for (int i = 0; i < kCount; ++i) {
@@ -302,7 +298,8 @@ TEST_F(XprocTest, EntryOfAReusedPidIsStaleByItsStartTime) {
         std::string base = folder_ + "/" + std::to_string(pid) + "." + std::to_string(start + 1);
         std::vector<xproc::detail::WindowRecord> windows = {
             {reinterpret_cast<uintptr_t>(window_of(pid, 1)), kClass, kTitle}};
-        ASSERT_TRUE(xproc::detail::write_file_atomically(base + ".windows", xproc::detail::encode_windows(windows)));
+        ASSERT_TRUE(
+            xproc::detail::write_file_atomically(base + ".windows", xproc::detail::encode_windows(windows)));
         close(open((base + ".sock").c_str(), O_CREAT | O_WRONLY, 0600));
     }
     EXPECT_EQ(xproc::find_window(kClass, kTitle, nullptr), nullptr);

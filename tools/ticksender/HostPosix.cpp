@@ -38,14 +38,18 @@ public:
         std::u16string wantedTitle = skinwin32::to_utf16(title);
         return reinterpret_cast<uintptr_t>(FindWindowW(wantedClass.c_str(), wantedTitle.c_str()));
     }
-    bool window_exists(uintptr_t window) override { return IsWindow(reinterpret_cast<HWND>(window)) != FALSE; }
-    bool post(uintptr_t window, unsigned message, uintptr_t wParam, intptr_t lParam, unsigned long& error) override {
+    bool window_exists(uintptr_t window) override {
+        return IsWindow(reinterpret_cast<HWND>(window)) != FALSE;
+    }
+    bool post(uintptr_t window, unsigned message, uintptr_t wParam, intptr_t lParam,
+              unsigned long& error) override {
         if (PostMessageW(reinterpret_cast<HWND>(window), message, wParam, lParam))
             return true;
         error = GetLastError();
         return false;
     }
-    bool launch(const std::string& program, const std::vector<std::string>& arguments, std::string& error) override {
+    bool launch(const std::string& program, const std::vector<std::string>& arguments,
+                std::string& error) override {
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& argument : arguments)
@@ -95,6 +99,8 @@ private:
 };
 } // namespace
 
-std::unique_ptr<Host> make_system_host() { return std::make_unique<PosixHost>(); }
+std::unique_ptr<Host> make_system_host() {
+    return std::make_unique<PosixHost>();
+}
 
 } // namespace ticksender

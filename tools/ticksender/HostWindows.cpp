@@ -31,14 +31,18 @@ public:
     uintptr_t find_window(const std::string& className, const std::string& title) override {
         return reinterpret_cast<uintptr_t>(FindWindowW(wide(className).c_str(), wide(title).c_str()));
     }
-    bool window_exists(uintptr_t window) override { return IsWindow(reinterpret_cast<HWND>(window)) != FALSE; }
-    bool post(uintptr_t window, unsigned message, uintptr_t wParam, intptr_t lParam, unsigned long& error) override {
+    bool window_exists(uintptr_t window) override {
+        return IsWindow(reinterpret_cast<HWND>(window)) != FALSE;
+    }
+    bool post(uintptr_t window, unsigned message, uintptr_t wParam, intptr_t lParam,
+              unsigned long& error) override {
         if (PostMessageW(reinterpret_cast<HWND>(window), message, wParam, lParam))
             return true;
         error = GetLastError();
         return false;
     }
-    bool launch(const std::string& program, const std::vector<std::string>& arguments, std::string& error) override {
+    bool launch(const std::string& program, const std::vector<std::string>& arguments,
+                std::string& error) override {
         std::wstring line = wide(windows_command_line(program, arguments));
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -66,6 +70,8 @@ private:
 };
 } // namespace
 
-std::unique_ptr<Host> make_system_host() { return std::make_unique<WindowsHost>(); }
+std::unique_ptr<Host> make_system_host() {
+    return std::make_unique<WindowsHost>();
+}
 
 } // namespace ticksender

@@ -129,7 +129,9 @@ bool parse_options(const std::vector<std::string>& arguments, Options& options, 
             error = name + " needs a whole number of 0 or more, not \"" + value + "\"";
             return false;
         }
-        (name == "--ticks" ? options.ticks : name == "--interval" ? options.intervalMs : options.waitMs) = number;
+        (name == "--ticks"      ? options.ticks
+         : name == "--interval" ? options.intervalMs
+                                : options.waitMs) = number;
     }
     return true;
 }
@@ -200,7 +202,8 @@ int run(const Options& options, Host& host, const std::function<void(const std::
         say("the splash exited with code " + std::to_string(exitCode));
         return exitCode;
     }
-    say("the splash is still running " + std::to_string(options.waitMs) + " ms after the last tick; leaving it");
+    say("the splash is still running " + std::to_string(options.waitMs) +
+        " ms after the last tick; leaving it");
     return kOk;
 }
 

@@ -42,8 +42,10 @@ public:
     virtual uintptr_t find_window(const std::string& className, const std::string& title) = 0;
     virtual bool window_exists(uintptr_t window) = 0;
     // False with the system's error code.
-    virtual bool post(uintptr_t window, unsigned message, uintptr_t wParam, intptr_t lParam, unsigned long& error) = 0;
-    virtual bool launch(const std::string& program, const std::vector<std::string>& arguments, std::string& error) = 0;
+    virtual bool post(uintptr_t window, unsigned message, uintptr_t wParam, intptr_t lParam,
+                      unsigned long& error) = 0;
+    virtual bool launch(const std::string& program, const std::vector<std::string>& arguments,
+                        std::string& error) = 0;
     // True with its exit code once the launched splash has ended; waits up to `ms` for it.
     virtual bool launched_exited(int ms, int& exitCode) = 0;
 };

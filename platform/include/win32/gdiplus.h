@@ -220,7 +220,8 @@ class GpStringFormat {};
 class GpRegion {};
 class GpMatrix {};
 
-GpStatus WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
+GpStatus WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
+                               GdiplusStartupOutput* output);
 void WINAPI GdiplusShutdown(ULONG_PTR token);
 void* WINAPI GdipAlloc(size_t size);
 void WINAPI GdipFree(void* pointer);
@@ -242,7 +243,8 @@ GpStatus WINAPI GdipCreateSolidFill(ARGB color, GpSolidFill** brush);
 GpStatus WINAPI GdipGetSolidFillColor(GpSolidFill* brush, ARGB* color);
 GpStatus WINAPI GdipSetSolidFillColor(GpSolidFill* brush, ARGB color);
 GpStatus WINAPI GdipDeleteBrush(GpBrush* brush);
-GpStatus WINAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height);
+GpStatus WINAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
+                                  REAL height);
 GpStatus WINAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height);
 GpStatus WINAPI GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path);
 
@@ -287,7 +289,8 @@ GpStatus WINAPI GdipImageSelectActiveFrame(GpImage* image, const GUID* dimension
 GpStatus WINAPI GdipGetPropertyItemSize(GpImage* image, PROPID id, UINT* size);
 GpStatus WINAPI GdipGetPropertyItem(GpImage* image, PROPID id, UINT size, PropertyItem* item);
 GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height);
-GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width, REAL height);
+GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
+                                  REAL height);
 
 // Fonts and string formats.
 GpStatus WINAPI GdipCreateFontFromLogfontA(HDC dc, const LOGFONTA* logfont, GpFont** font);

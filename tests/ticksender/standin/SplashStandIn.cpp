@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     windowClass.lpszClassName = className.c_str();
     if (!RegisterClassW(&windowClass))
         return 98;
-    HWND window = CreateWindowExW(0, className.c_str(), title.c_str(), WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                  windowClass.hInstance, nullptr);
+    HWND window = CreateWindowExW(0, className.c_str(), title.c_str(), WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                  nullptr, windowClass.hInstance, nullptr);
     if (!window)
         return 98;
     // Nobody ticking: leave after a while rather than forever.
