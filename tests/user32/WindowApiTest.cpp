@@ -149,6 +149,13 @@ TEST_F(WindowApi, FindWindow_TitleCaseIsIgnored) {
     EXPECT_EQ(nullptr, FindWindowW(UITEXT("ApiTestClass"), UITEXT("casetitl")));
 }
 
+TEST_F(WindowApi, FindWindow_EmptyStringsMatchAnything) {
+    HWND w = make(UITEXT("EmptyMatch"));
+    EXPECT_EQ(w, FindWindowW(UITEXT("ApiTestClass"), UITEXT("")));
+    EXPECT_NE(nullptr, FindWindowW(UITEXT(""), UITEXT("EmptyMatch")));
+    DestroyWindow(w);
+}
+
 TEST_F(WindowApi, Owner_GetWindowAndParent) {
     HWND owner = make(UITEXT("owner"));
     HWND owned = CreateWindowExW(0, UITEXT("ApiTestClass"), UITEXT("owned"), WS_POPUP, 0, 0, 10, 10, owner,
