@@ -14,31 +14,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/common/command_line.h"
+
 namespace {
 constexpr DWORD kErrorDirectory = 267; // ERROR_DIRECTORY: the name is not a folder
-
-// Windows quoting, so that a command line splits back into the same arguments.
-void append_argument(std::string& line, const std::string& argument) {
-    if (!line.empty())
-        line += ' ';
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
-        line += argument;
-        return;
-    }
-    line += '"';
-    size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        line.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        line += c;
-    }
-    line.append(backslashes * 2, '\\');
-    line += '"';
-}
 
 std::u16string& command_line() {
     static std::u16string* line = [] {
@@ -56,7 +35,7 @@ std::u16string& command_line() {
                 size_t end = all.find('\0', at);
                 if (end == std::string::npos)
                     end = all.size();
-                append_argument(text, all.substr(at, end - at));
+                skinwin32::append_windows_argument(text, all.substr(at, end - at));
                 at = end + 1;
             }
         }

@@ -2,6 +2,8 @@
 // splash to its end.
 #include "tools/ticksender/TickSender.h"
 
+#include "platform/common/command_line.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -55,26 +57,7 @@ std::string usage_text() {
 std::string windows_command_line(const std::string& program, const std::vector<std::string>& arguments) {
     std::string line;
     auto append = [&line](const std::string& argument) {
-        if (!line.empty())
-            line += ' ';
-        if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
-            line += argument;
-            return;
-        }
-        // Backslashes are literal except before a quote, where they come in pairs.
-        line += '"';
-        size_t backslashes = 0;
-        for (char c : argument) {
-            if (c == '\\') {
-                ++backslashes;
-                continue;
-            }
-            line.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-            backslashes = 0;
-            line += c;
-        }
-        line.append(backslashes * 2, '\\');
-        line += '"';
+        skinwin32::append_windows_argument(line, argument);
     };
     append(program);
     for (const std::string& argument : arguments)
