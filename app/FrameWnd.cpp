@@ -18,9 +18,13 @@ CFrameWnd::CFrameWnd() : countdownTicks(0) {}
 
 CFrameWnd::~CFrameWnd() = default;
 
-LPCWSTR CFrameWnd::GetWindowClassName() const { return kWindowClassName; }
+LPCWSTR CFrameWnd::GetWindowClassName() const {
+    return kWindowClassName;
+}
 
-SkinUI::CUIString CFrameWnd::GetSkinFileName() { return skinFileName; }
+SkinUI::CUIString CFrameWnd::GetSkinFileName() {
+    return skinFileName;
+}
 
 void CFrameWnd::InitWindow() {
     CenterWindow();

@@ -5,7 +5,9 @@ namespace SkinUI {
 
 HINSTANCE CPaintManagerUI::m_hInstance = NULL;
 
-HINSTANCE CPaintManagerUI::GetInstance() { return m_hInstance; }
+HINSTANCE CPaintManagerUI::GetInstance() {
+    return m_hInstance;
+}
 
 void CPaintManagerUI::SetInstance(HINSTANCE module) {
     m_hInstance = module;
@@ -29,7 +31,9 @@ CUIString CPaintManagerUI::GetInstancePath() {
     return result;
 }
 
-void CPaintManagerUI::SetCurrentPath(LPCWSTR path) { ::SetCurrentDirectoryW(path); }
+void CPaintManagerUI::SetCurrentPath(LPCWSTR path) {
+    ::SetCurrentDirectoryW(path);
+}
 
 bool CPaintManagerUI::TranslateMessage(const LPMSG) {
     // FIXME: no paint manager registers for pre-translation yet.

@@ -12,9 +12,13 @@ const WCHAR kObjectProperty[] = UITEXT("WndX");
 
 CWindowWnd::CWindowWnd() : windowHandle(NULL), previousWindowProc(::DefWindowProcW), subclassed(false) {}
 
-LPCWSTR CWindowWnd::GetSuperClassName() const { return NULL; }
+LPCWSTR CWindowWnd::GetSuperClassName() const {
+    return NULL;
+}
 
-UINT CWindowWnd::GetClassStyle() const { return 0; }
+UINT CWindowWnd::GetClassStyle() const {
+    return 0;
+}
 
 void CWindowWnd::OnFinalMessage(HWND) {}
 
@@ -163,9 +167,8 @@ void CWindowWnd::SetIcon(UINT resourceId) {
     HICON big = static_cast<HICON>(::LoadImageW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(resourceId),
                                                 IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
     ::SendMessageW(windowHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    HICON small = static_cast<HICON>(::LoadImageW(CPaintManagerUI::GetInstance(),
-                                                  MAKEINTRESOURCEW(resourceId), IMAGE_ICON, cx, cy,
-                                                  LR_DEFAULTCOLOR));
+    HICON small = static_cast<HICON>(::LoadImageW(
+        CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(resourceId), IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
     ::SendMessageW(windowHandle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 

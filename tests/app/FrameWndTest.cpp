@@ -97,8 +97,8 @@ TEST_F(FrameWndTest, HitTest_TopRowsDragTheRestIsClient) {
     struct Case {
         int x, y;
         LRESULT expected;
-    } cases[] = {{0, 0, HTCAPTION},   {409, 0, HTCAPTION},  {205, 179, HTCAPTION},
-                 {205, 180, HTCLIENT}, {0, 279, HTCLIENT}, {409, 200, HTCLIENT}};
+    } cases[] = {{0, 0, HTCAPTION},    {409, 0, HTCAPTION}, {205, 179, HTCAPTION},
+                 {205, 180, HTCLIENT}, {0, 279, HTCLIENT},  {409, 200, HTCLIENT}};
     for (const Case& c : cases)
         EXPECT_EQ(HitTestAt(c.x, c.y), c.expected) << c.x << "," << c.y;
 }

@@ -67,7 +67,9 @@ bool ChildProcess::Wait(int ms, int* exitCode) {
     return true;
 }
 
-bool ChildProcess::Running() { return process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
+bool ChildProcess::Running() {
+    return process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+}
 
 void ChildProcess::Kill() {
     if (process) {
@@ -78,7 +80,9 @@ void ChildProcess::Kill() {
 
 #else
 
-std::string HostPath(const std::string& path) { return path; }
+std::string HostPath(const std::string& path) {
+    return path;
+}
 
 ChildProcess::~ChildProcess() {
     if (pid > 0 && !reaped) {

@@ -18,8 +18,12 @@ const WCHAR kTitle[] = UITEXT("Vorlank_879928494");
 constexpr WPARAM kTick = 12221;
 constexpr int kBoundMs = 20000;
 
-std::string SplashPath() { return e2e::HostPath(SKINUI_SPLASH_EXE); }
-std::string TickSenderPath() { return e2e::HostPath(SKINUI_TICKSENDER_EXE); }
+std::string SplashPath() {
+    return e2e::HostPath(SKINUI_SPLASH_EXE);
+}
+std::string TickSenderPath() {
+    return e2e::HostPath(SKINUI_TICKSENDER_EXE);
+}
 
 // Waits, with a bound, for a splash window that is not `other` to appear.
 HWND WaitForSplash(HWND other = NULL) {
@@ -105,8 +109,8 @@ TEST_F(SplashProcessTest, WindowsMatchingOnlyClassOrOnlyTitleDoNotCount) {
     ::RegisterClassW(&wc);
     HWND classOnly = ::CreateWindowExW(0, kClass, UITEXT("another title"), WS_POPUP, 0, 0, 10, 10, NULL, NULL,
                                        wc.hInstance, NULL);
-    HWND titleOnly = ::CreateWindowExW(0, UITEXT("SomeOtherClass"), kTitle, WS_POPUP, 0, 0, 10, 10, NULL, NULL,
-                                       wc.hInstance, NULL);
+    HWND titleOnly = ::CreateWindowExW(0, UITEXT("SomeOtherClass"), kTitle, WS_POPUP, 0, 0, 10, 10, NULL,
+                                       NULL, wc.hInstance, NULL);
     ASSERT_NE(classOnly, nullptr);
     ASSERT_NE(titleOnly, nullptr);
 

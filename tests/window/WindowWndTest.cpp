@@ -110,8 +110,8 @@ TEST_F(WindowWndTest, Subclass_TakesOverAndUnsubclassRestores) {
     base.hInstance = ::GetModuleHandleW(NULL);
     base.lpszClassName = UITEXT("SkinUITestForeign");
     ::RegisterClassW(&base);
-    HWND foreign = ::CreateWindowExW(0, UITEXT("SkinUITestForeign"), UITEXT("f"), WS_OVERLAPPEDWINDOW, 0, 0, 50,
-                                     50, NULL, NULL, ::GetModuleHandleW(NULL), NULL);
+    HWND foreign = ::CreateWindowExW(0, UITEXT("SkinUITestForeign"), UITEXT("f"), WS_OVERLAPPEDWINDOW, 0, 0,
+                                     50, 50, NULL, NULL, ::GetModuleHandleW(NULL), NULL);
     ASSERT_NE(foreign, nullptr);
     TestWnd wnd;
     EXPECT_EQ(wnd.Subclass(foreign), foreign);
