@@ -54,10 +54,10 @@ HWND handle_of(uint64_t value) {
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
 }
 
-// As FindWindowW compares: ignoring case, and an empty text, like a null one, matches anything (Windows
-// cannot tell the two apart once they are counted strings).
+// As FindWindowW compares: ignoring case; only a null text matches anything (an empty title matches
+// untitled windows, and no class is called "").
 bool text_matches(LPCWSTR wanted, const std::u16string& actual) {
-    if (!wanted || !wanted[0])
+    if (!wanted)
         return true;
     return equal_ignoring_case(std::u16string_view(wanted), actual);
 }

@@ -22,8 +22,8 @@ void publish_window(HWND window, LPCWSTR className, LPCWSTR title);
 // Removes it again (on destruction).
 void withdraw_window(HWND window);
 // The first window of another process of this user, after `after` in directory order (null: from the
-// start), whose class and title match the way FindWindowW matches them (ignoring case; a null or empty
-// class or title matches anything). Null when there is none.
+// start), whose class and title match the way FindWindowW matches them (ignoring case; a null class or
+// title matches anything). Null when there is none.
 HWND find_window(LPCWSTR className, LPCWSTR title, HWND after);
 // True while the window of another process still exists.
 bool is_remote_window(HWND window);

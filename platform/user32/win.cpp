@@ -794,13 +794,9 @@ HWND WINAPI GetDlgItem(HWND dialog, int id) {
 // --- lookup ---
 
 namespace {
-// An empty class or title matches anything, as a null one does (Wine behaves so, and the window
-// directory of other processes matches the same way).
+// Only a null class or title matches anything; an empty title matches untitled windows, and no class
+// is called "".
 bool matches(Window* w, LPCWSTR className, LPCWSTR title) {
-    if (className && !IS_INTRESOURCE(className) && className[0] == 0)
-        className = nullptr;
-    if (title && title[0] == 0)
-        title = nullptr;
     if (className) {
         if (IS_INTRESOURCE(className)) {
             if (w->cls->atom != static_cast<ATOM>(reinterpret_cast<uintptr_t>(className)))

@@ -149,11 +149,14 @@ TEST_F(WindowApi, FindWindow_TitleCaseIsIgnored) {
     EXPECT_EQ(nullptr, FindWindowW(UITEXT("ApiTestClass"), UITEXT("casetitl")));
 }
 
-TEST_F(WindowApi, FindWindow_EmptyStringsMatchAnything) {
-    HWND w = make(UITEXT("EmptyMatch"));
-    EXPECT_EQ(w, FindWindowW(UITEXT("ApiTestClass"), UITEXT("")));
-    EXPECT_NE(nullptr, FindWindowW(UITEXT(""), UITEXT("EmptyMatch")));
-    DestroyWindow(w);
+TEST_F(WindowApi, FindWindow_EmptyTitleMatchesOnlyUntitledAndEmptyClassNothing) {
+    HWND titled = make(UITEXT("EmptyMatch"));
+    EXPECT_EQ(nullptr, FindWindowW(UITEXT("ApiTestClass"), UITEXT("")));
+    EXPECT_EQ(nullptr, FindWindowW(UITEXT(""), UITEXT("EmptyMatch")));
+    HWND untitled = make(UITEXT(""));
+    EXPECT_EQ(untitled, FindWindowW(UITEXT("ApiTestClass"), UITEXT("")));
+    DestroyWindow(untitled);
+    DestroyWindow(titled);
 }
 
 TEST_F(WindowApi, Owner_GetWindowAndParent) {

@@ -224,8 +224,8 @@ TEST_F(XprocTest, FindsOtherProcessWindowByClassAndTitleIgnoringCase) {
         {kClass, nullptr, 1},      {nullptr, kTitle, 1},
         {nullptr, u"ж-WINDOW", 2}, {u"other", nullptr, 2},
         {kClass, u"Vorlank", 0},   {u"LoadingMainWn", kTitle, 0},
-        {u"Other", kTitle, 0},     {kClass, u"", 1},
-        {u"", kTitle, 1},
+        {u"Other", kTitle, 0},     {kClass, u"", 0}, // an empty title matches untitled windows only
+        {u"", kTitle, 0},
     };
     for (const Case& c : cases) {
         HWND found = xproc::find_window(c.className, c.title, nullptr);
