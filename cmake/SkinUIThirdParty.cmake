@@ -1,5 +1,8 @@
 # Third-party pieces, all from Debian packages: zlib, stb_image, GoogleTest (built from its sources so the
 # cross compiler and the sanitizers see the same code as ours), Google Benchmark, FreeType, fontconfig, X11.
+if(WIN32)
+  set(ZLIB_USE_STATIC_LIBS ON) # the Windows executables must need no DLL beside them
+endif()
 find_package(ZLIB REQUIRED)
 
 find_path(STB_IMAGE_DIR stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
