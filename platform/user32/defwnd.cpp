@@ -11,12 +11,12 @@ namespace {
 
 LRESULT hit_test(Window* w, POINT pt) {
     RECT win = window_rect_screen(w);
-    if (!rect_contains(win, pt.x, pt.y))
+    if (!PtInRect(&win, pt))
         return HTNOWHERE;
     POINT co = client_origin_screen(w);
     RECT client{co.x, co.y, co.x + (w->clientRect.right - w->clientRect.left),
                 co.y + (w->clientRect.bottom - w->clientRect.top)};
-    if (rect_contains(client, pt.x, pt.y))
+    if (PtInRect(&client, pt))
         return HTCLIENT;
     if (w->style & WS_MINIMIZE)
         return HTCAPTION;
@@ -177,7 +177,7 @@ void run_move_loop(HWND hwnd, POINT start) {
         case WM_MOUSEMOVE:
         case WM_NCMOUSEMOVE: {
             RECT r = origin;
-            rect_offset(&r, msg.pt.x - start.x, msg.pt.y - start.y);
+            OffsetRect(&r, msg.pt.x - start.x, msg.pt.y - start.y);
             send_message(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
             if (get_window(hwnd))
                 set_window_pos(hwnd, nullptr, r.left, r.top, 0, 0,
@@ -187,7 +187,7 @@ void run_move_loop(HWND hwnd, POINT start) {
         case WM_LBUTTONUP:
         case WM_NCLBUTTONUP: {
             RECT r = origin;
-            rect_offset(&r, msg.pt.x - start.x, msg.pt.y - start.y);
+            OffsetRect(&r, msg.pt.x - start.x, msg.pt.y - start.y);
             if (Window* cur = get_window(hwnd);
                 cur && (cur->windowRect.left != r.left || cur->windowRect.top != r.top)) {
                 send_message(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));

@@ -220,7 +220,7 @@ BOOL set_window_pos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, U
             newClient.bottom = newClient.top;
     } else {
         newClient = oldClient;
-        rect_offset(&newClient, newWindow.left - oldWindow.left, newWindow.top - oldWindow.top);
+        OffsetRect(&newClient, newWindow.left - oldWindow.left, newWindow.top - oldWindow.top);
     }
     w->windowRect = newWindow;
     w->clientRect = newClient;
@@ -548,7 +548,7 @@ HWND child_at(Window* w, POINT screen, bool skipTransparent) {
             continue;
         RECT r = window_rect_screen(c);
         (void)origin;
-        if (!rect_contains(r, screen.x, screen.y))
+        if (!PtInRect(&r, screen))
             continue;
         if (skipTransparent && (c->exStyle & WS_EX_TRANSPARENT))
             continue;
@@ -565,7 +565,7 @@ HWND WINAPI WindowFromPoint(POINT point) {
         if (!w || !(w->style & WS_VISIBLE) || w->destroying)
             continue;
         RECT r = window_rect_screen(w);
-        if (!rect_contains(r, point.x, point.y))
+        if (!PtInRect(&r, point))
             continue;
         if (w->windowRegion && !PtInRegion(w->windowRegion, point.x - r.left, point.y - r.top))
             continue;
@@ -583,13 +583,13 @@ HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point) {
         return nullptr;
     RECT client{0, 0, w->clientRect.right - w->clientRect.left, w->clientRect.bottom - w->clientRect.top};
     RECT whole = w->windowRect;
-    rect_offset(&whole, -w->clientRect.left, -w->clientRect.top);
-    if (!rect_contains(whole, point.x, point.y))
+    OffsetRect(&whole, -w->clientRect.left, -w->clientRect.top);
+    if (!PtInRect(&whole, point))
         return nullptr;
     (void)client;
     for (HWND child : w->children) {
         Window* c = get_window(child);
-        if (c && rect_contains(c->windowRect, point.x, point.y))
+        if (c && PtInRect(&c->windowRect, point))
             return child;
     }
     return parent;

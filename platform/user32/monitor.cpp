@@ -23,7 +23,7 @@ RECT work_rect() {
 
 HMONITOR monitor_for(const RECT& r, DWORD flags) {
     RECT s = screen_rect(), hit;
-    if (rect_intersect(&hit, s, r) || flags != MONITOR_DEFAULTTONULL)
+    if (IntersectRect(&hit, &s, &r) || flags != MONITOR_DEFAULTTONULL)
         return kMonitor;
     return nullptr;
 }
@@ -44,7 +44,7 @@ HMONITOR WINAPI MonitorFromWindow(HWND hwnd, DWORD flags) {
     if (w->style & WS_MINIMIZE)
         return flags == MONITOR_DEFAULTTONULL ? nullptr : kMonitor;
     RECT r = window_rect_screen(w);
-    if (rect_empty(r)) {
+    if (IsRectEmpty(&r)) {
         r.right = r.left + 1;
         r.bottom = r.top + 1;
     }
@@ -62,7 +62,7 @@ HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags) {
         return nullptr;
     }
     RECT r = *rect;
-    if (rect_empty(r)) {
+    if (IsRectEmpty(&r)) {
         r.right = r.left + 1;
         r.bottom = r.top + 1;
     }
@@ -92,7 +92,7 @@ BOOL WINAPI EnumDisplayMonitors(HDC, LPCRECT clip, MONITORENUMPROC proc, LPARAM 
     if (!proc)
         return FALSE;
     RECT s = screen_rect(), r = s;
-    if (clip && !rect_intersect(&r, s, *clip))
+    if (clip && !IntersectRect(&r, &s, clip))
         return TRUE;
     proc(kMonitor, nullptr, &r, data);
     return TRUE;

@@ -10,28 +10,34 @@ namespace skinwin32::user {
 
 // --- RectSet ---
 
+namespace {
+// Appends the parts of p outside cut: at most a band above, a band below and the two sides between.
+void append_difference(std::vector<RECT>& out, const RECT& p, const RECT& cut) {
+    RECT i;
+    if (!IntersectRect(&i, &p, &cut)) {
+        out.push_back(p);
+        return;
+    }
+    if (p.top < i.top)
+        out.push_back(RECT{p.left, p.top, p.right, i.top});
+    if (i.bottom < p.bottom)
+        out.push_back(RECT{p.left, i.bottom, p.right, p.bottom});
+    if (p.left < i.left)
+        out.push_back(RECT{p.left, i.top, i.left, i.bottom});
+    if (i.right < p.right)
+        out.push_back(RECT{i.right, i.top, p.right, i.bottom});
+}
+} // namespace
+
 void RectSet::add(const RECT& r) {
-    if (rect_empty(r))
+    if (IsRectEmpty(&r))
         return;
     // Keep the rectangles disjoint: add only the parts of r not covered yet.
     std::vector<RECT> pieces{r};
     for (const RECT& have : rects_) {
         std::vector<RECT> next;
-        for (const RECT& p : pieces) {
-            RECT i;
-            if (!rect_intersect(&i, p, have)) {
-                next.push_back(p);
-                continue;
-            }
-            if (p.top < i.top)
-                next.push_back(RECT{p.left, p.top, p.right, i.top});
-            if (i.bottom < p.bottom)
-                next.push_back(RECT{p.left, i.bottom, p.right, p.bottom});
-            if (p.left < i.left)
-                next.push_back(RECT{p.left, i.top, i.left, i.bottom});
-            if (i.right < p.right)
-                next.push_back(RECT{i.right, i.top, p.right, i.bottom});
-        }
+        for (const RECT& p : pieces)
+            append_difference(next, p, have);
         pieces.swap(next);
         if (pieces.empty())
             return;
@@ -45,24 +51,11 @@ void RectSet::add(const RECT& r) {
 }
 
 void RectSet::subtract(const RECT& r) {
-    if (rect_empty(r))
+    if (IsRectEmpty(&r))
         return;
     std::vector<RECT> next;
-    for (const RECT& p : rects_) {
-        RECT i;
-        if (!rect_intersect(&i, p, r)) {
-            next.push_back(p);
-            continue;
-        }
-        if (p.top < i.top)
-            next.push_back(RECT{p.left, p.top, p.right, i.top});
-        if (i.bottom < p.bottom)
-            next.push_back(RECT{p.left, i.bottom, p.right, p.bottom});
-        if (p.left < i.left)
-            next.push_back(RECT{p.left, i.top, i.left, i.bottom});
-        if (i.right < p.right)
-            next.push_back(RECT{i.right, i.top, p.right, i.bottom});
-    }
+    for (const RECT& p : rects_)
+        append_difference(next, p, r);
     rects_.swap(next);
 }
 
@@ -70,7 +63,7 @@ void RectSet::clip(const RECT& r) {
     std::vector<RECT> next;
     for (const RECT& p : rects_) {
         RECT i;
-        if (rect_intersect(&i, p, r))
+        if (IntersectRect(&i, &p, &r))
             next.push_back(i);
     }
     rects_.swap(next);
@@ -78,13 +71,13 @@ void RectSet::clip(const RECT& r) {
 
 void RectSet::offset(LONG dx, LONG dy) {
     for (RECT& r : rects_)
-        rect_offset(&r, dx, dy);
+        OffsetRect(&r, dx, dy);
 }
 
 RECT RectSet::bounds() const {
     RECT b{0, 0, 0, 0};
     for (const RECT& r : rects_)
-        b = rect_union(b, r);
+        UnionRect(&b, &b, &r);
     return b;
 }
 
@@ -145,9 +138,10 @@ bool shows_surface(const Window* w) {
 }
 
 void mark_dirty(Window* w, const RECT& r) {
+    RECT box = client_box(w);
     RECT c;
-    if (rect_intersect(&c, r, client_box(w)))
-        w->dirty = rect_union(w->dirty, c);
+    if (IntersectRect(&c, &r, &box))
+        UnionRect(&w->dirty, &w->dirty, &c);
 }
 } // namespace
 
@@ -155,7 +149,7 @@ void invalidate(Window* w, const RECT* rect, bool erase, bool children) {
     RECT box = client_box(w);
     RECT r = rect ? *rect : box;
     RECT clipped;
-    if (!rect_intersect(&clipped, r, box))
+    if (!IntersectRect(&clipped, &r, &box))
         return;
     bool wasEmpty = !needs_paint(w);
     w->update.add(clipped);
@@ -167,7 +161,7 @@ void invalidate(Window* w, const RECT* rect, bool erase, bool children) {
             if (!c || !(c->style & WS_VISIBLE))
                 continue;
             RECT cr = clipped;
-            rect_offset(&cr, -c->clientRect.left, -c->clientRect.top);
+            OffsetRect(&cr, -c->clientRect.left, -c->clientRect.top);
             invalidate(c, &cr, erase, true);
         }
     if (wasEmpty && w->queue != current_queue())
@@ -199,7 +193,7 @@ void window_resized(Window* w) {
 void flush_surfaces() {
     DWORD thread = current_thread_id();
     for_each_window([thread](Window* w) {
-        if (w->threadId != thread || rect_empty(w->dirty))
+        if (w->threadId != thread || IsRectEmpty(&w->dirty))
             return;
         RECT dirty = w->dirty;
         w->dirty = RECT{0, 0, 0, 0};

@@ -50,41 +50,6 @@ constexpr int kRegionError = 0;
         }                                                                                                    \
     } while (0)
 
-// --- rectangles (private helpers; the exported ones live in rect.cpp) ---
-inline bool rect_empty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-inline RECT rect_make(LONG l, LONG t, LONG r, LONG b) {
-    return RECT{l, t, r, b};
-}
-inline bool rect_intersect(RECT* out, const RECT& a, const RECT& b) {
-    RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-           a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
-    if (rect_empty(r)) {
-        *out = RECT{0, 0, 0, 0};
-        return false;
-    }
-    *out = r;
-    return true;
-}
-inline RECT rect_union(const RECT& a, const RECT& b) {
-    if (rect_empty(a))
-        return b;
-    if (rect_empty(b))
-        return a;
-    return RECT{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
-                a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
-}
-inline void rect_offset(RECT* r, LONG dx, LONG dy) {
-    r->left += dx;
-    r->right += dx;
-    r->top += dy;
-    r->bottom += dy;
-}
-inline bool rect_contains(const RECT& r, LONG x, LONG y) {
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
 // A set of pixels as non-overlapping rectangles; enough for update regions of a few windows.
 class RectSet {
 public:
