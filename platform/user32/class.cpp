@@ -1,6 +1,8 @@
 // Window classes: registration, lookup (names ignore case, as Windows compares them), class longs.
 #include "user32_private.h"
 
+#include "platform/common/utf_convert.h"
+
 #include <cstdio>
 #include <list>
 
@@ -45,14 +47,12 @@ ATOM register_class(const WNDCLASSEXW& wc) {
 }
 } // namespace
 
+// The same folding as the window directory of other processes, so a name matches alike in and out of
+// this process.
 std::u16string fold_case(const std::u16string& s) {
     std::u16string out = s;
-    for (char16_t& ch : out) {
-        if (ch >= u'A' && ch <= u'Z')
-            ch = static_cast<char16_t>(ch - u'A' + u'a');
-        else if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7)
-            ch = static_cast<char16_t>(ch + 0x20);
-    }
+    for (char16_t& ch : out)
+        ch = fold_upper(ch);
     return out;
 }
 

@@ -147,6 +147,9 @@ TEST_F(WindowApi, FindWindow_TitleCaseIsIgnored) {
     HWND w = make(UITEXT("CaseTitle"));
     EXPECT_EQ(w, FindWindowW(UITEXT("ApiTestClass"), UITEXT("casetitle")));
     EXPECT_EQ(nullptr, FindWindowW(UITEXT("ApiTestClass"), UITEXT("casetitl")));
+    HWND cyrillic = make(UITEXT("Ж-окно"));
+    EXPECT_EQ(cyrillic, FindWindowW(UITEXT("ApiTestClass"), UITEXT("ж-ОКНО")));
+    DestroyWindow(cyrillic);
 }
 
 TEST_F(WindowApi, FindWindow_EmptyTitleMatchesOnlyUntitledAndEmptyClassNothing) {
