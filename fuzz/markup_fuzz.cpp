@@ -1,10 +1,13 @@
 // Fuzz entry for the markup reader: any bytes, in each encoding LoadFromMem knows, then a full walk of
 // whatever tree comes out, reading every name, value and attribute.
 #include "engine/markup/UIMarkup.h"
+#include "fuzz/FuzzSeeds.h"
+#include "tests/markup/LoadingWndBytes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,6 +43,19 @@ size_t Walk(SkinUI::CMarkupNode node, int depth) {
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    using namespace std::string_literals;
+    SkinFuzz::WriteSeedsIfAsked({
+        {"loading_wnd.xml", std::string(markup_test::kLoadingWnd)},
+        {"entities.xml", "<A b=\"&lt;&amp;&#65;&#x42;\">t&gt;<!-- c --><B/></A>"},
+        {"unclosed.xml", "<A>a&amp;b<B c='1'>"},
+        {"utf16le.xml", "\xFF\xFE<\0A\0/\0>\0"s},
+        {"utf16be.xml", "\xFE\xFF\0<\0A\0/\0>"s},
+        {"declaration.xml", "<?xml version=\"1.0\"?><Window size=\"1,2\"><Include source=\"x.xml\"/></Window>"},
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))

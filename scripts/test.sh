@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds both targets and runs every test: native, native with sanitizers, Windows under Wine.
+# Sets up, builds both targets and runs every test: native, native with sanitizers, short fuzz runs,
+# Windows under Wine.
 # Ends with one line "N passed, N failed" (GoogleTest cases, plus whole-process tests) and exits non-zero
 # when anything failed.
 set -u
@@ -60,6 +61,14 @@ run_target() {
 mkdir -p build
 run_target native "native"
 run_target native-asan "native (ASan+UBSan)"
+
+# Short fuzz runs of every libFuzzer target (clang), each counted as one result.
+echo "=== fuzz: build and run ==="
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-10}" | tee build/fuzz.summary.log | tail -n 20
+read -r p f < <(awk '/^fuzz: [0-9]+ passed, [0-9]+ failed/{print $2, $4}' build/fuzz.summary.log)
+p=${p:-0}; f=${f:-1}
+total_pass=$((total_pass + p)); total_fail=$((total_fail + f))
+summary+=("fuzz: $p passed, $f failed")
 
 # The Windows tests share one display and one Wine prefix for the whole run.
 xvfb_pid=
