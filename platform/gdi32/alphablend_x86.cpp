@@ -1,0 +1,180 @@
+// AlphaBlend's vector row kernels for x86-64: SSE2, which every x86-64 CPU has, and AVX2, compiled for
+// its own target and used only when the CPU reports it.
+#include "platform/gdi32/alphablend.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+// Every step is the plain kernel's arithmetic (alphablend.cpp), done on 16-bit lanes: one pixel widens to
+// four lanes b, g, r, a. No intermediate leaves 0..65535, so wrapping 16-bit adds and logical shifts give
+// exactly the plain kernel's 32-bit results:
+//   c × k and d × (255 − a) are at most 255 × 255 = 65025 (s × k + d × (255 − k) too, as k + 255 − k = 255);
+//   div255(x + 127) computes t = x + 127 ≤ 65152, then t + 1 + (t >> 8) ≤ 65407;
+//   the source-over sum s + div255(…) is at most 510, and the final pack saturates it to 255 as the plain
+//   kernel's clamp does.
+// The plain kernel returns an opaque source pixel unchanged; the arithmetic gives the same (255 − 255 = 0
+// and div255(127) = 0), so the vector kernels need no such case, and use it (and its twin: a source pixel
+// of all zeroes leaves the destination as it is) only to skip whole blocks.
+
+namespace skinwin32 {
+namespace {
+
+enum class Mode { kOver, kScaledOver, kMix };
+
+#define SKINWIN32_AVX2 __attribute__((target("avx2")))
+
+// --- SSE2: four pixels, two per register once widened -------------------------------------------------
+
+inline __m128i div255_rounded(__m128i x) {
+    __m128i t = _mm_add_epi16(x, _mm_set1_epi16(127));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_set1_epi16(1)), _mm_srli_epi16(t, 8)), 8);
+}
+
+inline __m128i over(__m128i s, __m128i d) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(s, div255_rounded(_mm_mullo_epi16(d, inv)));
+}
+
+template <Mode M> inline __m128i blend_half(__m128i s, __m128i d, __m128i k, __m128i inv_k) {
+    if constexpr (M == Mode::kOver)
+        return over(s, d);
+    else if constexpr (M == Mode::kScaledOver)
+        return over(div255_rounded(_mm_mullo_epi16(s, k)), d);
+    else
+        return div255_rounded(_mm_add_epi16(_mm_mullo_epi16(s, k), _mm_mullo_epi16(d, inv_k)));
+}
+
+template <Mode M> inline void blend4(uint32_t* dst, const uint32_t* src, __m128i k, __m128i inv_k) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    if constexpr (M != Mode::kMix) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF)
+            return;
+    }
+    if constexpr (M == Mode::kOver) {
+        __m128i opaque = _mm_cmpeq_epi32(_mm_or_si128(s, _mm_set1_epi32(0x00FFFFFF)), _mm_set1_epi32(-1));
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), s);
+            return;
+        }
+    }
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = blend_half<M>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), k, inv_k);
+    __m128i hi = blend_half<M>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), k, inv_k);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
+}
+
+template <Mode M> void row_sse2(uint32_t* dst, const uint32_t* src, size_t n, uint32_t k) {
+    const __m128i kv = _mm_set1_epi16(short(k)), inv_k = _mm_set1_epi16(short(255 - k));
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        blend4<M>(dst + i, src + i, kv, inv_k);
+    if (i < n)
+        blend_row_scalar(dst + i, src + i, n - i, k, M != Mode::kMix);
+}
+
+void blend_row_sse2(uint32_t* dst, const uint32_t* src, size_t n, uint32_t k, bool per_pixel) {
+    if (per_pixel && k == 255)
+        row_sse2<Mode::kOver>(dst, src, n, k);
+    else if (per_pixel)
+        row_sse2<Mode::kScaledOver>(dst, src, n, k);
+    else
+        row_sse2<Mode::kMix>(dst, src, n, k);
+}
+
+// --- AVX2: eight pixels; unpack, shuffle and pack all stay within 128-bit lanes, so the order holds -----
+
+SKINWIN32_AVX2 inline __m256i div255_rounded(__m256i x) {
+    __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(127));
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(1)), _mm256_srli_epi16(t, 8)), 8);
+}
+
+SKINWIN32_AVX2 inline __m256i over(__m256i s, __m256i d) {
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return _mm256_add_epi16(s, div255_rounded(_mm256_mullo_epi16(d, inv)));
+}
+
+template <Mode M> SKINWIN32_AVX2 inline __m256i blend_half(__m256i s, __m256i d, __m256i k, __m256i inv_k) {
+    if constexpr (M == Mode::kOver)
+        return over(s, d);
+    else if constexpr (M == Mode::kScaledOver)
+        return over(div255_rounded(_mm256_mullo_epi16(s, k)), d);
+    else
+        return div255_rounded(_mm256_add_epi16(_mm256_mullo_epi16(s, k), _mm256_mullo_epi16(d, inv_k)));
+}
+
+template <Mode M>
+SKINWIN32_AVX2 inline void blend8(uint32_t* dst, const uint32_t* src, __m256i k, __m256i inv_k) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    if constexpr (M != Mode::kMix) {
+        if (_mm256_testz_si256(s, s))
+            return;
+    }
+    if constexpr (M == Mode::kOver) {
+        // testc: every alpha bit is set in s.
+        if (_mm256_testc_si256(s, _mm256_set1_epi32(int(0xFF000000u)))) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);
+            return;
+        }
+    }
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = blend_half<M>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), k, inv_k);
+    __m256i hi = blend_half<M>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), k, inv_k);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_packus_epi16(lo, hi));
+}
+
+template <Mode M> SKINWIN32_AVX2 void row_avx2(uint32_t* dst, const uint32_t* src, size_t n, uint32_t k) {
+    const __m256i kv = _mm256_set1_epi16(short(k)), inv_k = _mm256_set1_epi16(short(255 - k));
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        blend8<M>(dst + i, src + i, kv, inv_k);
+    if (i + 4 <= n) {
+        blend4<M>(dst + i, src + i, _mm_set1_epi16(short(k)), _mm_set1_epi16(short(255 - k)));
+        i += 4;
+    }
+    if (i < n)
+        blend_row_scalar(dst + i, src + i, n - i, k, M != Mode::kMix);
+}
+
+SKINWIN32_AVX2 void blend_row_avx2(uint32_t* dst, const uint32_t* src, size_t n, uint32_t k, bool per_pixel) {
+    if (per_pixel && k == 255)
+        row_avx2<Mode::kOver>(dst, src, n, k);
+    else if (per_pixel)
+        row_avx2<Mode::kScaledOver>(dst, src, n, k);
+    else
+        row_avx2<Mode::kMix>(dst, src, n, k);
+}
+
+} // namespace
+
+BlendRowFn blend_row_sse2_kernel() {
+    return blend_row_sse2;
+}
+
+BlendRowFn blend_row_avx2_kernel() {
+    // __builtin_cpu_supports also asks the OS whether it saves the 256-bit registers.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? blend_row_avx2 : nullptr;
+}
+
+} // namespace skinwin32
+
+#else
+
+namespace skinwin32 {
+
+BlendRowFn blend_row_sse2_kernel() {
+    return nullptr;
+}
+
+BlendRowFn blend_row_avx2_kernel() {
+    return nullptr;
+}
+
+} // namespace skinwin32
+
+#endif
