@@ -5,13 +5,14 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-// Every step is the plain kernel's arithmetic (alphablend.cpp), done on 16-bit lanes: one pixel widens to
-// four lanes b, g, r, a. No intermediate leaves 0..65535, so wrapping 16-bit adds and logical shifts give
-// exactly the plain kernel's 32-bit results:
+// Every step is the plain kernel's arithmetic (alphablend.cpp), done on 16-bit lanes where a product is
+// involved (a pixel widens to four lanes b, g, r, a) and on bytes elsewhere. Nothing leaves 0..65535, so
+// wrapping 16-bit arithmetic gives exactly the plain kernel's 32-bit results:
 //   c × k and d × (255 − a) are at most 255 × 255 = 65025 (s × k + d × (255 − k) too, as k + 255 − k = 255);
-//   div255(x + 127) computes t = x + 127 ≤ 65152, then t + 1 + (t >> 8) ≤ 65407;
-//   the source-over sum s + div255(…) is at most 510, and the final pack saturates it to 255 as the plain
-//   kernel's clamp does.
+//   the plain kernel's div255(x + 127) is floor((x + 127) / 255) for these x, and so is
+//   ((x + 127) × 0x8081) >> 23 for any 16-bit x + 127: one high-half multiply and a shift;
+//   255 − a on a byte is its complement;
+//   the source-over sum s + div255(…) clamped to 255 is the unsigned saturating byte add.
 // The plain kernel returns an opaque source pixel unchanged; the arithmetic gives the same (255 − 255 = 0
 // and div255(127) = 0), so the vector kernels need no such case, and use it (and its twin: a source pixel
 // of all zeroes leaves the destination as it is) only to skip whole blocks.
@@ -27,22 +28,35 @@ enum class Mode { kOver, kScaledOver, kMix };
 
 inline __m128i div255_rounded(__m128i x) {
     __m128i t = _mm_add_epi16(x, _mm_set1_epi16(127));
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_set1_epi16(1)), _mm_srli_epi16(t, 8)), 8);
+    return _mm_srli_epi16(_mm_mulhi_epu16(t, _mm_set1_epi16(short(0x8081))), 7);
 }
 
+// Source-over of four packed premultiplied pixels s onto d.
 inline __m128i over(__m128i s, __m128i d) {
-    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), a);
-    return _mm_add_epi16(s, div255_rounded(_mm_mullo_epi16(d, inv)));
+    const __m128i zero = _mm_setzero_si128();
+    // 255 − alpha of each pixel, in both 16-bit halves of its 32-bit lane, then in all four of its lanes.
+    __m128i inv = _mm_srli_epi32(_mm_xor_si128(s, _mm_set1_epi32(-1)), 24);
+    inv = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));
+    __m128i lo = div255_rounded(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(inv, inv)));
+    __m128i hi = div255_rounded(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(inv, inv)));
+    return _mm_adds_epu8(s, _mm_packus_epi16(lo, hi));
 }
 
-template <Mode M> inline __m128i blend_half(__m128i s, __m128i d, __m128i k, __m128i inv_k) {
-    if constexpr (M == Mode::kOver)
-        return over(s, d);
-    else if constexpr (M == Mode::kScaledOver)
-        return over(div255_rounded(_mm_mullo_epi16(s, k)), d);
-    else
-        return div255_rounded(_mm_add_epi16(_mm_mullo_epi16(s, k), _mm_mullo_epi16(d, inv_k)));
+// c × k / 255 rounded, for the bytes of four packed pixels.
+inline __m128i scale(__m128i s, __m128i k) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = div255_rounded(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), k));
+    __m128i hi = div255_rounded(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), k));
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i mix(__m128i s, __m128i d, __m128i k, __m128i inv_k) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = div255_rounded(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), k),
+                                              _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv_k)));
+    __m128i hi = div255_rounded(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), k),
+                                              _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv_k)));
+    return _mm_packus_epi16(lo, hi);
 }
 
 template <Mode M> inline void blend4(uint32_t* dst, const uint32_t* src, __m128i k, __m128i inv_k) {
@@ -59,10 +73,14 @@ template <Mode M> inline void blend4(uint32_t* dst, const uint32_t* src, __m128i
         }
     }
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
-    const __m128i zero = _mm_setzero_si128();
-    __m128i lo = blend_half<M>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), k, inv_k);
-    __m128i hi = blend_half<M>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), k, inv_k);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
+    __m128i out;
+    if constexpr (M == Mode::kOver)
+        out = over(s, d);
+    else if constexpr (M == Mode::kScaledOver)
+        out = over(scale(s, k), d);
+    else
+        out = mix(s, d, k, inv_k);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
 }
 
 template <Mode M> void row_sse2(uint32_t* dst, const uint32_t* src, size_t n, uint32_t k) {
@@ -87,23 +105,39 @@ void blend_row_sse2(uint32_t* dst, const uint32_t* src, size_t n, uint32_t k, bo
 
 SKINWIN32_AVX2 inline __m256i div255_rounded(__m256i x) {
     __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(127));
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(1)), _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(t, _mm256_set1_epi16(short(0x8081))), 7);
 }
 
 SKINWIN32_AVX2 inline __m256i over(__m256i s, __m256i d) {
-    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-    __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-    return _mm256_add_epi16(s, div255_rounded(_mm256_mullo_epi16(d, inv)));
+    const __m256i zero = _mm256_setzero_si256();
+    // 255 − alpha of pixels 0, 1 (and 2, 3) of each 128-bit lane, spread over their four 16-bit lanes.
+    const __m256i spread_lo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, //
+                                               3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i spread_hi =
+        _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, //
+                         11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    __m256i inv = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
+    __m256i lo = div255_rounded(
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(inv, spread_lo)));
+    __m256i hi = div255_rounded(
+        _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inv, spread_hi)));
+    return _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
 }
 
-template <Mode M> SKINWIN32_AVX2 inline __m256i blend_half(__m256i s, __m256i d, __m256i k, __m256i inv_k) {
-    if constexpr (M == Mode::kOver)
-        return over(s, d);
-    else if constexpr (M == Mode::kScaledOver)
-        return over(div255_rounded(_mm256_mullo_epi16(s, k)), d);
-    else
-        return div255_rounded(_mm256_add_epi16(_mm256_mullo_epi16(s, k), _mm256_mullo_epi16(d, inv_k)));
+SKINWIN32_AVX2 inline __m256i scale(__m256i s, __m256i k) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = div255_rounded(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k));
+    __m256i hi = div255_rounded(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+SKINWIN32_AVX2 inline __m256i mix(__m256i s, __m256i d, __m256i k, __m256i inv_k) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = div255_rounded(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k),
+                                                 _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv_k)));
+    __m256i hi = div255_rounded(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k),
+                                                 _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv_k)));
+    return _mm256_packus_epi16(lo, hi);
 }
 
 template <Mode M>
@@ -121,10 +155,14 @@ SKINWIN32_AVX2 inline void blend8(uint32_t* dst, const uint32_t* src, __m256i k,
         }
     }
     __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i lo = blend_half<M>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), k, inv_k);
-    __m256i hi = blend_half<M>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), k, inv_k);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_packus_epi16(lo, hi));
+    __m256i out;
+    if constexpr (M == Mode::kOver)
+        out = over(s, d);
+    else if constexpr (M == Mode::kScaledOver)
+        out = over(scale(s, k), d);
+    else
+        out = mix(s, d, k, inv_k);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
 }
 
 template <Mode M> SKINWIN32_AVX2 void row_avx2(uint32_t* dst, const uint32_t* src, size_t n, uint32_t k) {
