@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -86,8 +86,16 @@ void BM_MemcpyFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyFloor);
 
+// This thread's CPU time: on a machine shared with other work, wall time mostly measures the neighbours.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // AlphaBlend through each row kernel in turn (the plain one, SSE2, AVX2), timed beside a memcpy of the
-// same bytes for the same number of iterations in the same run: "x_memcpy" is the ratio of the two.
+// same bytes for the same number of iterations in the same run: "x_memcpy" is the ratio of the two, both
+// in this thread's CPU time.
 void BM_AlphaBlendPath(benchmark::State& state, skinwin32::BlendPath path, BYTE constant) {
     if (!skinwin32::blend_path_supported(path)) {
         state.SkipWithError("this CPU cannot run the path");
@@ -96,23 +104,22 @@ void BM_AlphaBlendPath(benchmark::State& state, skinwin32::BlendPath path, BYTE 
     const skinwin32::BlendPath before = skinwin32::blend_set_active_path(path);
     Surface src(0x80402010), dst(0xFF808080);
     const BLENDFUNCTION bf{AC_SRC_OVER, 0, constant, AC_SRC_ALPHA};
-    using Clock = std::chrono::steady_clock;
-    auto start = Clock::now();
+    double start = thread_seconds();
     for (auto _ : state) {
         AlphaBlend(dst.dc, 0, 0, kWidth, kHeight, src.dc, 0, 0, kWidth, kHeight, bf);
         benchmark::DoNotOptimize(dst.bits[0]);
     }
-    double blend_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    double blend_seconds = thread_seconds() - start;
     skinwin32::blend_set_active_path(before);
 
     std::vector<uint32_t> from(size_t(kWidth) * kHeight, 0x80402010), to(from.size());
-    start = Clock::now();
+    start = thread_seconds();
     for (int64_t i = 0; i < int64_t(state.iterations()); ++i) {
         std::memcpy(to.data(), from.data(), from.size() * 4);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    double memcpy_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    double memcpy_seconds = thread_seconds() - start;
     const double n = double(state.iterations());
     state.counters["blend_us"] = blend_seconds / n * 1e6;
     state.counters["memcpy_us"] = memcpy_seconds / n * 1e6;

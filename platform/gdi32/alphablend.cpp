@@ -11,13 +11,15 @@ namespace skinwin32 {
 //
 //   per-pixel alpha (AC_SRC_ALPHA):
 //     1. the source is scaled by the constant alpha K unless K is 255:  s = (s × K + 127) / 255
-//     2. source-over on premultiplied values:                             d = s + (d × (255 − s.a) + 127) /
-//     255
+//     2. source-over on premultiplied values:  d = s + (d × (255 − s.a) + 127) / 255, clamped to 255
 //   constant alpha only:
 //     d = (s × K + d × (255 − K) + 127) / 255   (the alpha byte too)
 //
 // "/ 255 with + 127" is rounding to nearest, which is what Windows produces; the divisions by 255 are
 // done exactly with the (x + 1 + (x >> 8)) >> 8 identity, valid for 0 ≤ x < 65535 + 127.
+//
+// The plain kernel below is the reference: the vector kernels (alphablend_x86.cpp) must give the same
+// bytes for every input, which the tests check over every (channel, alpha, destination) triple.
 namespace {
 
 inline uint32_t div255(uint32_t x) {

@@ -5,12 +5,14 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-// Every step is the plain kernel's arithmetic (alphablend.cpp), done on 16-bit lanes where a product is
-// involved (a pixel widens to four lanes b, g, r, a) and on bytes elsewhere. Nothing leaves 0..65535, so
-// wrapping 16-bit arithmetic gives exactly the plain kernel's 32-bit results:
+// Every step is the plain kernel's arithmetic (alphablend.cpp). Products are formed in 16-bit lanes: a
+// register of packed pixels splits into its even bytes (blue, red) and its odd bytes (green, alpha), each
+// in the low half of a 16-bit lane, and the results are put back together the same way. Nothing leaves
+// 0..65535, so wrapping 16-bit arithmetic gives exactly the plain kernel's 32-bit results:
 //   c × k and d × (255 − a) are at most 255 × 255 = 65025 (s × k + d × (255 − k) too, as k + 255 − k = 255);
-//   the plain kernel's div255(x + 127) is floor((x + 127) / 255) for these x, and so is
-//   ((x + 127) × 0x8081) >> 23 for any 16-bit x + 127: one high-half multiply and a shift;
+//   the plain kernel's div255(x + 127) is x / 255 rounded to nearest for these x, and so is
+//   ((x + 128) × 257) >> 16: one add and one high-half multiply (checked for every x up to 65025 by the
+//   tests, which compare every product that can occur);
 //   255 − a on a byte is its complement;
 //   the source-over sum s + div255(…) clamped to 255 is the unsigned saturating byte add.
 // The plain kernel returns an opaque source pixel unchanged; the arithmetic gives the same (255 − 255 = 0
@@ -24,39 +26,44 @@ enum class Mode { kOver, kScaledOver, kMix };
 
 #define SKINWIN32_AVX2 __attribute__((target("avx2")))
 
-// --- SSE2: four pixels, two per register once widened -------------------------------------------------
+// --- SSE2: four pixels -----------------------------------------------------------------------------------
 
 inline __m128i div255_rounded(__m128i x) {
-    __m128i t = _mm_add_epi16(x, _mm_set1_epi16(127));
-    return _mm_srli_epi16(_mm_mulhi_epu16(t, _mm_set1_epi16(short(0x8081))), 7);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+
+inline __m128i even_bytes(__m128i p) {
+    return _mm_and_si128(p, _mm_set1_epi16(0x00FF));
+}
+
+inline __m128i odd_bytes(__m128i p) {
+    return _mm_srli_epi16(p, 8);
+}
+
+inline __m128i join_bytes(__m128i even, __m128i odd) {
+    return _mm_or_si128(even, _mm_slli_epi16(odd, 8));
 }
 
 // Source-over of four packed premultiplied pixels s onto d.
 inline __m128i over(__m128i s, __m128i d) {
-    const __m128i zero = _mm_setzero_si128();
-    // 255 − alpha of each pixel, in both 16-bit halves of its 32-bit lane, then in all four of its lanes.
+    // 255 − alpha of each pixel in both 16-bit lanes of its 32 bits.
     __m128i inv = _mm_srli_epi32(_mm_xor_si128(s, _mm_set1_epi32(-1)), 24);
     inv = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));
-    __m128i lo = div255_rounded(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(inv, inv)));
-    __m128i hi = div255_rounded(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(inv, inv)));
-    return _mm_adds_epu8(s, _mm_packus_epi16(lo, hi));
+    __m128i even = div255_rounded(_mm_mullo_epi16(even_bytes(d), inv));
+    __m128i odd = div255_rounded(_mm_mullo_epi16(odd_bytes(d), inv));
+    return _mm_adds_epu8(s, join_bytes(even, odd));
 }
 
-// c × k / 255 rounded, for the bytes of four packed pixels.
+// Every byte times k / 255, rounded.
 inline __m128i scale(__m128i s, __m128i k) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i lo = div255_rounded(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), k));
-    __m128i hi = div255_rounded(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), k));
-    return _mm_packus_epi16(lo, hi);
+    return join_bytes(div255_rounded(_mm_mullo_epi16(even_bytes(s), k)),
+                      div255_rounded(_mm_mullo_epi16(odd_bytes(s), k)));
 }
 
 inline __m128i mix(__m128i s, __m128i d, __m128i k, __m128i inv_k) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i lo = div255_rounded(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), k),
-                                              _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv_k)));
-    __m128i hi = div255_rounded(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), k),
-                                              _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv_k)));
-    return _mm_packus_epi16(lo, hi);
+    __m128i even = _mm_add_epi16(_mm_mullo_epi16(even_bytes(s), k), _mm_mullo_epi16(even_bytes(d), inv_k));
+    __m128i odd = _mm_add_epi16(_mm_mullo_epi16(odd_bytes(s), k), _mm_mullo_epi16(odd_bytes(d), inv_k));
+    return join_bytes(div255_rounded(even), div255_rounded(odd));
 }
 
 template <Mode M> inline void blend4(uint32_t* dst, const uint32_t* src, __m128i k, __m128i inv_k) {
@@ -101,43 +108,45 @@ void blend_row_sse2(uint32_t* dst, const uint32_t* src, size_t n, uint32_t k, bo
         row_sse2<Mode::kMix>(dst, src, n, k);
 }
 
-// --- AVX2: eight pixels; unpack, shuffle and pack all stay within 128-bit lanes, so the order holds -----
+// --- AVX2: eight pixels -----------------------------------------------------------------------------------
 
 SKINWIN32_AVX2 inline __m256i div255_rounded(__m256i x) {
-    __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(127));
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(t, _mm256_set1_epi16(short(0x8081))), 7);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+SKINWIN32_AVX2 inline __m256i even_bytes(__m256i p) {
+    return _mm256_and_si256(p, _mm256_set1_epi16(0x00FF));
+}
+
+SKINWIN32_AVX2 inline __m256i odd_bytes(__m256i p) {
+    return _mm256_srli_epi16(p, 8);
+}
+
+SKINWIN32_AVX2 inline __m256i join_bytes(__m256i even, __m256i odd) {
+    return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
 }
 
 SKINWIN32_AVX2 inline __m256i over(__m256i s, __m256i d) {
-    const __m256i zero = _mm256_setzero_si256();
-    // 255 − alpha of pixels 0, 1 (and 2, 3) of each 128-bit lane, spread over their four 16-bit lanes.
-    const __m256i spread_lo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, //
-                                               3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-    const __m256i spread_hi =
-        _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, //
-                         11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
-    __m256i inv = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
-    __m256i lo = div255_rounded(
-        _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(inv, spread_lo)));
-    __m256i hi = div255_rounded(
-        _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inv, spread_hi)));
-    return _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
+    // 255 − alpha of each pixel in both 16-bit lanes of its 32 bits (one in-lane byte shuffle).
+    const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, //
+                                            3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    __m256i inv = _mm256_shuffle_epi8(_mm256_xor_si256(s, _mm256_set1_epi32(-1)), spread);
+    __m256i even = div255_rounded(_mm256_mullo_epi16(even_bytes(d), inv));
+    __m256i odd = div255_rounded(_mm256_mullo_epi16(odd_bytes(d), inv));
+    return _mm256_adds_epu8(s, join_bytes(even, odd));
 }
 
 SKINWIN32_AVX2 inline __m256i scale(__m256i s, __m256i k) {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i lo = div255_rounded(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k));
-    __m256i hi = div255_rounded(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k));
-    return _mm256_packus_epi16(lo, hi);
+    return join_bytes(div255_rounded(_mm256_mullo_epi16(even_bytes(s), k)),
+                      div255_rounded(_mm256_mullo_epi16(odd_bytes(s), k)));
 }
 
 SKINWIN32_AVX2 inline __m256i mix(__m256i s, __m256i d, __m256i k, __m256i inv_k) {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i lo = div255_rounded(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k),
-                                                 _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv_k)));
-    __m256i hi = div255_rounded(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k),
-                                                 _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv_k)));
-    return _mm256_packus_epi16(lo, hi);
+    __m256i even =
+        _mm256_add_epi16(_mm256_mullo_epi16(even_bytes(s), k), _mm256_mullo_epi16(even_bytes(d), inv_k));
+    __m256i odd =
+        _mm256_add_epi16(_mm256_mullo_epi16(odd_bytes(s), k), _mm256_mullo_epi16(odd_bytes(d), inv_k));
+    return join_bytes(div255_rounded(even), div255_rounded(odd));
 }
 
 template <Mode M>

@@ -92,6 +92,12 @@ Spread spread_rows(int alpha_repeats) {
     return s;
 }
 
+std::string hex(uint32_t v) {
+    std::ostringstream o;
+    o << std::hex << v;
+    return o.str();
+}
+
 std::string describe(uint32_t d, uint32_t s, uint32_t k, bool per_pixel) {
     std::ostringstream o;
     o << std::hex << "source " << s << " onto " << d << std::dec << " constant " << k
@@ -104,7 +110,7 @@ constexpr int kSlack = 9;
 
 TEST(AlphaBlendArithmetic, EveryTripleAtFullConstant_RoundsToNearest) {
     GdiSurface src(kTripleRow + kSlack, 1), dst(kTripleRow + kSlack, 1);
-    std::vector<uint32_t> s(kTripleRow), d(kTripleRow);
+    std::vector<uint32_t> s(kTripleRow), d(kTripleRow), want(kTripleRow);
     const BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     for (int alpha = 0; alpha < 256; ++alpha) {
         triple_row(alpha, s.data(), d.data());
@@ -113,9 +119,14 @@ TEST(AlphaBlendArithmetic, EveryTripleAtFullConstant_RoundsToNearest) {
         std::memcpy(&src.at(sx, 0), s.data(), s.size() * 4);
         std::memcpy(&dst.at(dx, 0), d.data(), d.size() * 4);
         ASSERT_TRUE(AlphaBlend(dst.dc, dx, 0, kTripleRow, 1, src.dc, sx, 0, kTripleRow, 1, bf));
+        for (int p = 0; p < kTripleRow; ++p)
+            want[size_t(p)] = expected_blend(d[size_t(p)], s[size_t(p)], 255, true);
+        if (std::memcmp(&dst.at(dx, 0), want.data(), want.size() * 4) == 0)
+            continue;
         for (int p = 0; p < kTripleRow; ++p) {
-            uint32_t want = expected_blend(d[size_t(p)], s[size_t(p)], 255, true);
-            ASSERT_EQ(dst.at(dx + p, 0), want) << describe(d[size_t(p)], s[size_t(p)], 255, true);
+            uint32_t got = dst.at(dx + p, 0);
+            ASSERT_TRUE(got == want[size_t(p)]) << describe(d[size_t(p)], s[size_t(p)], 255, true) << ": got "
+                                                << hex(got) << ", want " << hex(want[size_t(p)]);
         }
     }
 }
@@ -140,8 +151,9 @@ TEST(AlphaBlendArithmetic, EveryConstantAlphaWidthAndOffset_RoundsToNearest) {
             ASSERT_TRUE(AlphaBlend(dst.dc, dx, 0, w, 1, src.dc, sx, 0, w, 1, bf));
             for (int i = 0; i < w; ++i) {
                 uint32_t s = spread.src[size_t(first + i)], d = spread.dst[size_t(first + i)];
-                ASSERT_EQ(dst.at(dx + i, 0), expected_blend(d, s, uint32_t(k), per_pixel))
-                    << describe(d, s, uint32_t(k), per_pixel) << ", width " << w << " at " << i;
+                uint32_t got = dst.at(dx + i, 0), want = expected_blend(d, s, uint32_t(k), per_pixel);
+                ASSERT_TRUE(got == want) << describe(d, s, uint32_t(k), per_pixel) << ", width " << w
+                                         << " at " << i << ": got " << hex(got) << ", want " << hex(want);
             }
         }
     }
@@ -163,10 +175,12 @@ const VectorPath kVectorPaths[] = {{BlendPath::kSse2, "SSE2"}, {BlendPath::kAvx2
                                      const std::vector<uint32_t>& dst, const uint32_t* plain,
                                      const uint32_t* vector, size_t n, uint32_t k, bool per_pixel) {
     for (size_t i = 0; i < n; ++i) {
-        if (plain[i] != vector[i])
-            return ::testing::AssertionFailure()
-                   << path << ": " << describe(dst[i], src[i], k, per_pixel) << " at " << i << ": plain "
-                   << std::hex << plain[i] << ", vector " << vector[i];
+        if (plain[i] != vector[i]) {
+            std::ostringstream o;
+            o << path << ": " << describe(dst[i], src[i], k, per_pixel) << " at " << i << ": plain "
+              << std::hex << plain[i] << ", vector " << vector[i];
+            return ::testing::AssertionFailure() << o.str();
+        }
     }
     return ::testing::AssertionSuccess();
 }
