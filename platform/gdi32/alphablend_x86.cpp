@@ -66,35 +66,63 @@ inline __m128i mix(__m128i s, __m128i d, __m128i k, __m128i inv_k) {
     return join_bytes(div255_rounded(even), div255_rounded(odd));
 }
 
+template <Mode M> inline __m128i blend_pixels(__m128i s, __m128i d, __m128i k, __m128i inv_k) {
+    if constexpr (M == Mode::kOver)
+        return over(s, d);
+    else if constexpr (M == Mode::kScaledOver)
+        return over(scale(s, k), d);
+    else
+        return mix(s, d, k, inv_k);
+}
+
+// Whether every pixel of s is all zeroes (blending it leaves the destination as it is) or opaque (blending
+// it copies it). Two registers are tested at once, the cost of the test being a fair part of a block.
+inline bool all_zero(__m128i s) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
+}
+
+inline bool all_opaque(__m128i s) {
+    return _mm_movemask_epi8(
+               _mm_cmpeq_epi32(_mm_or_si128(s, _mm_set1_epi32(0x00FFFFFF)), _mm_set1_epi32(-1))) == 0xFFFF;
+}
+
 template <Mode M> inline void blend4(uint32_t* dst, const uint32_t* src, __m128i k, __m128i inv_k) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-    if constexpr (M != Mode::kMix) {
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF)
-            return;
-    }
-    if constexpr (M == Mode::kOver) {
-        __m128i opaque = _mm_cmpeq_epi32(_mm_or_si128(s, _mm_set1_epi32(0x00FFFFFF)), _mm_set1_epi32(-1));
-        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), s);
-            return;
-        }
+    if (M != Mode::kMix && all_zero(s))
+        return;
+    if (M == Mode::kOver && all_opaque(s)) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), s);
+        return;
     }
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
-    __m128i out;
-    if constexpr (M == Mode::kOver)
-        out = over(s, d);
-    else if constexpr (M == Mode::kScaledOver)
-        out = over(scale(s, k), d);
-    else
-        out = mix(s, d, k, inv_k);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), blend_pixels<M>(s, d, k, inv_k));
+}
+
+template <Mode M> inline void blend8(uint32_t* dst, const uint32_t* src, __m128i k, __m128i inv_k) {
+    __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4));
+    if (M != Mode::kMix && all_zero(_mm_or_si128(s0, s1)))
+        return;
+    if (M == Mode::kOver && all_opaque(_mm_and_si128(s0, s1))) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), s0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), s1);
+        return;
+    }
+    __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), blend_pixels<M>(s0, d0, k, inv_k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), blend_pixels<M>(s1, d1, k, inv_k));
 }
 
 template <Mode M> void row_sse2(uint32_t* dst, const uint32_t* src, size_t n, uint32_t k) {
     const __m128i kv = _mm_set1_epi16(short(k)), inv_k = _mm_set1_epi16(short(255 - k));
     size_t i = 0;
-    for (; i + 4 <= n; i += 4)
+    for (; i + 8 <= n; i += 8)
+        blend8<M>(dst + i, src + i, kv, inv_k);
+    if (i + 4 <= n) {
         blend4<M>(dst + i, src + i, kv, inv_k);
+        i += 4;
+    }
     if (i < n)
         blend_row_scalar(dst + i, src + i, n - i, k, M != Mode::kMix);
 }
@@ -150,7 +178,7 @@ SKINWIN32_AVX2 inline __m256i mix(__m256i s, __m256i d, __m256i k, __m256i inv_k
 }
 
 template <Mode M>
-SKINWIN32_AVX2 inline void blend8(uint32_t* dst, const uint32_t* src, __m256i k, __m256i inv_k) {
+SKINWIN32_AVX2 inline void blend8_avx2(uint32_t* dst, const uint32_t* src, __m256i k, __m256i inv_k) {
     __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
     if constexpr (M != Mode::kMix) {
         if (_mm256_testz_si256(s, s))
@@ -178,7 +206,7 @@ template <Mode M> SKINWIN32_AVX2 void row_avx2(uint32_t* dst, const uint32_t* sr
     const __m256i kv = _mm256_set1_epi16(short(k)), inv_k = _mm256_set1_epi16(short(255 - k));
     size_t i = 0;
     for (; i + 8 <= n; i += 8)
-        blend8<M>(dst + i, src + i, kv, inv_k);
+        blend8_avx2<M>(dst + i, src + i, kv, inv_k);
     if (i + 4 <= n) {
         blend4<M>(dst + i, src + i, _mm_set1_epi16(short(k)), _mm_set1_epi16(short(255 - k)));
         i += 4;
