@@ -6,6 +6,7 @@
 #include "platform/gdi32/alphablend.h"
 #endif
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -40,25 +41,44 @@ uint32_t expected_blend(uint32_t d, uint32_t s, uint32_t k, bool per_pixel) {
     return out;
 }
 
-// Every (source channel, source alpha, destination channel) triple at full constant alpha, as 256 rows,
-// one per source alpha: each of a pixel's three colour channels carries one (source, destination)
-// pair, so 65536 pairs fill 21846 pixels. The destination alpha walks 0..255 along the row, which covers
-// every (source alpha, destination alpha) pair of the alpha byte as well. Source channels above alpha are
-// included: the saturating sum defines them.
+// Every (source channel, source alpha, destination channel) triple at full constant alpha, as one row per
+// source alpha: each of a pixel's three colour channels carries one (source, destination) pair, so the
+// 65536 pairs of a row fill 21846 pixels. The destination alpha walks 0..255 along the row, which covers
+// every (source alpha, destination alpha) pair of the alpha byte as well. With `max_channel` below 255
+// only source channels up to it are made (premultiplied sources: up to the alpha).
 constexpr int kTripleRow = 21846;
 
-void triple_row(int alpha, uint32_t* src, uint32_t* dst) {
-    for (int p = 0; p < kTripleRow; ++p) {
+int triple_row(int alpha, int max_channel, std::vector<uint32_t>& src, std::vector<uint32_t>& dst) {
+    const int pairs = (max_channel + 1) * 256;
+    const int n = std::max((pairs + 2) / 3, 256);
+    src.resize(size_t(n));
+    dst.resize(size_t(n));
+    for (int p = 0; p < n; ++p) {
         uint32_t s = uint32_t(alpha) << 24, d = uint32_t(p & 0xFF) << 24;
         for (int c = 0; c < 3; ++c) {
-            uint32_t pair = uint32_t(3 * p + c) & 0xFFFF;
+            uint32_t pair = uint32_t((3 * p + c) % pairs);
             s |= (pair >> 8) << (8 * c);
             d |= (pair & 0xFF) << (8 * c);
         }
-        src[p] = s;
-        dst[p] = d;
+        src[size_t(p)] = s;
+        dst[size_t(p)] = d;
     }
+    return n;
 }
+
+bool premultiplied(uint32_t p) {
+    uint32_t a = channel(p, 3);
+    return channel(p, 0) <= a && channel(p, 1) <= a && channel(p, 2) <= a;
+}
+
+// A source colour channel above its alpha is no valid premultiplied pixel. Our layer defines the result
+// (the saturating sum); Windows does not, and Wine's results even carry from one channel into the next,
+// so on Windows the public call is checked on premultiplied sources only.
+#ifdef _WIN32
+constexpr bool kOnlyPremultipliedDefined = true;
+#else
+constexpr bool kOnlyPremultipliedDefined = false;
+#endif
 
 // A deterministic spread of pixels for the constant-alpha sweeps: runs of fully transparent and fully
 // opaque sources (the blocks vector kernels may skip or copy), a run mixing the two, then every source
@@ -110,23 +130,24 @@ constexpr int kSlack = 9;
 
 TEST(AlphaBlendArithmetic, EveryTripleAtFullConstant_RoundsToNearest) {
     GdiSurface src(kTripleRow + kSlack, 1), dst(kTripleRow + kSlack, 1);
-    std::vector<uint32_t> s(kTripleRow), d(kTripleRow), want(kTripleRow);
+    std::vector<uint32_t> s, d, want;
     const BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     for (int alpha = 0; alpha < 256; ++alpha) {
-        triple_row(alpha, s.data(), d.data());
+        const int n = triple_row(alpha, kOnlyPremultipliedDefined ? alpha : 255, s, d);
         // Start source and destination at different offsets so both are unaligned in varying ways.
         int sx = alpha % kSlack, dx = (alpha * 5 + 3) % kSlack;
         std::memcpy(&src.at(sx, 0), s.data(), s.size() * 4);
         std::memcpy(&dst.at(dx, 0), d.data(), d.size() * 4);
-        ASSERT_TRUE(AlphaBlend(dst.dc, dx, 0, kTripleRow, 1, src.dc, sx, 0, kTripleRow, 1, bf));
-        for (int p = 0; p < kTripleRow; ++p)
-            want[size_t(p)] = expected_blend(d[size_t(p)], s[size_t(p)], 255, true);
+        ASSERT_TRUE(AlphaBlend(dst.dc, dx, 0, n, 1, src.dc, sx, 0, n, 1, bf));
+        want.resize(size_t(n));
+        for (size_t p = 0; p < want.size(); ++p)
+            want[p] = expected_blend(d[p], s[p], 255, true);
         if (std::memcmp(&dst.at(dx, 0), want.data(), want.size() * 4) == 0)
             continue;
-        for (int p = 0; p < kTripleRow; ++p) {
-            uint32_t got = dst.at(dx + p, 0);
-            ASSERT_TRUE(got == want[size_t(p)]) << describe(d[size_t(p)], s[size_t(p)], 255, true) << ": got "
-                                                << hex(got) << ", want " << hex(want[size_t(p)]);
+        for (size_t p = 0; p < want.size(); ++p) {
+            uint32_t got = dst.at(dx + int(p), 0);
+            ASSERT_TRUE(got == want[p])
+                << describe(d[p], s[p], 255, true) << ": got " << hex(got) << ", want " << hex(want[p]);
         }
     }
 }
@@ -151,6 +172,8 @@ TEST(AlphaBlendArithmetic, EveryConstantAlphaWidthAndOffset_RoundsToNearest) {
             ASSERT_TRUE(AlphaBlend(dst.dc, dx, 0, w, 1, src.dc, sx, 0, w, 1, bf));
             for (int i = 0; i < w; ++i) {
                 uint32_t s = spread.src[size_t(first + i)], d = spread.dst[size_t(first + i)];
+                if (per_pixel && kOnlyPremultipliedDefined && !premultiplied(s))
+                    continue;
                 uint32_t got = dst.at(dx + i, 0), want = expected_blend(d, s, uint32_t(k), per_pixel);
                 ASSERT_TRUE(got == want) << describe(d, s, uint32_t(k), per_pixel) << ", width " << w
                                          << " at " << i << ": got " << hex(got) << ", want " << hex(want);
@@ -205,9 +228,9 @@ void CompareKernels(const std::vector<uint32_t>& src, const std::vector<uint32_t
 }
 
 TEST(AlphaBlendKernels, EveryTripleAtFullConstant_VectorMatchesPlain) {
-    std::vector<uint32_t> src(kTripleRow), dst(kTripleRow);
+    std::vector<uint32_t> src, dst;
     for (int alpha = 0; alpha < 256; ++alpha) {
-        triple_row(alpha, src.data(), dst.data());
+        triple_row(alpha, 255, src, dst);
         ASSERT_NO_FATAL_FAILURE(CompareKernels(src, dst, 255, true, alpha % 8));
     }
 }
@@ -219,11 +242,17 @@ TEST(AlphaBlendKernels, EveryConstantAlpha_VectorMatchesPlain) {
             ASSERT_NO_FATAL_FAILURE(CompareKernels(spread.src, spread.dst, k, per_pixel != 0, int(k % 8)));
 }
 
-TEST(AlphaBlendKernels, PlainAlwaysAvailableAndSse2OnX86_64) {
+// The comparisons above skip what the CPU cannot run: make sure that is only what it lacks, and that
+// AlphaBlend runs the fastest path it has.
+TEST(AlphaBlendKernels, VectorPathsFollowTheCpu_AndTheFastestIsActive) {
     EXPECT_TRUE(skinwin32::blend_path_supported(BlendPath::kScalar));
 #if defined(__x86_64__)
+    const bool avx2 = __builtin_cpu_supports("avx2") != 0;
     EXPECT_TRUE(skinwin32::blend_path_supported(BlendPath::kSse2));
-    EXPECT_EQ(skinwin32::blend_path_supported(BlendPath::kAvx2), __builtin_cpu_supports("avx2") != 0);
+    EXPECT_EQ(skinwin32::blend_path_supported(BlendPath::kAvx2), avx2);
+    EXPECT_EQ(skinwin32::blend_active_path(), avx2 ? BlendPath::kAvx2 : BlendPath::kSse2);
+#else
+    EXPECT_EQ(skinwin32::blend_active_path(), BlendPath::kScalar);
 #endif
 }
 
