@@ -16,14 +16,14 @@ uint32_t channel(uint32_t p, int c) {
     return (p >> (8 * c)) & 0xFF;
 }
 
-// Rounded division by 255 the obvious way: the oracle, kept apart from the shift trick the platform uses.
+// Rounded division by 255 the obvious way: the oracle, kept apart from the tricks the kernels use.
 uint32_t round255(uint32_t x) {
     return (x + 127) / 255;
 }
 
-// Windows' documented arithmetic: the source scaled by the constant alpha, then source-over on
-// premultiplied values with a saturating sum (reachable only when a colour channel exceeds alpha); without
-// AC_SRC_ALPHA a plain mix of all four bytes.
+// What Windows computes, rounding every division by 255 to nearest: the source scaled by the constant alpha,
+// then source-over on premultiplied values with a saturating sum (reachable only when a colour channel
+// exceeds alpha); without AC_SRC_ALPHA a plain mix of all four bytes.
 uint32_t expected_blend(uint32_t d, uint32_t s, uint32_t k, bool per_pixel) {
     uint32_t out = 0;
     if (per_pixel) {
