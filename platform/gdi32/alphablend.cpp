@@ -1,4 +1,5 @@
 // AlphaBlend (msimg32): source-over compositing of premultiplied pixels, with a constant alpha.
+#include "platform/gdi32/alphablend.h"
 #include "platform/gdi32/gdi32_private.h"
 #include "win32/kernel32_error.h"
 
@@ -10,13 +11,15 @@ namespace skinwin32 {
 //
 //   per-pixel alpha (AC_SRC_ALPHA):
 //     1. the source is scaled by the constant alpha K unless K is 255:  s = (s × K + 127) / 255
-//     2. source-over on premultiplied values:                             d = s + (d × (255 − s.a) + 127) /
-//     255
+//     2. source-over on premultiplied values:  d = s + (d × (255 − s.a) + 127) / 255, clamped to 255
 //   constant alpha only:
 //     d = (s × K + d × (255 − K) + 127) / 255   (the alpha byte too)
 //
 // "/ 255 with + 127" is rounding to nearest, which is what Windows produces; the divisions by 255 are
 // done exactly with the (x + 1 + (x >> 8)) >> 8 identity, valid for 0 ≤ x < 65535 + 127.
+//
+// The plain kernel below is the reference: the vector kernels (alphablend_x86.cpp) must give the same
+// bytes for every input, which the tests check over every (channel, alpha, destination) triple.
 namespace {
 
 inline uint32_t div255(uint32_t x) {
@@ -58,7 +61,64 @@ inline uint32_t blend_constant(uint32_t d, uint32_t s, uint32_t k) {
     return out;
 }
 
+BlendPath best_supported_path() {
+    if (blend_path_supported(BlendPath::kAvx2))
+        return BlendPath::kAvx2;
+    if (blend_path_supported(BlendPath::kSse2))
+        return BlendPath::kSse2;
+    return BlendPath::kScalar;
+}
+
+BlendPath& active_path() {
+    static BlendPath path = best_supported_path();
+    return path;
+}
+
 } // namespace
+
+void blend_row_scalar(uint32_t* dst, const uint32_t* src, size_t n, uint32_t k, bool per_pixel) {
+    if (per_pixel && k == 255) {
+        for (size_t i = 0; i < n; ++i)
+            dst[i] = blend_per_pixel(dst[i], src[i]);
+    } else if (per_pixel) {
+        for (size_t i = 0; i < n; ++i)
+            dst[i] = blend_per_pixel(dst[i], scale_pixel(src[i], k));
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            dst[i] = blend_constant(dst[i], src[i], k);
+    }
+}
+
+BlendRowFn blend_row_kernel(BlendPath path) {
+    switch (path) {
+    case BlendPath::kScalar:
+        return blend_row_scalar;
+    case BlendPath::kSse2: {
+        static const BlendRowFn sse2 = blend_row_sse2_kernel();
+        return sse2;
+    }
+    case BlendPath::kAvx2: {
+        static const BlendRowFn avx2 = blend_row_avx2_kernel();
+        return avx2;
+    }
+    }
+    return nullptr;
+}
+
+bool blend_path_supported(BlendPath path) {
+    return blend_row_kernel(path) != nullptr;
+}
+
+BlendPath blend_active_path() {
+    return active_path();
+}
+
+BlendPath blend_set_active_path(BlendPath path) {
+    BlendPath before = active_path();
+    if (blend_path_supported(path))
+        active_path() = path;
+    return before;
+}
 
 } // namespace skinwin32
 
@@ -101,31 +161,41 @@ BOOL WINAPI AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, 
     }
     uint32_t k = blend.SourceConstantAlpha;
     bool per_pixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
+    BlendRowFn blend_row = blend_row_kernel(blend_active_path());
 
-    std::vector<int> map_x(static_cast<size_t>(width)), map_y(static_cast<size_t>(height));
-    for (int i = 0; i < width; ++i)
-        map_x[size_t(i)] = s0.x + (width == swidth ? i : gdi_stretch_source_index(i, width, swidth, false));
-    for (int i = 0; i < height; ++i)
-        map_y[size_t(i)] =
-            s0.y + (height == sheight ? i : gdi_stretch_source_index(i, height, sheight, true));
+    // Unstretched rows are blended straight from the source; stretched ones are first gathered into a row
+    // of their own so that every case runs through the same kernel.
+    bool stretch_x = width != swidth;
+    std::vector<int> map_x;
+    std::vector<uint32_t> gathered;
+    if (stretch_x) {
+        map_x.resize(static_cast<size_t>(width));
+        for (int i = 0; i < width; ++i)
+            map_x[size_t(i)] = s0.x + gdi_stretch_source_index(i, width, swidth, false);
+        gathered.resize(static_cast<size_t>(width));
+    }
 
     RECT dst_rect{d0.x, d0.y, d0.x + width, d0.y + height};
     for (const RECT& c : gdi_dc_clip_rects(dst, ds)) {
         RECT q = gdi_rect_intersect(c, dst_rect);
+        if (q.right <= q.left)
+            continue;
+        size_t n = size_t(q.right - q.left);
         for (int yy = q.top; yy < q.bottom; ++yy) {
-            const uint32_t* srow = ss.pixels + ptrdiff_t(map_y[size_t(yy - d0.y)]) * ss.stride;
-            uint32_t* drow = ds.pixels + ptrdiff_t(yy) * ds.stride;
-            const int* mx = map_x.data() + (q.left - d0.x);
-            if (per_pixel && k == 255) {
-                for (int xx = q.left; xx < q.right; ++xx)
-                    drow[xx] = blend_per_pixel(drow[xx], srow[mx[xx - q.left]]);
-            } else if (per_pixel) {
-                for (int xx = q.left; xx < q.right; ++xx)
-                    drow[xx] = blend_per_pixel(drow[xx], scale_pixel(srow[mx[xx - q.left]], k));
+            int row = yy - d0.y;
+            int sy_row =
+                s0.y + (height == sheight ? row : gdi_stretch_source_index(row, height, sheight, true));
+            const uint32_t* srow = ss.pixels + ptrdiff_t(sy_row) * ss.stride;
+            const uint32_t* s;
+            if (stretch_x) {
+                const int* mx = map_x.data() + (q.left - d0.x);
+                for (size_t i = 0; i < n; ++i)
+                    gathered[i] = srow[mx[i]];
+                s = gathered.data();
             } else {
-                for (int xx = q.left; xx < q.right; ++xx)
-                    drow[xx] = blend_constant(drow[xx], srow[mx[xx - q.left]], k);
+                s = srow + s0.x + (q.left - d0.x);
             }
+            blend_row(ds.pixels + ptrdiff_t(yy) * ds.stride + q.left, s, n, k, per_pixel);
         }
     }
     return TRUE;
