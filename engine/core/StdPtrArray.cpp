@@ -53,6 +53,9 @@ bool CStdPtrArray::IsEmpty() const {
 }
 
 bool CStdPtrArray::Grow() {
+    // Resize can fill every index an int reaches; one more would wrap the count.
+    if (m_nCount == INT_MAX)
+        return false;
     if (++m_nCount >= m_nAllocated) {
         const int nAllocated = m_nAllocated == 0 ? 11 : m_nAllocated > INT_MAX / 2 ? 0 : m_nAllocated * 2;
         LPVOID* ppVoid =

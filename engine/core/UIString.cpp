@@ -3,6 +3,7 @@
 
 #include "engine/core/UIFormat.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,16 @@ int TextLength(LPCWSTR p) {
         return 0;
     int n = 0;
     while (p[n] != 0)
+        ++n;
+    return n;
+}
+
+// The length of p, but at most limit units of it are looked at; a negative limit means none.
+int TextLength(LPCWSTR p, int limit) {
+    if (limit < 0)
+        return TextLength(p);
+    int n = 0;
+    while (n < limit && p[n] != 0)
         ++n;
     return n;
 }
@@ -149,8 +160,9 @@ void CUIString::Assign(LPCWSTR pstr, int cchMax) {
         pstr = UITEXT("");
         cchMax = 0;
     }
-    if (cchMax < 0)
-        cchMax = TextLength(pstr);
+    // A length beyond the text's terminator would copy whatever follows it (and one of INT_MAX leaves
+    // no room for ours): count no further than the terminator.
+    cchMax = TextLength(pstr, cchMax);
     WCHAR* oldHeap = nullptr;
     if (cchMax > kInlineMax) {
         if (IsInline()) {
@@ -345,9 +357,8 @@ CUIString CUIString::Mid(int iPos, int iLength) const {
         iPos = 0;
     if (iPos > len)
         iPos = len;
-    if (iLength < 0)
-        iLength = len - iPos;
-    if (iPos + iLength > len)
+    // Compared with what is left rather than summed: pos + n overflows for a large n.
+    if (iLength < 0 || iLength > len - iPos)
         iLength = len - iPos;
     if (iLength <= 0)
         return CUIString();
@@ -422,7 +433,8 @@ int CUIString::Format(LPCWSTR pstrFormat, va_list Args) {
     va_copy(measure, Args);
     const int nLen = UIFormatV(nullptr, 0, pstrFormat, measure);
     va_end(measure);
-    if (nLen < 0)
+    // A text of INT_MAX units leaves no room for its terminator in an int count.
+    if (nLen < 0 || nLen == INT_MAX)
         return -1;
     WCHAR* szBuffer = static_cast<WCHAR*>(calloc(static_cast<size_t>(nLen) + 1, sizeof(WCHAR)));
     if (szBuffer == nullptr)

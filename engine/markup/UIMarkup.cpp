@@ -476,8 +476,10 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent) {
             if (!_ParseData(pstrText, pstrDest, '<'))
                 return false;
             // The text ended inside the root or one of its children. The name still ends where it was
-            // read, not at the end of the text.
+            // read, not at the end of the text, and so does the value: decoded entities left it shorter
+            // than the text it was read from.
             if (*pstrText == 0 && iParent <= 1) {
+                *pstrDest = 0;
                 *pstrNameEnd = 0;
                 return true;
             }
@@ -507,6 +509,9 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent) {
                     return _Failed(UITEXT("Unmatched closing tag"), pstrText);
                 if (*pstrText++ != '>')
                     return _Failed(UITEXT("Unmatched closing tag"), pstrText);
+            } else {
+                // The text ended inside the root after its children: its value ends as above.
+                *pstrDest = 0;
             }
         }
         *pstrNameEnd = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,16 @@ namespace {
 struct PtrArrayProbe : CStdPtrArray {
     using CStdPtrArray::CStdPtrArray;
     int Capacity() const { return m_nAllocated; }
+};
+
+// An array whose count has reached INT_MAX, as Resize(INT_MAX) leaves it; one slot stands in for the
+// 16 GB of slots, which the operations under test must not touch.
+struct FullPtrArray : CStdPtrArray {
+    FullPtrArray() {
+        Resize(1);
+        m_nCount = m_nAllocated = INT_MAX;
+    }
+    int Count() const { return m_nCount; }
 };
 
 struct ValArrayProbe : CStdValArray {
@@ -127,6 +138,14 @@ TEST(StdPtrArray, ResizeEmptyAndCopy) {
     a.Resize(0);
     EXPECT_EQ(a.GetSize(), 0);
     EXPECT_TRUE(a.Add(P(1)));
+}
+
+TEST(StdPtrArray, CountAtIntMax_AddAndInsertFailWithoutWrapping) {
+    FullPtrArray a;
+    EXPECT_FALSE(a.Add(P(1)));
+    EXPECT_FALSE(a.InsertAt(0, P(1)));
+    EXPECT_FALSE(a.InsertAt(INT_MAX, P(1)));
+    EXPECT_EQ(a.Count(), INT_MAX);
 }
 
 TEST(StdValArray, CopiesRecordsAndGrowsLikePointerArray) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 using SkinUI::CUIString;
@@ -160,6 +161,40 @@ TEST(UIString, Slicing) {
     EXPECT_EQ(Show(CUIString(UITEXT("abc")).Right(10)), "abc");
 }
 
+// Caller-given lengths near INT_MAX: clamped to the text, never summed into a wrapped int, never read
+// past the source's terminator.
+TEST(UIString, HugeLengthsAreClampedToTheText) {
+    const CUIString s(UITEXT("abcdef"));
+    CUIString onHeap(Letters(100).c_str());
+    onHeap.Assign(UITEXT("xyz"), INT_MAX);
+    struct Case {
+        CUIString result;
+        const char* expected;
+    } cases[] = {
+        {s.Mid(1, INT_MAX), "bcdef"},
+        {s.Mid(3, INT_MAX - 1), "def"},
+        {s.Mid(0, INT_MAX), "abcdef"},
+        {s.Mid(6, INT_MAX), ""},
+        {s.Mid(5, INT_MAX - 4), "f"},
+        {s.Left(INT_MAX), "abcdef"},
+        {s.Right(INT_MAX), "abcdef"},
+        {CUIString(UITEXT("abc"), INT_MAX), "abc"},
+        {CUIString(UITEXT("abc"), INT_MAX - 1), "abc"},
+        {onHeap, "xyz"},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        EXPECT_EQ(Show(cases[i].result), cases[i].expected) << "case " << i;
+
+    // A length past the terminator of a heap text of exactly four units (ASan sees any read beyond).
+    WCHAR* const abc = new WCHAR[4]{'a', 'b', 'c', 0};
+    const CUIString copied(abc, 10);
+    delete[] abc;
+    EXPECT_EQ(Show(copied), "abc");
+    EXPECT_TRUE(IsInline(copied));
+    // Valid lengths keep copying exactly that many units.
+    EXPECT_EQ(Show(CUIString(UITEXT("abcdef"), 4)), "abcd");
+}
+
 TEST(UIString, Find) {
     const CUIString s(UITEXT("abcabc"));
     struct Case {
@@ -254,6 +289,10 @@ TEST(UIString, Format_AnyLength) {
     EXPECT_EQ(s.Format(UITEXT("[%s]"), long_text.c_str()), 502);
     EXPECT_EQ(s.GetLength(), 502);
     EXPECT_EQ(s.Format(UITEXT("%")), -1);
+    // INT_MAX characters leave no room for the terminator: an error, before any buffer is made.
+    s = UITEXT("kept");
+    EXPECT_EQ(s.Format(UITEXT("%2147483647d"), 1), -1);
+    EXPECT_EQ(Show(s), "kept");
 }
 
 TEST(UIString, SmallFormat_KeepsAtMost63Characters) {

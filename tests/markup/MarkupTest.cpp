@@ -221,6 +221,39 @@ TEST_F(MarkupTest, Entities_FivePredefinedDecodeAndEverythingElseStays) {
     }
 }
 
+// Decoding shortens the text in place; the value must end where the decoded text does, whether the
+// element's end tag closes it or the end of the document does.
+TEST_F(MarkupTest, Entities_ValueEndsWithItsDecodedTextInClosedAndUnclosedElements) {
+    const ValueCase texts[] = {
+        {"a&amp;b", "a&b"},           {"&lt;x&gt;", "<x>"}, {"&quot;q&apos;", "\"q'"},
+        {"x&amp;&amp;&amp;", "x&&&"}, {"&lt;", "<"},        {"plain", "plain"},
+    };
+    struct Form {
+        const char* before; // the text goes between these two
+        const char* after;
+        bool inChild; // the text is the value of the root's child B, else of the root A
+    } forms[] = {
+        {"<A>", "</A>", false}, {"<A>", "", false},           {"<A>", "<B/></A>", false},
+        {"<A>", "<B/>", false}, {"<A><B>", "</B></A>", true}, {"<A><B>", "</B>", true},
+        {"<A><B>", "", true},   {"<A><B/><B>", "", true},
+    };
+    for (const Form& form : forms) {
+        for (const ValueCase& text : texts) {
+            const std::string xml = std::string(form.before) + text.written + form.after;
+            ASSERT_TRUE(Parse(xml)) << xml << ": " << Error();
+            CMarkupNode node = Root();
+            if (form.inChild) {
+                node = node.GetChild();
+                while (node.GetSibling().IsValid())
+                    node = node.GetSibling();
+            }
+            ASSERT_TRUE(node.IsValid()) << xml;
+            EXPECT_EQ(U8(node.GetName()), form.inChild ? "B" : "A") << xml;
+            EXPECT_EQ(U8(node.GetValue()), text.read) << xml;
+        }
+    }
+}
+
 TEST_F(MarkupTest, Whitespace_RunsAfterASpaceShrinkOnlyWhenNotPreserved) {
     const char* xml = "<a v=\"x   y\t\tz \t w\">p  q</a>";
     ASSERT_TRUE(Parse(xml));

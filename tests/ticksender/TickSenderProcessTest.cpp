@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #if defined(TICKSENDER_PATH)
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/common/xproc.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -38,6 +40,17 @@ void dispatch_waiting_messages() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&message);
+}
+
+// The process id that the stand-in wrote to `path`, or 0.
+unsigned long written_process_id(const std::string& path) {
+    unsigned long pid = 0;
+    if (FILE* file = fopen(path.c_str(), "r")) {
+        if (fscanf(file, "%lu", &pid) != 1)
+            pid = 0;
+        fclose(file);
+    }
+    return pid;
 }
 
 #ifdef _WIN32
@@ -77,9 +90,45 @@ int run_tool(const std::vector<std::string>& arguments) {
     CloseHandle(process.hProcess);
     return ended ? static_cast<int>(code) : -1;
 }
+
+// Whether the process is still running; one that is gets ended here, so that no test leaves it behind.
+bool still_running_then_ended(unsigned long pid) {
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
+    if (!process)
+        return false;
+    const bool running = WaitForSingleObject(process, 0) != WAIT_OBJECT_0;
+    if (running)
+        TerminateProcess(process, 1);
+    CloseHandle(process);
+    return running;
+}
+
+std::string scratch_file(const std::string&, const char* name) {
+    char folder[MAX_PATH + 1] = {};
+    GetTempPathA(MAX_PATH, folder);
+    return std::string(folder) + "ticksender-test-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+}
 #else
 std::string program_path(const char* path) {
     return path;
+}
+
+// Whether the process is still running; one that is gets killed here, so that no test leaves it behind.
+// A process that has ended but not been waited for yet counts as ended.
+bool still_running_then_ended(unsigned long pid) {
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+    if (pidfd < 0)
+        return false;
+    pollfd waiter{pidfd, POLLIN, 0};
+    const bool running = poll(&waiter, 1, 0) == 0;
+    if (running)
+        syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+    close(pidfd);
+    return running;
+}
+
+std::string scratch_file(const std::string& folder, const char* name) {
+    return folder + "/" + name;
 }
 
 int run_tool(std::vector<std::string> arguments) {
@@ -164,6 +213,20 @@ TEST_F(TickSenderProcess, LaunchedSplashIsTickedAndItsExitCodeReturned) {
     EXPECT_EQ(run_tool({"--class", "StandInWnd", "--title", "stand in", "--interval", "20000", "--launch",
                         standIn, "StandInWnd", "stand in", "1", "4"}),
               4);
+}
+
+TEST_F(TickSenderProcess, LaunchedSplashWhoseWindowNeverAppearsIsEnded) {
+    const std::string standIn = program_path(STANDIN_PATH);
+    const std::string pidFile = scratch_file(folder_, "standin.pid");
+    // The stand-in writes its process id and lives for 20 s without a window; the tool gives up after 4 s
+    // (time enough for the stand-in to start even under Wine) and must take the stand-in with it.
+    EXPECT_EQ(run_tool({"--class", "StandInWnd", "--title", "stand in", "--wait", "4000", "--launch", standIn,
+                        "StandInWnd", "stand in", "6", "5", pidFile, "nowindow"}),
+              2);
+    const unsigned long pid = written_process_id(pidFile);
+    remove(pidFile.c_str());
+    ASSERT_NE(pid, 0u) << "the stand-in did not start";
+    EXPECT_FALSE(still_running_then_ended(pid)) << "the tool left its splash running";
 }
 
 } // namespace

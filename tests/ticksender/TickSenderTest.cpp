@@ -29,8 +29,10 @@ public:
     int exitAfterPosts = -1;  // the launched splash ends after this many posts
     uint64_t exitAt = kNever; // ... or at this time
     int exitCode = 0;
+    bool endFails = false; // the launched splash cannot be ended
 
     uint64_t now = 1000;
+    int endCalls = 0;
     bool launched = false;
     std::vector<Post> posts;
 
@@ -65,6 +67,20 @@ public:
         launchedProgram = program;
         launchedArguments = arguments;
         launched = true;
+        return true;
+    }
+    bool end_launched(int& code, std::string& error) override {
+        ++endCalls;
+        EXPECT_TRUE(launched) << "ending a splash that was never started";
+        if (endFails) {
+            error = "Operation not permitted";
+            return false;
+        }
+        if (exitAt > now) {
+            exitAt = now;
+            exitCode = 143;
+        }
+        code = exitCode;
         return true;
     }
     bool launched_exited(int ms, int& code) override {
@@ -218,6 +234,58 @@ TEST(TickSenderRun, Launch_FollowsTheSplashToItsEndAndReturnsItsCode) {
     EXPECT_EQ(host.launchedArguments, std::vector<std::string>{"-x"});
     EXPECT_EQ(host.posts.size(), 6u);
     EXPECT_TRUE(outcome.complaints.empty());
+    EXPECT_EQ(host.endCalls, 0);
+}
+
+TEST(TickSenderRun, Launch_SplashGivenUpOnIsEndedAndWaitedFor) {
+    struct Case {
+        const char* what;
+        uint64_t appearsAfter;
+        int failFromPost;
+        bool gone;
+        bool endFails;
+        int code;
+        const char* complaint;
+        const char* ending;
+    } cases[] = {
+        {"no window", kNever, 0, false, false, 2, "appeared within 500 ms",
+         "ended the splash it had started (exit code 143)"},
+        {"window went away", 0, 3, true, false, 3, "went away after 2 of 6 ticks",
+         "ended the splash it had started (exit code 143)"},
+        {"post refused", 0, 1, false, false, 3, "posting tick 1/6 to window 0x4d2000000001 failed (error 5)",
+         "ended the splash it had started (exit code 143)"},
+        {"cannot end", kNever, 0, false, true, 2, "appeared within 500 ms",
+         "could not end the splash it had started: Operation not permitted"},
+    };
+    for (const Case& c : cases) {
+        ScriptedHost host;
+        host.appearsAt = c.appearsAfter == kNever ? kNever : host.now + c.appearsAfter;
+        host.failFromPost = c.failFromPost;
+        host.goneWhenFailing = c.gone;
+        host.endFails = c.endFails;
+        Outcome outcome = run(parsed({"--wait", "500", "--interval", "10", "--launch", "./splash"}), host);
+        EXPECT_EQ(outcome.code, c.code) << c.what;
+        EXPECT_TRUE(outcome.complained(c.complaint)) << c.what;
+        EXPECT_TRUE(outcome.complained(c.ending)) << c.what;
+        EXPECT_EQ(host.endCalls, 1) << c.what;
+        int code = 0;
+        EXPECT_EQ(host.launched_exited(0, code), !c.endFails) << c.what << ": the splash is left running";
+    }
+}
+
+TEST(TickSenderRun, SplashNotLaunchedOrStillRunningAfterTheTicksIsLeftAlone) {
+    ScriptedHost found;
+    found.failFromPost = 2;
+    EXPECT_EQ(run(parsed({"--interval", "10"}), found).code, 3);
+    ScriptedHost missing;
+    missing.appearsAt = kNever;
+    EXPECT_EQ(run(parsed({"--wait", "100"}), missing).code, 2);
+    // Every tick was posted: a splash slow to close is the launcher's business, not a failure.
+    ScriptedHost slow;
+    Outcome outcome = run(parsed({"--interval", "10", "--wait", "100", "--launch", "./splash"}), slow);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(slow.posts.size(), 6u);
+    EXPECT_EQ(found.endCalls + missing.endCalls + slow.endCalls, 0);
 }
 
 TEST(TickSenderRun, Launch_SplashEndingEarlyIsReported) {

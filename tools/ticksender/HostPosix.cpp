@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <csignal>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -90,8 +92,32 @@ public:
         exitCode = code_;
         return true;
     }
+    bool end_launched(int& exitCode, std::string& error) override {
+        if (child_ <= 0) {
+            error = "no splash was started";
+            return false;
+        }
+        // Not yet waited for, the child keeps its process id, so the signals cannot reach anyone else.
+        // SIGTERM first, as a session ending would; what ignores it is killed.
+        if (!exited_ && kill(child_, SIGTERM) != 0) {
+            error = strerror(errno);
+            return false;
+        }
+        if (launched_exited(kTerminateWaitMs, exitCode))
+            return true;
+        if (kill(child_, SIGKILL) != 0) {
+            error = strerror(errno);
+            return false;
+        }
+        if (launched_exited(kTerminateWaitMs, exitCode))
+            return true;
+        error = "process " + std::to_string(child_) + " did not end";
+        return false;
+    }
 
 private:
+    static constexpr int kTerminateWaitMs = 5000;
+
     pid_t child_ = -1;
     int pidfd_ = -1;
     bool exited_ = false;

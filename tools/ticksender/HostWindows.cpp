@@ -64,8 +64,27 @@ public:
         exitCode = static_cast<int>(code);
         return true;
     }
+    bool end_launched(int& exitCode, std::string& error) override {
+        if (!process_) {
+            error = "no splash was started";
+            return false;
+        }
+        // Failing because the process has just ended on its own is no failure: the wait tells.
+        if (!TerminateProcess(process_, kTerminatedExitCode) &&
+            WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) {
+            error = "error " + std::to_string(GetLastError());
+            return false;
+        }
+        if (launched_exited(kTerminateWaitMs, exitCode))
+            return true;
+        error = "the process did not end";
+        return false;
+    }
 
 private:
+    static constexpr UINT kTerminatedExitCode = 1;
+    static constexpr int kTerminateWaitMs = 5000;
+
     HANDLE process_ = nullptr;
 };
 } // namespace

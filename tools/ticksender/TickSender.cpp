@@ -48,7 +48,9 @@ std::string usage_text() {
            "  --class NAME     window class to look for (default LoadingMainWnd)\n"
            "  --title TEXT     window title to look for (default Vorlank_879928494)\n"
            "  --launch PROGRAM start PROGRAM with the remaining arguments, tick it, wait for its end and\n"
-           "                   exit with its exit code\n"
+           "                   exit with its exit code; when its window does not appear within --wait or\n"
+           "                   posting fails, PROGRAM is ended (terminated and waited for) before the\n"
+           "                   tool exits\n"
            "  --help           show this text\n"
            "Exit codes: 0 done (or the launched splash's code), 2 no splash appeared, 3 posting failed,\n"
            "64 usage error.\n";
@@ -122,6 +124,18 @@ bool parse_options(const std::vector<std::string>& arguments, Options& options, 
 int run(const Options& options, Host& host, const std::function<void(const std::string&)>& say,
         const std::function<void(const std::string&)>& complain) {
     int exitCode = 0;
+    // A splash we started and then give up on must not stay behind without anyone to close it.
+    auto fail = [&](int code) {
+        if (!options.launch)
+            return code;
+        int endedCode = 0;
+        std::string error;
+        if (host.end_launched(endedCode, error))
+            complain("ended the splash it had started (exit code " + std::to_string(endedCode) + ")");
+        else
+            complain("could not end the splash it had started: " + error);
+        return code;
+    };
     if (options.launch) {
         std::string error;
         if (!host.launch(options.program, options.programArguments, error)) {
@@ -147,7 +161,7 @@ int run(const Options& options, Host& host, const std::function<void(const std::
         if (waited >= static_cast<uint64_t>(options.waitMs)) {
             complain("no splash window (" + splash_name(options) + ") appeared within " +
                      std::to_string(options.waitMs) + " ms");
-            return kNoSplash;
+            return fail(kNoSplash);
         }
         host.pause_ms(static_cast<int>(std::min<uint64_t>(kFindPollMs, options.waitMs - waited)));
     }
@@ -172,7 +186,7 @@ int run(const Options& options, Host& host, const std::function<void(const std::
                          " to window " + hex(window) + " failed (error " + std::to_string(error) + ")");
             if (options.launch && host.launched_exited(0, exitCode))
                 return exitCode;
-            return kPostFailed;
+            return fail(kPostFailed);
         }
         say("tick " + std::to_string(tick) + "/" + std::to_string(options.ticks) + " posted to window " +
             hex(window));

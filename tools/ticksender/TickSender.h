@@ -48,6 +48,9 @@ public:
                         std::string& error) = 0;
     // True with its exit code once the launched splash has ended; waits up to `ms` for it.
     virtual bool launched_exited(int ms, int& exitCode) = 0;
+    // Ends the launched splash and waits for it: true with its exit code once it has ended, false with
+    // the reason when it could not be ended.
+    virtual bool end_launched(int& exitCode, std::string& error) = 0;
 };
 
 // Runs the tool; informational lines go to `say`, failures to `complain`. Returns the exit code.
