@@ -256,9 +256,11 @@ Folder open_runtime_folder() {
     close(fd);
     if (inner < 0)
         return {};
-    if (judge(inner, created, shown) == Verdict::Use)
+    verdict = judge(inner, created, shown);
+    if (verdict == Verdict::Use)
         return Folder(inner, shown);
-    log_once("refusing " + shown + ": it must be a folder of this user that nobody else may enter");
+    if (verdict == Verdict::Shared) // not ours to change, and no deeper folder is tried
+        log_once("refusing " + shown + ": others may enter it");
     close(inner);
     return {};
 }

@@ -123,7 +123,9 @@ BOOL post_within_quota(Queue* q, const MSG& msg) {
 // System messages (below WM_USER) whose wParam or lParam is a pointer, which Windows refuses to post
 // (ERROR_MESSAGE_SYNC_ONLY): the memory could be gone by the time the message is taken, and in another
 // process the address means nothing. The standard controls' messages are included although this layer
-// has none of those controls, so that a post that fails on Windows fails here as well.
+// has none of those controls, so that a post that fails on Windows fails here as well. WM_NOTIFY is not
+// among them: Windows posts it like any number (its receivers must not trust it from outside, and the
+// cross-process channel refuses it).
 bool carries_pointer(UINT message, WPARAM wParam) {
     static constexpr UINT kPointerMessages[] = {
         0x0001, // WM_CREATE: CREATESTRUCT
@@ -139,7 +141,6 @@ bool carries_pointer(UINT message, WPARAM wParam) {
         0x0046, // WM_WINDOWPOSCHANGING: WINDOWPOS
         0x0047, // WM_WINDOWPOSCHANGED: WINDOWPOS
         0x004A, // WM_COPYDATA: COPYDATASTRUCT
-        0x004E, // WM_NOTIFY: NMHDR
         0x0053, // WM_HELP: HELPINFO
         0x007C, // WM_STYLECHANGING: STYLESTRUCT
         0x007D, // WM_STYLECHANGED: STYLESTRUCT

@@ -61,6 +61,24 @@ TEST_F(PostLimits, SystemMessagesCarryingPointersCannotBePosted) {
         {WM_NCCALCSIZE, FALSE, rectPointer},
         {WM_SIZING, 1 /* WMSZ_LEFT */, rectPointer},
         {WM_MOVING, 0, rectPointer},
+        {WM_SETTINGCHANGE, 0, pointer},
+        {0x001B /* WM_DEVMODECHANGE */, 0, pointer},
+        {WM_DRAWITEM, 0, rectPointer},
+        {WM_MEASUREITEM, 0, rectPointer},
+        {0x002D /* WM_DELETEITEM */, 0, rectPointer},
+        {0x0039 /* WM_COMPAREITEM */, 0, rectPointer},
+        {WM_HELP, 0, rectPointer},
+        {WM_GETDLGCODE, 0, rectPointer},
+        {0x00B0 /* EM_GETSEL */, 0, rectPointer},
+        {0x00C2 /* EM_REPLACESEL */, 0, pointer},
+        {0x0143 /* CB_ADDSTRING */, 0, pointer},
+        {0x0180 /* LB_ADDSTRING */, 0, pointer},
+        {0x0198 /* LB_GETITEMRECT */, 0, rectPointer},
+        {0x0213 /* WM_NEXTMENU */, 0, rectPointer},
+        {0x0219 /* WM_DEVICECHANGE */, 0x8000, rectPointer},
+        {0x0220 /* WM_MDICREATE */, 0, rectPointer},
+        {0x0229 /* WM_MDIGETACTIVE */, 0, rectPointer},
+        {0x030C /* WM_ASKCBFORMATNAME */, 2, pointer},
     };
     for (const Case& c : refused) {
         SetLastError(0xdeadbeef);
@@ -75,15 +93,34 @@ TEST_F(PostLimits, SystemMessagesCarryingPointersCannotBePosted) {
 
     // Plain numbers post, and so does anything from WM_USER up, whatever its parameters mean.
     Case posted[] = {
-        {WM_NULL, 1, 2},      {WM_TIMER, 12221, 0},  {WM_CLOSE, 0, 0},
-        {WM_KEYDOWN, 'A', 1}, {WM_USER, 0, pointer}, {WM_APP + 3, 0, pointer},
+        {WM_NULL, 1, 2},
+        {WM_TIMER, 12221, 0},
+        {WM_CLOSE, 0, 0},
+        {WM_KEYDOWN, 'A', 1},
+        // Its NMHDR pointer notwithstanding, Windows posts WM_NOTIFY like any number (the receiving side of
+        // the cross-process channel still refuses it).
+        {WM_NOTIFY, 0, rectPointer},
+        {WM_USER, 0, pointer},
+        {WM_APP + 3, 0, pointer},
     };
     for (const Case& c : posted)
         EXPECT_TRUE(PostMessageW(window_, c.message, c.wParam, c.lParam)) << std::hex << c.message;
     EXPECT_EQ(static_cast<int>(sizeof posted / sizeof posted[0]), drop_posted());
 }
 
+// Wine announces itself through an export of its ntdll that Windows does not have.
+bool running_on_wine() {
+#ifdef _WIN32
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
 TEST_F(PostLimits, QueueHoldsTenThousandPostedMessages) {
+    if (running_on_wine())
+        GTEST_SKIP() << "Wine does not limit posted messages; Windows stops at 10,000 (USERPostMessageLimit)";
     constexpr int kQuota = 10000;
     int accepted = 0;
     while (accepted < kQuota + 10 && PostMessageW(window_, WM_USER, accepted, 0))
