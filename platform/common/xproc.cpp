@@ -6,6 +6,8 @@
 #include "win32/kernel32_error.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -17,11 +19,27 @@ using namespace detail;
 
 namespace {
 
+// How many datagrams one drain reads at most: a flood of posts from outside then reaches the queue in
+// slices, and input, paints and timers get their turn between them.
+constexpr size_t kBatch = 64;
+
+struct Arrived {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
 struct State {
     std::mutex lock;
     int fd = -1;
-    std::string base; // "<folder>/<pid>.<start>" once published
+    Folder folder;    // held open from the first published window to the last withdrawn one
+    std::string base; // "<pid>.<start>" once published
     std::vector<WindowRecord> windows;
+    // Serialises drains, so that messages kept for a full queue keep their place in the order.
+    std::mutex drainLock;
+    std::vector<Arrived> pending; // read, not yet taken by their queue (under drainLock)
+    bool blocked = false;         // pending is not empty (under lock)
 };
 
 // After fork the child owns none of the parent's windows, and must neither answer on its socket nor
@@ -40,9 +58,7 @@ void forget_after_fork() {
     State& s = state();
     if (s.fd >= 0)
         close(s.fd);
-    s.windows.~vector();
-    s.base.~basic_string();
-    s.lock.~mutex();
+    s.~State();
     new (&s) State;
 }
 
@@ -62,28 +78,40 @@ bool text_matches(LPCWSTR wanted, const std::u16string& actual) {
     return equal_ignoring_case(std::u16string_view(wanted), actual);
 }
 
+// Only our own two files, through the folder we created them in, whatever its path names by now.
 void remove_files(State& s) {
-    if (s.base.empty())
+    if (s.base.empty() || !s.folder)
         return;
-    unlink((s.base + ".windows").c_str());
-    unlink((s.base + ".sock").c_str());
+    unlinkat(s.folder.fd(), (s.base + ".windows").c_str(), 0);
+    unlinkat(s.folder.fd(), (s.base + ".sock").c_str(), 0);
+}
+
+void close_channel(State& s) {
+    remove_files(s);
+    if (s.fd >= 0)
+        close(s.fd);
+    s.fd = -1;
+    s.base.clear();
+    s.folder = Folder();
+    s.blocked = false;
 }
 
 void write_entry(State& s) {
-    if (!write_file_atomically(s.base + ".windows", encode_windows(s.windows)))
-        log_once("cannot write " + s.base + ".windows");
+    if (!write_file_atomically(s.folder.fd(), s.base + ".windows", encode_windows(s.windows)))
+        log_once("cannot write " + s.folder.path() + "/" + s.base + ".windows");
 }
 
-// The live entry of the process that owns `window`, with its windows; false when it has none.
-bool remote_entry(HWND window, Entry& entry, std::vector<WindowRecord>& windows) {
+// The live entry of the process that owns `window`, with its windows, in the open `folder`; false when it
+// has none.
+bool remote_entry(HWND window, Folder& folder, Entry& entry, std::vector<WindowRecord>& windows) {
     DWORD pid = owner_pid_of(window);
     if (pid == 0 || pid > 0x7FFFFFFF || static_cast<pid_t>(pid) == getpid())
         return false;
-    std::string folder = runtime_directory();
-    if (folder.empty())
+    folder = open_runtime_folder();
+    if (!folder)
         return false;
-    for (const Entry& candidate : live_entries(folder, static_cast<pid_t>(pid))) {
-        if (read_windows_file(candidate.base + ".windows", windows)) {
+    for (const Entry& candidate : live_entries(folder.fd(), static_cast<pid_t>(pid))) {
+        if (read_windows_file(folder.fd(), candidate.base + ".windows", windows)) {
             entry = candidate;
             return true;
         }
@@ -99,15 +127,15 @@ void publish_window(HWND window, LPCWSTR className, LPCWSTR title) {
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.fd < 0) {
-        std::string folder = runtime_directory();
-        if (folder.empty())
+        Folder folder = open_runtime_folder();
+        if (!folder)
             return;
-        s.base = folder + "/" + std::to_string(getpid()) + "." + std::to_string(own_start_time());
-        s.fd = bind_socket(s.base + ".sock");
-        if (s.fd < 0) {
-            s.base.clear();
+        std::string base = std::to_string(getpid()) + "." + std::to_string(own_start_time());
+        s.fd = bind_socket(folder.fd(), base + ".sock");
+        if (s.fd < 0)
             return;
-        }
+        s.folder = std::move(folder);
+        s.base = std::move(base);
     }
     std::u16string classText = className ? std::u16string(className) : std::u16string();
     std::u16string titleText = title ? std::u16string(title) : std::u16string();
@@ -132,31 +160,24 @@ void withdraw_window(HWND window) {
         write_entry(s);
         return;
     }
-    remove_files(s);
-    close(s.fd);
-    s.fd = -1;
-    s.base.clear();
+    close_channel(s);
 }
 
 void withdraw_all() {
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    remove_files(s);
-    if (s.fd >= 0)
-        close(s.fd);
-    s.fd = -1;
-    s.base.clear();
+    close_channel(s);
     s.windows.clear();
 }
 
 HWND find_window(LPCWSTR className, LPCWSTR title, HWND after) {
-    std::string folder = runtime_directory();
-    if (folder.empty())
+    Folder folder = open_runtime_folder();
+    if (!folder)
         return nullptr;
     bool searching = after == nullptr;
-    for (const Entry& entry : live_entries(folder)) {
+    for (const Entry& entry : live_entries(folder.fd())) {
         std::vector<WindowRecord> windows;
-        if (!read_windows_file(entry.base + ".windows", windows))
+        if (!read_windows_file(folder.fd(), entry.base + ".windows", windows))
             continue;
         for (const WindowRecord& window : windows) {
             if (!searching) {
@@ -174,18 +195,20 @@ HWND find_window(LPCWSTR className, LPCWSTR title, HWND after) {
 }
 
 bool is_remote_window(HWND window) {
+    Folder folder;
     Entry entry;
     std::vector<WindowRecord> windows;
-    if (!remote_entry(window, entry, windows))
+    if (!remote_entry(window, folder, entry, windows))
         return false;
     return std::any_of(windows.begin(), windows.end(),
                        [&](const WindowRecord& r) { return r.window == handle_value(window); });
 }
 
 BOOL post_remote(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Folder folder;
     Entry entry;
     std::vector<WindowRecord> windows;
-    if (!remote_entry(window, entry, windows) ||
+    if (!remote_entry(window, folder, entry, windows) ||
         std::none_of(windows.begin(), windows.end(),
                      [&](const WindowRecord& r) { return r.window == handle_value(window); })) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -199,7 +222,7 @@ BOOL post_remote(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     datagram.message = message;
     datagram.wParam = wParam;
     datagram.lParam = lParam;
-    DWORD error = send_datagram(entry.base + ".sock", datagram);
+    DWORD error = send_datagram(folder.fd(), entry.base + ".sock", datagram);
     if (error != ERROR_SUCCESS) {
         SetLastError(error);
         return FALSE;
@@ -210,25 +233,43 @@ BOOL post_remote(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 int wait_descriptor() {
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    return s.fd;
+    return s.blocked ? -1 : s.fd;
 }
 
-void drain(const std::function<void(HWND, UINT, WPARAM, LPARAM)>& deliver) {
-    struct Arrived {
-        HWND window;
-        UINT message;
-        WPARAM wParam;
-        LPARAM lParam;
-    };
-    std::vector<Arrived> arrived;
+// What another process can send is numbers, never pointers into this process: every system message
+// (below WM_USER) that one of our windows, the default procedure or the engine could read as a pointer,
+// a handle or a command that ends the window (WM_NCDESTROY, WM_DESTROY, WM_QUIT, WM_CLOSE, ...) is
+// refused. Only those that mean nothing beyond their numbers pass:
+//   WM_NULL   does nothing; senders use it to see whether a window still answers.
+//   WM_TIMER  the countdown tick of the launcher (wParam is the tick's id). Its lParam names the timer
+//             procedure for DispatchMessageW, and no address from another process means anything here,
+//             so it is cleared on arrival (see drain).
+// Messages from WM_USER to 0xFFFF are the application's own and registered ones, which carry plain numbers
+// between processes on Windows too (nothing is marshalled for them); above 0xFFFF the numbers are reserved.
+bool safe_from_outside(UINT message) {
+    constexpr UINT kUser = 0x0400; // WM_USER
+    constexpr UINT kLast = 0xFFFF; // the last registered message
+    constexpr UINT kAllowed[] = {0x0000 /* WM_NULL */, 0x0113 /* WM_TIMER */};
+    if (message >= kUser)
+        return message <= kLast;
+    return std::find(std::begin(kAllowed), std::end(kAllowed), message) != std::end(kAllowed);
+}
+
+size_t drain(const std::function<bool(HWND, UINT, WPARAM, LPARAM)>& deliver) {
+    State& s = state();
+    std::lock_guard<std::mutex> serial(s.drainLock);
     {
-        State& s = state();
         std::lock_guard<std::mutex> guard(s.lock);
-        if (s.fd < 0)
-            return;
+        if (s.fd < 0) {
+            s.pending.clear(); // withdrawn meanwhile: nothing left to deliver to
+            s.blocked = false;
+            return 0;
+        }
         Datagram datagram;
         bool valid;
-        while (receive_datagram(s.fd, datagram, valid)) {
+        // Nothing more is read while earlier messages wait for room.
+        bool room = s.pending.empty();
+        while (room && s.pending.size() < kBatch && receive_datagram(s.fd, datagram, valid)) {
             if (!valid)
                 continue;
             bool ours = std::any_of(s.windows.begin(), s.windows.end(),
@@ -237,13 +278,29 @@ void drain(const std::function<void(HWND, UINT, WPARAM, LPARAM)>& deliver) {
                 log_dropped("for a window this process does not own");
                 continue;
             }
-            arrived.push_back({handle_of(datagram.window), datagram.message,
-                               static_cast<WPARAM>(datagram.wParam), static_cast<LPARAM>(datagram.lParam)});
+            if (!safe_from_outside(datagram.message)) {
+                log_dropped("a system message that is not safe to take from another process");
+                continue;
+            }
+            LPARAM lParam = static_cast<LPARAM>(datagram.lParam);
+            if (datagram.message == 0x0113) // WM_TIMER: never a timer procedure of ours
+                lParam = 0;
+            s.pending.push_back(
+                {handle_of(datagram.window), datagram.message, static_cast<WPARAM>(datagram.wParam), lParam});
         }
     }
     // Delivered outside the lock: the receiver may publish, withdraw or post in response.
-    for (const Arrived& a : arrived)
-        deliver(a.window, a.message, a.wParam, a.lParam);
+    size_t delivered = 0;
+    while (delivered < s.pending.size()) {
+        const Arrived& a = s.pending[delivered];
+        if (!deliver(a.window, a.message, a.wParam, a.lParam))
+            break;
+        ++delivered;
+    }
+    s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<std::ptrdiff_t>(delivered));
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.blocked = !s.pending.empty();
+    return delivered;
 }
 
 } // namespace skinwin32::xproc

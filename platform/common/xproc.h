@@ -7,6 +7,7 @@
 #pragma once
 #include "win32/types.h"
 
+#include <cstddef>
 #include <functional>
 
 namespace skinwin32::xproc {
@@ -31,11 +32,18 @@ bool is_remote_window(HWND window);
 // exist or its process cannot be reached. Never blocks for long.
 BOOL post_remote(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // A descriptor that becomes readable when messages from other processes are waiting; -1 when this process
-// has published no window yet.
+// has published no window yet, and while a message waits for room in its window's full queue (reading
+// then would only spin).
 int wait_descriptor();
-// Reads every waiting message and hands each, in arrival order, to `deliver` (on the calling thread).
-// Malformed, oversized or foreign datagrams are dropped and logged.
-void drain(const std::function<void(HWND, UINT, WPARAM, LPARAM)>& deliver);
+// Reads a bounded batch of waiting messages and hands each, in arrival order, to `deliver` (on the calling
+// thread), which returns false when the window's queue is full: that message and those after it are kept
+// and offered again on the next call, and meanwhile nothing more is read, so that senders find the socket
+// full and their posts fail with ERROR_NOT_ENOUGH_QUOTA. Malformed, oversized or foreign datagrams are
+// dropped and logged, and so are messages that are not safe to take from another process (see
+// safe_from_outside). Returns how many messages were delivered.
+size_t drain(const std::function<bool(HWND, UINT, WPARAM, LPARAM)>& deliver);
+// Whether a message with this number may come from another process, which can only give plain numbers.
+bool safe_from_outside(UINT message);
 
 // --- provided by the window directory, called by the process services ---
 

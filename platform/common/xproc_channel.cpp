@@ -15,8 +15,17 @@
 namespace skinwin32::xproc::detail {
 
 namespace {
-// How long a post may wait for room in a full receiving queue before it gives up.
+// How long a post may wait for room in a full receiving socket before it gives up. The socket stays
+// full while the receiving thread's queue is at its quota, as the receiver then stops reading.
 constexpr int kSendPatienceMs = 1000;
+
+// A path to `name` inside the open folder that does not walk the folder's own path again: the kernel
+// resolves /proc/self/fd/<fd> to the very folder the descriptor holds, so swapping the folder's path for a
+// link or another folder after it was opened changes nothing here. Without /proc (which the liveness
+// checks need as well) the directory is simply unusable.
+std::string path_through(int folder, const std::string& name) {
+    return "/proc/self/fd/" + std::to_string(folder) + "/" + name;
+}
 
 bool make_address(const std::string& path, sockaddr_un& address, socklen_t& length) {
     memset(&address, 0, sizeof address);
@@ -50,7 +59,8 @@ void log_dropped(const char* reason) {
     suppressed = 0;
 }
 
-int bind_socket(const std::string& path) {
+int bind_socket(int folder, const std::string& name) {
+    std::string path = path_through(folder, name);
     sockaddr_un address;
     socklen_t length;
     if (!make_address(path, address, length)) {
@@ -63,21 +73,21 @@ int bind_socket(const std::string& path) {
         return -1;
     }
     // The name carries our pid and start time, so whatever sits there is a leftover of this very process.
-    unlink(path.c_str());
+    unlinkat(folder, name.c_str(), 0);
     int on = 1;
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
-        log_once("cannot bind " + path + ": " + strerror(errno));
+        log_once("cannot bind " + name + ": " + strerror(errno));
         close(fd);
         return -1;
     }
     return fd;
 }
 
-DWORD send_datagram(const std::string& socketPath, const Datagram& datagram) {
+DWORD send_datagram(int folder, const std::string& name, const Datagram& datagram) {
     sockaddr_un address;
     socklen_t length;
-    if (!make_address(socketPath, address, length))
+    if (!make_address(path_through(folder, name), address, length))
         return ERROR_INVALID_WINDOW_HANDLE;
     int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -99,7 +109,7 @@ DWORD send_datagram(const std::string& socketPath, const Datagram& datagram) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
-                result = kErrorNotEnoughQuota;
+                result = ERROR_NOT_ENOUGH_QUOTA;
                 break;
             }
             pollfd waiter{fd, POLLOUT, 0};

@@ -23,11 +23,9 @@ namespace {
 constexpr size_t kMaxEntryFileSize = 1 << 20;
 constexpr const char* kHeader = "skinwin32-windows 1\n";
 
-std::string read_small_file(const char* path, size_t limit) {
+// Reads at most a little more than `limit` bytes from `fd` (which stays open).
+std::string read_small_file(int fd, size_t limit) {
     std::string text;
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return text;
     char buffer[4096];
     for (;;) {
         ssize_t n = read(fd, buffer, sizeof buffer);
@@ -39,6 +37,14 @@ std::string read_small_file(const char* path, size_t limit) {
         if (text.size() > limit)
             break;
     }
+    return text;
+}
+
+std::string read_small_file(const char* path, size_t limit) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return {};
+    std::string text = read_small_file(fd, limit);
     close(fd);
     return text;
 }
@@ -159,7 +165,66 @@ void log_once(const std::string& message) {
         fprintf(stderr, "skinwin32: window directory: %s\n", message.c_str());
 }
 
-std::string runtime_directory() {
+Folder& Folder::operator=(Folder&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+Folder::~Folder() {
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+namespace {
+
+enum class Verdict { Use, Shared, Refuse };
+
+// Creates `name` inside `parent` (AT_FDCWD: a path) if it does not exist and opens it without following
+// a link. `created` tells whether this call made it.
+int make_and_open(int parent, const std::string& name, const std::string& shown, bool& created) {
+    created = mkdirat(parent, name.c_str(), 0700) == 0;
+    if (!created && errno != EEXIST) {
+        log_once("cannot create " + shown + ": " + strerror(errno));
+        return -1;
+    }
+    int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        log_once("refusing " + shown + ": not a folder, or a link (" + strerror(errno) + ")");
+    return fd;
+}
+
+// What may be done with an opened folder. One we just made is ours to set to 0700 (the umask may have
+// taken more); any other one is never changed.
+Verdict judge(int fd, bool created, const std::string& shown) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        log_once("refusing " + shown + ": not a folder");
+        return Verdict::Refuse;
+    }
+    if (created) {
+        if (info.st_uid == geteuid() && fchmod(fd, 0700) == 0)
+            return Verdict::Use;
+        log_once("refusing " + shown + ": its mode cannot be set to 0700");
+        return Verdict::Refuse;
+    }
+    bool ours = info.st_uid == geteuid();
+    if (ours && (info.st_mode & 077) == 0)
+        return Verdict::Use;
+    if (ours || info.st_uid == 0)
+        return Verdict::Shared;
+    log_once("refusing " + shown + ": it belongs to another user");
+    return Verdict::Refuse;
+}
+
+} // namespace
+
+Folder open_runtime_folder() {
     std::string folder;
     const char* own = getenv("SKINWIN32_RUNTIME_DIR");
     const char* xdg = getenv("XDG_RUNTIME_DIR");
@@ -172,27 +237,32 @@ std::string runtime_directory() {
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
 
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        log_once("cannot create " + folder + ": " + strerror(errno));
+    bool created = false;
+    int fd = make_and_open(AT_FDCWD, folder, folder, created);
+    if (fd < 0)
+        return {};
+    Verdict verdict = judge(fd, created, folder);
+    if (verdict == Verdict::Use)
+        return Folder(fd, folder);
+    if (verdict == Verdict::Refuse) {
+        close(fd);
         return {};
     }
-    // Checked through a descriptor opened without following links, so the folder we vouch for is the one
-    // we looked at; others cannot swap anything inside a 0700 folder afterwards.
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        log_once("cannot use " + folder + " (not a folder of its own, or a link): " + strerror(errno));
-        return {};
-    }
-    struct stat info {};
-    bool usable = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid();
-    if (!usable) {
-        log_once("refusing " + folder + ": it is not owned by this user");
-    } else if ((info.st_mode & 077) != 0 && fchmod(fd, 0700) != 0) {
-        log_once("refusing " + folder + ": others may enter it and its mode cannot be tightened");
-        usable = false;
-    }
+    // Others may enter the folder: a private folder of ours inside it, made and checked through the
+    // descriptor, so that nothing can be swapped in between. The folder itself stays as it is.
+    std::string name = "skinwin32-" + std::to_string(geteuid());
+    std::string shown = folder + "/" + name;
+    int inner = make_and_open(fd, name, shown, created);
     close(fd);
-    return usable ? folder : std::string();
+    if (inner < 0)
+        return {};
+    verdict = judge(inner, created, shown);
+    if (verdict == Verdict::Use)
+        return Folder(inner, shown);
+    if (verdict == Verdict::Shared) // not ours to change, and no deeper folder is tried
+        log_once("refusing " + shown + ": others may enter it");
+    close(inner);
+    return {};
 }
 
 uint64_t process_start_time(pid_t pid) {
@@ -213,11 +283,20 @@ uint64_t own_start_time() {
     return cached.load();
 }
 
-std::vector<Entry> live_entries(const std::string& folder, pid_t onlyPid) {
+std::vector<Entry> live_entries(int folder, pid_t onlyPid) {
     std::vector<Entry> entries;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
+    int listing = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (listing < 0)
         return entries;
+    // A fresh descriptor has its own read position, so every listing starts at the beginning.
+    int fresh = openat(listing, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(listing);
+    DIR* dir = fresh >= 0 ? fdopendir(fresh) : nullptr;
+    if (!dir) {
+        if (fresh >= 0)
+            close(fresh);
+        return entries;
+    }
     pid_t self = getpid();
     while (dirent* item = readdir(dir)) {
         pid_t pid;
@@ -230,11 +309,14 @@ std::vector<Entry> live_entries(const std::string& folder, pid_t onlyPid) {
         if (pid == self && start == own_start_time())
             continue;
         if (!alive(pid, start)) {
-            unlinkat(dirfd(dir), item->d_name, 0);
+            struct stat info {};
+            if (fstatat(folder, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_uid == geteuid() &&
+                (S_ISREG(info.st_mode) || S_ISSOCK(info.st_mode)))
+                unlinkat(folder, item->d_name, 0);
             continue;
         }
         if (suffix == "windows" && pid != self)
-            entries.push_back({pid, start, folder + "/" + std::to_string(pid) + "." + std::to_string(start)});
+            entries.push_back({pid, start, std::to_string(pid) + "." + std::to_string(start)});
     }
     closedir(dir);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.pid < b.pid; });
@@ -284,9 +366,9 @@ bool decode_windows(const std::string& text, std::vector<WindowRecord>& windows)
     return true;
 }
 
-bool write_file_atomically(const std::string& path, const std::string& contents) {
-    std::string temporary = path + ".tmp";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+bool write_file_atomically(int folder, const std::string& name, const std::string& contents) {
+    std::string temporary = name + ".tmp";
+    int fd = openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     size_t done = 0;
@@ -300,22 +382,26 @@ bool write_file_atomically(const std::string& path, const std::string& contents)
     }
     bool ok = close(fd) == 0 && done == contents.size();
     if (ok)
-        ok = rename(temporary.c_str(), path.c_str()) == 0;
+        ok = renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
     if (!ok)
-        unlink(temporary.c_str());
+        unlinkat(folder, temporary.c_str(), 0);
     return ok;
 }
 
-bool read_windows_file(const std::string& path, std::vector<WindowRecord>& windows) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
-        static_cast<size_t>(info.st_size) > kMaxEntryFileSize)
+bool read_windows_file(int folder, const std::string& name, std::vector<WindowRecord>& windows) {
+    // Non-blocking, so that a FIFO planted under an entry's name cannot hold the opener.
+    int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    std::string text = read_small_file(path.c_str(), kMaxEntryFileSize);
-    if (text.size() > kMaxEntryFileSize)
+    struct stat info {};
+    bool usable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+                  static_cast<size_t>(info.st_size) <= kMaxEntryFileSize;
+    std::string text = usable ? read_small_file(fd, kMaxEntryFileSize) : std::string();
+    close(fd);
+    if (!usable || text.size() > kMaxEntryFileSize)
         return false;
     if (!decode_windows(text, windows)) {
-        log_once("ignoring malformed entry " + path);
+        log_once("ignoring malformed entry " + name);
         return false;
     }
     return true;

@@ -1,11 +1,16 @@
 // Message queues: one per thread. Sent messages run at once (or, from another thread, wait for the
-// owner); posted messages queue. Retrieval follows Windows' order: messages sent from other threads,
-// then posted messages, then input, then WM_QUIT, then WM_PAINT, then WM_TIMER. A thread with nothing to
-// do sleeps in poll() on the display, the cross-process directory and its own wake descriptor.
+// owner); posted messages queue, up to the quota. Retrieval follows Windows' order: messages sent from
+// other threads, then posted messages, then input, then WM_QUIT, then WM_PAINT, then WM_TIMER. Messages
+// posted by other processes are read in bounded batches: the next batch only once this thread has taken
+// the last one and its paints and timers have had a turn, so that a flood from outside can neither starve
+// the window nor fill its memory. A thread with nothing to do sleeps in poll() on the display, the
+// cross-process directory and its own wake descriptor.
 #include "platform/common/xproc.h"
 #include "user32_private.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <map>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -96,22 +101,127 @@ HWND find_paint_window(HWND filter, DWORD thread) {
     return nullptr;
 }
 
-void deliver_remote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+bool queue_full(const Queue* q) {
+    return q->posted.size() + q->outside.size() >= kPostedQuota;
+}
+
+// Appends to the window's queue unless it holds its quota already (then FALSE with the Windows error).
+BOOL post_within_quota(Queue* q, const MSG& msg) {
+    {
+        std::lock_guard<std::mutex> g(q->lock);
+        if (queue_full(q)) {
+            SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+            return FALSE;
+        }
+        q->posted.push_back(msg);
+    }
+    if (q != current_queue())
+        wake_queue(q);
+    return TRUE;
+}
+
+// System messages (below WM_USER) whose wParam or lParam is a pointer, which Windows refuses to post
+// (ERROR_MESSAGE_SYNC_ONLY): the memory could be gone by the time the message is taken, and in another
+// process the address means nothing. The standard controls' messages are included although this layer
+// has none of those controls, so that a post that fails on Windows fails here as well. WM_NOTIFY is not
+// among them: Windows posts it like any number (its receivers must not trust it from outside, and the
+// cross-process channel refuses it).
+bool carries_pointer(UINT message, WPARAM wParam) {
+    static constexpr UINT kPointerMessages[] = {
+        0x0001, // WM_CREATE: CREATESTRUCT
+        0x000C, // WM_SETTEXT: text
+        0x000D, // WM_GETTEXT: buffer
+        0x001A, // WM_SETTINGCHANGE / WM_WININICHANGE: section name
+        0x001B, // WM_DEVMODECHANGE: device name
+        0x0024, // WM_GETMINMAXINFO: MINMAXINFO
+        0x002B, // WM_DRAWITEM: DRAWITEMSTRUCT
+        0x002C, // WM_MEASUREITEM: MEASUREITEMSTRUCT
+        0x002D, // WM_DELETEITEM: DELETEITEMSTRUCT
+        0x0039, // WM_COMPAREITEM: COMPAREITEMSTRUCT
+        0x0046, // WM_WINDOWPOSCHANGING: WINDOWPOS
+        0x0047, // WM_WINDOWPOSCHANGED: WINDOWPOS
+        0x004A, // WM_COPYDATA: COPYDATASTRUCT
+        0x0053, // WM_HELP: HELPINFO
+        0x007C, // WM_STYLECHANGING: STYLESTRUCT
+        0x007D, // WM_STYLECHANGED: STYLESTRUCT
+        0x0081, // WM_NCCREATE: CREATESTRUCT
+        0x0083, // WM_NCCALCSIZE: RECT or NCCALCSIZE_PARAMS
+        0x0087, // WM_GETDLGCODE: MSG
+        0x00B0, // EM_GETSEL: two DWORDs
+        0x00B2, // EM_GETRECT
+        0x00B3, // EM_SETRECT
+        0x00B4, // EM_SETRECTNP
+        0x00C2, // EM_REPLACESEL
+        0x00C4, // EM_GETLINE
+        0x00CB, // EM_SETTABSTOPS
+        0x0140, // CB_GETEDITSEL
+        0x0143, // CB_ADDSTRING
+        0x0145, // CB_DIR
+        0x0148, // CB_GETLBTEXT
+        0x014A, // CB_INSERTSTRING
+        0x014C, // CB_FINDSTRING
+        0x014D, // CB_SELECTSTRING
+        0x0152, // CB_GETDROPPEDCONTROLRECT
+        0x0158, // CB_FINDSTRINGEXACT
+        0x0180, // LB_ADDSTRING
+        0x0181, // LB_INSERTSTRING
+        0x0189, // LB_GETTEXT
+        0x018C, // LB_SELECTSTRING
+        0x018D, // LB_DIR
+        0x018F, // LB_FINDSTRING
+        0x0191, // LB_GETSELITEMS
+        0x0192, // LB_SETTABSTOPS
+        0x0196, // LB_ADDFILE
+        0x0198, // LB_GETITEMRECT
+        0x01A2, // LB_FINDSTRINGEXACT
+        0x0213, // WM_NEXTMENU: MDINEXTMENU
+        0x0214, // WM_SIZING: RECT
+        0x0216, // WM_MOVING: RECT
+        0x0220, // WM_MDICREATE: MDICREATESTRUCT
+        0x0229, // WM_MDIGETACTIVE: BOOL
+        0x030C, // WM_ASKCBFORMATNAME: buffer
+    };
+    constexpr UINT kDeviceChange = 0x0219; // WM_DEVICECHANGE: a DEV_BROADCAST_HDR for events 0x8000 and up
+    if (message == kDeviceChange)
+        return (wParam & 0x8000) != 0;
+    return std::find(std::begin(kPointerMessages), std::end(kPointerMessages), message) !=
+           std::end(kPointerMessages);
+}
+
+// Messages from other processes (already checked by the directory: plain numbers only) join the owner
+// thread's queue; false when it holds its quota, so that the directory keeps them and reads no more.
+bool deliver_remote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = get_window(hwnd);
     if (!w)
-        return;
+        return true; // gone meanwhile: dropped
     MSG msg{hwnd, message, wParam, lParam, message_time_now(), cursor_pos()};
-    std::lock_guard<std::mutex> g(w->queue->lock);
-    w->queue->posted.push_back(msg);
+    {
+        std::lock_guard<std::mutex> g(w->queue->lock);
+        if (queue_full(w->queue))
+            return false;
+        w->queue->outside.push_back(msg);
+    }
     if (w->queue != current_queue())
         wake_queue(w->queue);
+    return true;
 }
 
 void pump_sources() {
     if (const backend::Driver* d = driver())
         d->pump(input_event);
-    xproc::drain(deliver_remote);
     input_tick();
+}
+
+// The next message from outside that passes the filter; the flag notes when a batch is used up.
+bool take_outside(Queue* q, HWND filter, UINT minMsg, UINT maxMsg, bool remove, MSG* out) {
+    std::lock_guard<std::mutex> g(q->lock);
+    if (!take_from(q->outside, filter, minMsg, maxMsg, remove, out))
+        return false;
+    if (q->outside.empty() && remove)
+        q->othersTurn = true;
+    q->lastTime = out->time;
+    q->lastPos = out->pt;
+    return true;
 }
 } // namespace
 
@@ -226,6 +336,7 @@ bool peek_internal(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, UINT flags) 
     free_graveyard();
     pump_sources();
     process_cross_sends(q);
+    bool outsideEmpty;
     {
         std::lock_guard<std::mutex> g(q->lock);
         if (take_from(q->posted, filter, minMsg, maxMsg, remove, msg) ||
@@ -234,7 +345,13 @@ bool peek_internal(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, UINT flags) 
             q->lastPos = msg->pt;
             return true;
         }
+        outsideEmpty = q->outside.empty();
     }
+    // The next batch from outside is read only once the last one is used up and the others had a turn.
+    if (outsideEmpty && !q->othersTurn)
+        xproc::drain(deliver_remote);
+    if (take_outside(q, filter, minMsg, maxMsg, remove, msg))
+        return true;
     if (q->quit && in_range(WM_QUIT, minMsg, maxMsg)) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q->quitCode), 0, message_time_now(), cursor_pos()};
         if (remove)
@@ -244,10 +361,21 @@ bool peek_internal(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, UINT flags) 
     if (in_range(WM_PAINT, minMsg, maxMsg))
         if (HWND h = find_paint_window(filter, q->threadId)) {
             *msg = MSG{h, WM_PAINT, 0, 0, message_time_now(), cursor_pos()};
+            if (remove)
+                q->othersTurn = false;
             return true;
         }
-    if (timers_take(q, filter, minMsg, maxMsg, remove, msg))
+    if (timers_take(q, filter, minMsg, maxMsg, remove, msg)) {
+        if (remove)
+            q->othersTurn = false;
         return true;
+    }
+    // Nothing else is waiting: the others had their turn.
+    if (q->othersTurn) {
+        q->othersTurn = false;
+        if (xproc::drain(deliver_remote) > 0 && take_outside(q, filter, minMsg, maxMsg, remove, msg))
+            return true;
+    }
     return false;
 }
 
@@ -259,7 +387,14 @@ void wait_for_queue(Queue* q, int64_t timeoutMs) {
     if (const backend::Driver* d = driver())
         if (int fd = d->poll_fd(); fd >= 0)
             fds[n++] = pollfd{fd, POLLIN, 0};
-    if (int fd = xproc::wait_descriptor(); fd >= 0)
+    bool readsOutside;
+    {
+        // While messages from outside wait here (for a caller whose filter takes them), reading more would
+        // not happen: waking for them would only spin.
+        std::lock_guard<std::mutex> g(q->lock);
+        readsOutside = q->outside.empty();
+    }
+    if (int fd = xproc::wait_descriptor(); fd >= 0 && readsOutside)
         fds[n++] = pollfd{fd, POLLIN, 0};
     int64_t due = timers_next_due(q, q->timerCheckTime);
     int64_t hover = input_next_due();
@@ -293,12 +428,13 @@ LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!hwnd) {
-        Queue* q = current_queue();
-        std::lock_guard<std::mutex> g(q->lock);
-        q->posted.push_back(MSG{nullptr, message, wParam, lParam, message_time_now(), cursor_pos()});
-        return TRUE;
+    if (carries_pointer(message, wParam)) {
+        SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+        return FALSE;
     }
+    if (!hwnd)
+        return post_within_quota(current_queue(),
+                                 MSG{nullptr, message, wParam, lParam, message_time_now(), cursor_pos()});
     if (hwnd == HWND_BROADCAST) {
         USER_FIXME_ONCE("PostMessageW to HWND_BROADCAST reaches only this process's top-level windows");
         for (HWND top : top_level_windows())
@@ -312,28 +448,20 @@ BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    Queue* q = w->queue;
-    {
-        std::lock_guard<std::mutex> g(q->lock);
-        q->posted.push_back(MSG{hwnd, message, wParam, lParam, message_time_now(), cursor_pos()});
-    }
-    if (q != current_queue())
-        wake_queue(q);
-    return TRUE;
+    return post_within_quota(w->queue, MSG{hwnd, message, wParam, lParam, message_time_now(), cursor_pos()});
 }
 
 BOOL WINAPI PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (carries_pointer(message, wParam)) {
+        SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+        return FALSE;
+    }
     Queue* q = queue_of_thread(threadId);
     if (!q) {
         SetLastError(1444);
         return FALSE;
     }
-    {
-        std::lock_guard<std::mutex> g(q->lock);
-        q->posted.push_back(MSG{nullptr, message, wParam, lParam, message_time_now(), cursor_pos()});
-    }
-    wake_queue(q);
-    return TRUE;
+    return post_within_quota(q, MSG{nullptr, message, wParam, lParam, message_time_now(), cursor_pos()});
 }
 
 BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT minMsg, UINT maxMsg, UINT flags) {
@@ -386,7 +514,9 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
     }
     if (msg->message == WM_TIMER && msg->lParam && timer_proc_is_live(current_queue(), msg)) {
         // The TIMERPROC runs instead of the window procedure; only one this thread's timers really carry,
-        // so a posted WM_TIMER with a made-up lParam cannot jump anywhere.
+        // so a posted WM_TIMER with a made-up lParam cannot jump anywhere. One from another process never
+        // gets here with an lParam at all: the directory clears it on arrival, as no address from outside
+        // names a procedure of ours.
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
         Queue* q = current_queue();
         q->procDepth++;
@@ -472,7 +602,7 @@ DWORD WINAPI GetQueueStatus(UINT flags) {
     DWORD status = 0;
     {
         std::lock_guard<std::mutex> g(q->lock);
-        if (!q->posted.empty())
+        if (!q->posted.empty() || !q->outside.empty())
             status |= QS_POSTMESSAGE;
         for (const MSG& m : q->input)
             status |= m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST        ? QS_KEY

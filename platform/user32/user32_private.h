@@ -111,11 +111,17 @@ struct CrossSend {
     bool done = false;
 };
 
+// How many posted messages a thread's queue holds at most, as on Windows (its default
+// USERPostMessageLimit); posting more fails with ERROR_NOT_ENOUGH_QUOTA.
+constexpr size_t kPostedQuota = 10000;
+
 struct Queue {
     DWORD threadId = 0;
     std::mutex lock;
     std::condition_variable sendDone;
     std::deque<MSG> posted;
+    // Posted by other processes: one bounded batch at a time (see peek_internal). Counts towards the quota.
+    std::deque<MSG> outside;
     std::deque<MSG> input;
     std::deque<CrossSend*> sends;
     int wakeFd = -1;
@@ -124,6 +130,7 @@ struct Queue {
     int quitCode = 0;
     std::vector<Timer> timers;
     int64_t timerCheckTime = -1; // when the timers were last offered to a caller
+    bool othersTurn = false;     // a batch from outside was used up: paints and timers come before the next
     DWORD lastTime = 0;
     POINT lastPos{0, 0};
     int sendDepth = 0; // >0 while a procedure runs for a SendMessageW from another thread

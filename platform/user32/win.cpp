@@ -77,6 +77,8 @@ void free_window(HWND hwnd) {
         std::lock_guard<std::mutex> g(q->lock);
         for (auto it = q->posted.begin(); it != q->posted.end();)
             it = it->hwnd == hwnd ? q->posted.erase(it) : it + 1;
+        for (auto it = q->outside.begin(); it != q->outside.end();)
+            it = it->hwnd == hwnd ? q->outside.erase(it) : it + 1;
         for (auto it = q->input.begin(); it != q->input.end();)
             it = it->hwnd == hwnd ? q->input.erase(it) : it + 1;
     }

@@ -2,23 +2,29 @@
 // records what reaches it; the test process finds it and posts to it.
 #include "platform/common/xproc.h"
 #include "platform/common/xproc_private.h"
-#include "win32/kernel32.h"
+#include "win32/win32.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -46,6 +52,15 @@ HWND window_of(pid_t pid, uint32_t serial) {
 bool wait_readable(int fd, int ms) {
     pollfd waiter{fd, POLLIN, 0};
     return poll(&waiter, 1, ms) == 1;
+}
+
+// Writes an entry file the way the directory does, through a descriptor of the folder.
+bool write_file_in(const std::string& folder, const std::string& name, const std::string& contents) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool written = fd >= 0 && xproc::detail::write_file_atomically(fd, name, contents);
+    if (fd >= 0)
+        close(fd);
+    return written;
 }
 
 std::vector<std::string> folder_names(const std::string& folder) {
@@ -136,6 +151,7 @@ private:
                     done = true;
                 else
                     received.push_back({reinterpret_cast<uintptr_t>(window), message, wParam, lParam});
+                return true;
             });
         }
         for (const Received& r : received)
@@ -202,6 +218,7 @@ protected:
             xproc::drain([&](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                 received.push_back({reinterpret_cast<uintptr_t>(window), message, wParam, lParam});
                 seen = seen || message == marker;
+                return true;
             });
         }
         return received;
@@ -260,14 +277,16 @@ TEST_F(XprocTest, PostedMessagesArriveInOrderWithTheirParameters) {
 
     // More than a receiving queue holds at once, so posting also has to wait for room.
     constexpr int kCount = 200;
+    // An application message: both parameters travel as they are (a WM_TIMER's lParam would not).
+    constexpr UINT kMessage = WM_APP + 13;
     for (int i = 0; i < kCount; ++i)
-        ASSERT_TRUE(xproc::post_remote(target, 0x0113, 12221 + i, -i))
+        ASSERT_TRUE(xproc::post_remote(target, kMessage, 12221 + i, -i))
             << "post " << i << " error " << GetLastError();
     std::vector<Received> received = owner.report(1);
     ASSERT_EQ(received.size(), static_cast<size_t>(kCount));
     for (int i = 0; i < kCount; ++i) {
         EXPECT_EQ(received[i].window, reinterpret_cast<uintptr_t>(target));
-        EXPECT_EQ(received[i].message, 0x0113u);
+        EXPECT_EQ(received[i].message, kMessage);
         EXPECT_EQ(received[i].wParam, static_cast<WPARAM>(12221 + i));
         EXPECT_EQ(received[i].lParam, static_cast<LPARAM>(-i));
     }
@@ -295,12 +314,11 @@ TEST_F(XprocTest, EntryOfAReusedPidIsStaleByItsStartTime) {
     for (pid_t pid : {getppid(), getpid()}) {
         uint64_t start = xproc::detail::process_start_time(pid);
         ASSERT_NE(start, 0u);
-        std::string base = folder_ + "/" + std::to_string(pid) + "." + std::to_string(start + 1);
+        std::string base = std::to_string(pid) + "." + std::to_string(start + 1);
         std::vector<xproc::detail::WindowRecord> windows = {
             {reinterpret_cast<uintptr_t>(window_of(pid, 1)), kClass, kTitle}};
-        ASSERT_TRUE(
-            xproc::detail::write_file_atomically(base + ".windows", xproc::detail::encode_windows(windows)));
-        close(open((base + ".sock").c_str(), O_CREAT | O_WRONLY, 0600));
+        ASSERT_TRUE(write_file_in(folder_, base + ".windows", xproc::detail::encode_windows(windows)));
+        close(open((folder_ + "/" + base + ".sock").c_str(), O_CREAT | O_WRONLY, 0600));
     }
     EXPECT_EQ(xproc::find_window(kClass, kTitle, nullptr), nullptr);
     EXPECT_FALSE(xproc::is_remote_window(window_of(getppid(), 1)));
@@ -413,7 +431,7 @@ TEST_F(XprocTest, RuntimeFolderThatIsALinkOrTooOpenIsHandledSafely) {
     EXPECT_TRUE(folder_names(real).empty());
     EXPECT_EQ(xproc::find_window(kClass, kTitle, nullptr), nullptr);
 
-    // A folder of ours that others may enter is tightened before use.
+    // A folder of ours that others may enter is left as it is; a private folder inside it is used.
     std::string open = root_ + "/open";
     ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
     ASSERT_EQ(chmod(open.c_str(), 0777), 0);
@@ -422,24 +440,43 @@ TEST_F(XprocTest, RuntimeFolderThatIsALinkOrTooOpenIsHandledSafely) {
     EXPECT_GE(xproc::wait_descriptor(), 0);
     struct stat info {};
     ASSERT_EQ(stat(open.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_mode & 0777, 0777u);
+    EXPECT_EQ(folder_names(open), std::vector<std::string>{"skinwin32-" + std::to_string(geteuid())});
+    xproc::withdraw_all();
+
+    // A folder we create is ours to set to 0700, whatever the umask left of it.
+    std::string made = root_ + "/made";
+    mode_t old = umask(0277);
+    setenv("SKINWIN32_RUNTIME_DIR", made.c_str(), 1);
+    xproc::publish_window(window_of(getpid(), 1), kClass, kTitle);
+    umask(old);
+    EXPECT_GE(xproc::wait_descriptor(), 0);
+    ASSERT_EQ(stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
     xproc::withdraw_all();
 
     if (geteuid() == 0) {
-        std::string foreign = root_ + "/foreign";
-        ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
-        ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
-        setenv("SKINWIN32_RUNTIME_DIR", foreign.c_str(), 1);
-        xproc::publish_window(window_of(getpid(), 1), kClass, kTitle);
-        EXPECT_EQ(xproc::wait_descriptor(), -1);
+        // Folders of another user are refused, shared or not, and stay as they are.
+        for (mode_t mode : {0700, 01777}) {
+            std::string foreign = root_ + "/foreign" + std::to_string(mode);
+            ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
+            ASSERT_EQ(chmod(foreign.c_str(), mode), 0);
+            ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+            setenv("SKINWIN32_RUNTIME_DIR", foreign.c_str(), 1);
+            xproc::publish_window(window_of(getpid(), 1), kClass, kTitle);
+            EXPECT_EQ(xproc::wait_descriptor(), -1) << std::oct << mode;
+            EXPECT_TRUE(folder_names(foreign).empty()) << std::oct << mode;
+            ASSERT_EQ(stat(foreign.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, mode);
+        }
     }
 }
 
 TEST_F(XprocTest, MalformedEntryFilesOfLiveProcessesAreIgnored) {
     WindowOwner owner({{1, kClass, kTitle}});
     ASSERT_TRUE(owner.ready());
-    std::string base = folder_ + "/" + std::to_string(getppid()) + "." +
-                       std::to_string(xproc::detail::process_start_time(getppid()));
+    std::string base =
+        std::to_string(getppid()) + "." + std::to_string(xproc::detail::process_start_time(getppid()));
     const char* texts[] = {
         "",
         "not an entry\n",
@@ -452,10 +489,399 @@ TEST_F(XprocTest, MalformedEntryFilesOfLiveProcessesAreIgnored) {
         "skinwin32-windows 1\n1\tLoadingMainWnd\tVorlank_879928494\n",
     };
     for (const char* text : texts) {
-        ASSERT_TRUE(xproc::detail::write_file_atomically(base + ".windows", text));
+        ASSERT_TRUE(write_file_in(folder_, base + ".windows", text));
         EXPECT_EQ(xproc::find_window(kClass, kTitle, nullptr), owner.window(1)) << text;
         EXPECT_EQ(xproc::find_window(kClass, kTitle, owner.window(1)), nullptr) << text;
     }
+}
+
+std::string read_text(const std::string& path) {
+    std::string text;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        char buffer[256];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        fclose(f);
+    }
+    return text;
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+std::string own_entry_base() {
+    return std::to_string(getpid()) + "." + std::to_string(xproc::detail::process_start_time(getpid()));
+}
+
+TEST_F(XprocTest, UnsafeSystemMessagesFromOutsideAreDropped) {
+    HWND mine = window_of(getpid(), 1);
+    xproc::publish_window(mine, kClass, kTitle);
+    int fd = connect_to(own_socket());
+    ASSERT_GE(fd, 0);
+    constexpr int64_t kForged = 0x4141414141;
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        int64_t lParam;
+        bool arrives;
+        int64_t lParamAfter; // what arrives of lParam
+    } cases[] = {
+        {WM_SETTEXT, 0, kForged, false, 0},
+        {WM_GETTEXT, 64, kForged, false, 0},
+        {WM_NCCREATE, 0, kForged, false, 0},
+        {WM_CREATE, 0, kForged, false, 0},
+        {WM_WINDOWPOSCHANGING, 0, kForged, false, 0},
+        {WM_WINDOWPOSCHANGED, 0, kForged, false, 0},
+        {WM_GETMINMAXINFO, 0, kForged, false, 0},
+        {WM_NCCALCSIZE, 1, kForged, false, 0},
+        {WM_NOTIFY, 1, kForged, false, 0},
+        {WM_NCDESTROY, 0, 0, false, 0},
+        {WM_DESTROY, 0, 0, false, 0},
+        {WM_QUIT, 0, 0, false, 0},
+        {WM_CLOSE, 0, 0, false, 0},
+        {WM_PAINT, 0, 0, false, 0},
+        {WM_ERASEBKGND, kForged, 0, false, 0},
+        {WM_COMMAND, 1, kForged, false, 0},
+        {WM_SYSCOMMAND, 0xF060, 0, false, 0},
+        {0x10000, 0, 0, false, 0}, // beyond any message number an application may use
+        {WM_NULL, 3, 4, true, 4},
+        // The countdown tick; whatever lParam says, it names no procedure of this process.
+        {WM_TIMER, 12221, kForged, true, 0},
+        {WM_USER + 5, 6, kForged, true, kForged},
+        {0xC123, 7, 8, true, 8},
+    };
+    for (const Case& c : cases) {
+        Datagram d = valid_datagram(mine, c.message, c.wParam);
+        d.lParam = c.lParam;
+        ASSERT_EQ(send(fd, &d, sizeof d, 0), static_cast<ssize_t>(sizeof d)) << c.message;
+        // The receiving queue is short: take what arrived before sending more.
+        std::vector<Received> received;
+        while (wait_readable(xproc::wait_descriptor(), 0))
+            xproc::drain([&](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+                received.push_back({reinterpret_cast<uintptr_t>(window), message, wParam, lParam});
+                return true;
+            });
+        if (!c.arrives) {
+            EXPECT_TRUE(received.empty()) << std::hex << c.message;
+            continue;
+        }
+        ASSERT_EQ(received.size(), 1u) << std::hex << c.message;
+        EXPECT_EQ(received[0].message, c.message);
+        EXPECT_EQ(received[0].wParam, c.wParam);
+        EXPECT_EQ(received[0].lParam, static_cast<LPARAM>(c.lParamAfter)) << std::hex << c.message;
+    }
+    close(fd);
+}
+
+// --- through the message queue of a real window ---
+
+int g_forgedTimerProcCalls = 0;
+void CALLBACK forged_timer_proc(HWND, UINT, UINT_PTR, DWORD) {
+    ++g_forgedTimerProcCalls;
+}
+
+struct WindowLog {
+    std::vector<MSG> seen;
+    bool recording = false;
+    int workPerMessageUs = 0; // what a real window spends on each message, spent busily
+};
+WindowLog g_log;
+
+LRESULT CALLBACK logging_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_log.workPerMessageUs) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(g_log.workPerMessageUs);
+        while (std::chrono::steady_clock::now() < until)
+            ;
+    }
+    if (g_log.recording) {
+        g_log.seen.push_back(MSG{hwnd, message, wParam, lParam, 0, {0, 0}});
+        // Unsafe messages that got this far are only recorded, so the test fails instead of crashing.
+        if (message != WM_NULL && message != WM_TIMER && message < WM_USER)
+            return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class XprocQueueTest : public XprocTest {
+protected:
+    void SetUp() override {
+        XprocTest::SetUp();
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = logging_proc;
+        wc.lpszClassName = u"XprocQueueClass";
+        RegisterClassW(&wc);
+        window_ = CreateWindowExW(0, u"XprocQueueClass", kTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+        ASSERT_NE(window_, nullptr);
+        g_log = WindowLog{};
+        g_log.recording = true;
+    }
+    void TearDown() override {
+        g_log.recording = false;
+        DestroyWindow(window_);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            ;
+        XprocTest::TearDown();
+    }
+    // Runs the message loop until `done` says so or the guard timer ends it. False on the guard.
+    template <typename Done> bool run_until(Done done, UINT guardMs = kBoundMs) {
+        UINT_PTR guard = SetTimer(nullptr, 0, guardMs, nullptr);
+        MSG msg;
+        bool reached = false;
+        while (!(reached = done())) {
+            BOOL r = GetMessageW(&msg, nullptr, 0, 0);
+            if (r <= 0)
+                break;
+            if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == guard)
+                break;
+            DispatchMessageW(&msg);
+        }
+        KillTimer(nullptr, guard);
+        return reached;
+    }
+    HWND window_ = nullptr;
+};
+
+TEST_F(XprocQueueTest, ForgedMessagesNeitherCallTimerProceduresNorEndTheWindow) {
+    constexpr UINT_PTR kTimerId = 77;
+    ASSERT_TRUE(SetTimer(window_, kTimerId, 600000, forged_timer_proc)); // never due during the test
+    g_forgedTimerProcCalls = 0;
+    const char16_t* otherTitle = u"changed from outside";
+    int fd = connect_to(own_socket());
+    ASSERT_GE(fd, 0);
+    struct Forged {
+        UINT message;
+        WPARAM wParam;
+        int64_t lParam;
+    } forged[] = {
+        // Names the live timer's own procedure, as a process running the same program could.
+        {WM_TIMER, kTimerId, static_cast<int64_t>(reinterpret_cast<intptr_t>(&forged_timer_proc))},
+        {WM_SETTEXT, 0, static_cast<int64_t>(reinterpret_cast<intptr_t>(otherTitle))},
+        {WM_NCDESTROY, 0, 0},
+        {WM_DESTROY, 0, 0},
+        {WM_QUIT, 0, 0},
+        {WM_CLOSE, 0, 0},
+        {WM_APP + 1, 0, 0}, // the marker: everything before it has been handled
+    };
+    for (const Forged& f : forged) {
+        Datagram d = valid_datagram(window_, f.message, f.wParam);
+        d.lParam = f.lParam;
+        ASSERT_EQ(send(fd, &d, sizeof d, 0), static_cast<ssize_t>(sizeof d));
+    }
+    close(fd);
+    ASSERT_TRUE(run_until([] {
+        return std::any_of(g_log.seen.begin(), g_log.seen.end(),
+                           [](const MSG& m) { return m.message == WM_APP + 1; });
+    }));
+    g_log.recording = false;
+    EXPECT_EQ(g_forgedTimerProcCalls, 0);
+    EXPECT_TRUE(IsWindow(window_));
+    WCHAR title[64] = {};
+    GetWindowTextW(window_, title, 64);
+    EXPECT_EQ(std::u16string(title), std::u16string(kTitle));
+    std::vector<UINT> messages;
+    for (const MSG& m : g_log.seen)
+        if (m.message < WM_USER || m.message == WM_APP + 1)
+            messages.push_back(m.message);
+    EXPECT_EQ(messages, (std::vector<UINT>{WM_TIMER, WM_APP + 1}));
+    for (const MSG& m : g_log.seen) {
+        if (m.message == WM_TIMER) {
+            EXPECT_EQ(m.lParam, 0);
+        }
+    }
+}
+
+// Another process posts through the real sending side until a post fails.
+struct PostResult {
+    int accepted;
+    DWORD error;
+};
+
+TEST_F(XprocQueueTest, PostsFromOutsideFailWithQuotaWhileTheQueueIsFull) {
+    constexpr int kQuota = 10000;
+    int accepted = 0;
+    while (accepted < kQuota && PostMessageW(window_, WM_USER, 0, 0))
+        ++accepted;
+    ASSERT_EQ(accepted, kQuota);
+    int result[2];
+    ASSERT_EQ(pipe(result), 0);
+    HWND target = window_;
+    pid_t child = fork();
+    if (child == 0) {
+        close(result[0]);
+        PostResult r{0, ERROR_SUCCESS};
+        while (r.accepted < 2000 && xproc::post_remote(target, WM_NULL, 0, 0))
+            ++r.accepted;
+        r.error = r.accepted < 2000 ? GetLastError() : ERROR_SUCCESS;
+        (void)!write(result[1], &r, sizeof r);
+        _exit(0);
+    }
+    close(result[1]);
+    // Keep the queue working (with a filter that takes nothing) while the other process posts.
+    PostResult r{-1, 0};
+    MSG msg;
+    for (;;) {
+        PeekMessageW(&msg, nullptr, WM_APP + 9, WM_APP + 9, PM_REMOVE);
+        pollfd waiters[2] = {{result[0], POLLIN, 0}, {xproc::wait_descriptor(), POLLIN, 0}};
+        if (poll(waiters, 2, kBoundMs) <= 0 || waiters[0].revents)
+            break;
+    }
+    ASSERT_EQ(read(result[0], &r, sizeof r), static_cast<ssize_t>(sizeof r));
+    close(result[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_LT(r.accepted, 2000);
+    EXPECT_EQ(r.error, static_cast<DWORD>(ERROR_NOT_ENOUGH_QUOTA));
+    // What was accepted arrives once the queue makes room, after what was there before.
+    int local = 0, remote = 0;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_USER) {
+            EXPECT_EQ(remote, 0);
+            ++local;
+        } else if (msg.message == WM_NULL) {
+            ++remote;
+        }
+    }
+    EXPECT_EQ(local, kQuota);
+    EXPECT_EQ(remote, r.accepted);
+}
+
+TEST_F(XprocQueueTest, FloodOfPostsFromOutsideLeavesTimersAndTicksTheirTurn) {
+    constexpr UINT_PTR kOwnTimer = 5;
+    constexpr int kTicks = 6;
+    ASSERT_TRUE(SetTimer(window_, kOwnTimer, 10, nullptr));
+    std::string socket = own_socket();
+    ASSERT_FALSE(socket.empty());
+    HWND target = window_;
+    pid_t child = fork();
+    if (child == 0) {
+        int fd = connect_to(socket);
+        Datagram flood = valid_datagram(target, WM_NULL, 0);
+        Datagram tick = valid_datagram(target, WM_TIMER, 12221);
+        // Floods as fast as the socket takes it until ended, with the six ticks among the first posts.
+        for (long sent = 0; fd >= 0; ++sent) {
+            const Datagram& d = sent % 1000 == 999 && sent / 1000 < kTicks ? tick : flood;
+            if (send(fd, &d, sizeof d, 0) != static_cast<ssize_t>(sizeof d))
+                break;
+        }
+        _exit(0);
+    }
+    g_log.recording = false;
+    g_log.workPerMessageUs = 20;
+    // The guard ends the flood, so that a starved loop still ends and the test reports it.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool finished = false;
+    std::atomic<bool> guardFired{false};
+    std::thread guard([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        if (!changed.wait_for(hold, std::chrono::milliseconds(kBoundMs), [&] { return finished; })) {
+            guardFired = true;
+            kill(child, SIGKILL);
+        }
+    });
+    int ownTimers = 0, ticks = 0;
+    MSG msg;
+    while ((ownTimers < 3 || ticks < kTicks) && !guardFired && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_TIMER && msg.hwnd == window_ && msg.wParam == kOwnTimer)
+            ++ownTimers;
+        if (msg.message == WM_TIMER && msg.hwnd == window_ && msg.wParam == 12221)
+            ++ticks;
+        DispatchMessageW(&msg);
+    }
+    bool starved = guardFired;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        finished = true;
+    }
+    changed.notify_all();
+    guard.join();
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    g_log.workPerMessageUs = 0;
+    KillTimer(window_, kOwnTimer);
+    EXPECT_FALSE(starved) << "own timer fired " << ownTimers << " times, " << ticks << " ticks arrived";
+    EXPECT_GE(ownTimers, 3);
+    EXPECT_EQ(ticks, kTicks);
+}
+
+// --- the runtime folder ---
+
+TEST_F(XprocTest, SharedFolderIsLeftAloneAndAPrivateFolderIsUsedInside) {
+    std::string shared = root_ + "/shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    setenv("SKINWIN32_RUNTIME_DIR", shared.c_str(), 1);
+    // Files of others whose names look like entries: a stale one, and one with this process's names.
+    uint64_t parentStart = xproc::detail::process_start_time(getppid());
+    std::vector<std::string> decoys = {
+        std::to_string(getppid()) + "." + std::to_string(parentStart + 1) + ".windows",
+        std::to_string(getppid()) + "." + std::to_string(parentStart + 1) + ".sock",
+        own_entry_base() + ".windows",
+        own_entry_base() + ".sock",
+    };
+    for (const std::string& name : decoys)
+        write_text(shared + "/" + name, "not yours: " + name);
+
+    xproc::publish_window(window_of(getpid(), 1), kClass, kTitle);
+    EXPECT_GE(xproc::wait_descriptor(), 0);
+    WindowOwner owner({{1, kClass, kTitle}});
+    ASSERT_TRUE(owner.ready());
+    EXPECT_EQ(xproc::find_window(kClass, kTitle, nullptr), owner.window(1));
+    EXPECT_TRUE(xproc::post_remote(owner.window(1), WM_TIMER, 12221, 0));
+    std::vector<Received> received = owner.report(1);
+    ASSERT_EQ(received.size(), 1u);
+    xproc::withdraw_all();
+
+    struct stat info {};
+    ASSERT_EQ(stat(shared.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 01777u);
+    for (const std::string& name : decoys)
+        EXPECT_EQ(read_text(shared + "/" + name), "not yours: " + name);
+    std::string mine = shared + "/skinwin32-" + std::to_string(geteuid());
+    ASSERT_EQ(lstat(mine.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, geteuid());
+
+    // A private folder that is not what it should be is refused, never adopted or changed.
+    ASSERT_EQ(chmod(mine.c_str(), 0755), 0);
+    xproc::publish_window(window_of(getpid(), 1), kClass, kTitle);
+    EXPECT_EQ(xproc::wait_descriptor(), -1);
+    ASSERT_EQ(lstat(mine.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+}
+
+TEST_F(XprocTest, FolderSwappedForALinkWhileRunningKeepsOurFilesInTheOriginal) {
+    xproc::publish_window(window_of(getpid(), 1), kClass, kTitle);
+    ASSERT_GE(xproc::wait_descriptor(), 0);
+    ASSERT_EQ(folder_names(folder_).size(), 2u);
+
+    // The folder is moved aside and its name becomes a link to a folder holding files with our names.
+    std::string moved = root_ + "/moved";
+    std::string decoy = root_ + "/decoy";
+    ASSERT_EQ(rename(folder_.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(mkdir(decoy.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(decoy.c_str(), folder_.c_str()), 0);
+    std::vector<std::string> decoys = {own_entry_base() + ".windows", own_entry_base() + ".sock",
+                                       own_entry_base() + ".windows.tmp"};
+    for (const std::string& name : decoys)
+        write_text(decoy + "/" + name, "decoy");
+
+    xproc::publish_window(window_of(getpid(), 1), kClass, u"renamed"); // rewrites our entry
+    xproc::publish_window(window_of(getpid(), 2), kClass, kTitle);
+    xproc::withdraw_window(window_of(getpid(), 1));
+    xproc::withdraw_all();
+
+    for (const std::string& name : decoys)
+        EXPECT_EQ(read_text(decoy + "/" + name), "decoy") << name;
+    EXPECT_EQ(folder_names(decoy).size(), decoys.size());
+    EXPECT_TRUE(folder_names(moved).empty());
 }
 
 TEST(XprocEntryText, NamesWithSeparatorsAndAnyUnitsSurviveTheFile) {
