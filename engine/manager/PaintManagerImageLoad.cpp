@@ -8,6 +8,7 @@
 #include <stb_image.h>
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace SkinUI {
@@ -23,6 +24,33 @@ bool WithinImageLimit(int width, int height) {
 // channel * alpha / 255, remainder dropped, for channel and alpha in 0..255 (exact over that range).
 inline uint32_t MulDiv255(uint32_t channel, uint32_t alpha) {
     return (channel * alpha * 0x8081u) >> 23;
+}
+
+uint32_t BigEndian32(const BYTE* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+// stb_image grows its buffer for a PNG's image data to whatever a chunk header claims before it finds out
+// that the bytes are not there, so a 70-byte file can make it allocate gigabytes. A chunk that claims more
+// bytes than the file has left makes the decode fail in any case; refusing it up front spares the
+// allocation and changes no result.
+bool PngChunksFit(const BYTE* bytes, int length) {
+    static const BYTE kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (length < 8 || std::memcmp(bytes, kSignature, 8) != 0)
+        return true;
+    size_t pos = 8;
+    const size_t end = static_cast<size_t>(length);
+    while (end - pos >= 8) {
+        const uint32_t chunk = BigEndian32(bytes + pos);
+        if (chunk > end - pos - 8)
+            return false;
+        if (std::memcmp(bytes + pos + 4, "IEND", 4) == 0)
+            break;
+        pos += 8 + static_cast<size_t>(chunk);
+        pos += end - pos >= 4 ? 4 : end - pos; // the chunk's CRC
+    }
+    return true;
 }
 
 } // namespace
@@ -50,7 +78,8 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
     // decoder allocate past the engine's limit.
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = nullptr;
-    if (stbi_info_from_memory(bytes, length, &width, &height, &channels) && WithinImageLimit(width, height))
+    if (stbi_info_from_memory(bytes, length, &width, &height, &channels) && WithinImageLimit(width, height) &&
+        PngChunksFit(bytes, length))
         pixels = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
     delete[] bytes;
     if (pixels == nullptr)

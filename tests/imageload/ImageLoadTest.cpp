@@ -162,6 +162,13 @@ TEST_F(ImageLoad, GifGivesItsFirstFrame) {
 TEST_F(ImageLoad, BadBytesAndOversizedImagesGiveNull) {
     EXPECT_EQ(FromPackage("not an image"), nullptr);
     EXPECT_EQ(FromPackage(Png({{1, 2, 3, 4}}, 1, 1).substr(0, 40)), nullptr);
+    // A PNG chunk that claims more bytes than the file holds (here 1.1 GB of image data in a 70-byte
+    // file) is refused before the decoder sizes a buffer by it.
+    std::string lying = Png({{1, 2, 3, 4}, {5, 6, 7, 8}}, 2, 1);
+    const size_t idat = lying.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    lying[idat - 4] = 0x46;
+    EXPECT_EQ(FromPackage(lying), nullptr);
     // The team's limit: 16384 pixels a side, 256 MiB of decoded pixels. A one-row PNG just past the side
     // limit is refused; one at it loads.
     std::vector<Rgba> row(16385, Rgba{9, 9, 9, 255});
