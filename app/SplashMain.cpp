@@ -10,7 +10,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ::CoInitialize(NULL);
     CPaintManagerUI::SetInstance(instance);
     CPaintManagerUI::SetCurrentPath(CPaintManagerUI::GetInstancePath());
-    // FIXME: open the skin package (resource "ZIPRES" 130) once the archive reader exists.
+    CPaintManagerUI::SetResourceZip(130);
 
     if (::FindWindowW(Splash::kWindowClassName, Splash::kWindowTitle) != NULL) {
         ::CoUninitialize();

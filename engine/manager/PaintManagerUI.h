@@ -1,25 +1,191 @@
 // CPaintManagerUI: the per-window paint manager and the engine-wide settings.
-// FIXME: only the process-wide settings the windowing layer needs are here so far (module, instance path,
-// current directory, message pre-translation); the per-window manager follows.
+// FIXME: the window message handling, layout and painting (construction details, Init, the off-screen
+// surfaces, tooltips) and the event, focus and timer services are still to come; only the members that the
+// settings, fonts, image cache and skin package read are here so far.
 #pragma once
 
+#include "engine/core/StdPtrArray.h"
+#include "engine/core/StdStringPtrMap.h"
+#include "engine/core/StringOrId.h"
 #include "engine/core/UIPlatform.h"
 #include "engine/core/UIString.h"
+#include "engine/manager/FontInfo.h"
+#include "engine/render/ImageInfo.h"
 
 namespace SkinUI {
 
+class CControlUI;
+
 class CPaintManagerUI {
 public:
+    CPaintManagerUI();
+    ~CPaintManagerUI();
+    CPaintManagerUI(const CPaintManagerUI&) = delete;
+    CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
+
+    // FIXME: binds the window and its DC and lists the manager for pre-translation; the message hooks
+    // and everything else of the window's set-up come with the message handling.
+    void Init(HWND window);
+    HWND GetPaintWindow() const;
+    HDC GetPaintDC() const;
+    CControlUI* GetRoot() const;
+
+    // Engine-wide settings.
     static HINSTANCE GetInstance();
     static void SetInstance(HINSTANCE module);
     static CUIString GetInstancePath();
+    static CUIString GetCurrentPath();
     static void SetCurrentPath(LPCWSTR path);
+    static HINSTANCE GetResourceDll();
+    static void SetResourceDll(HINSTANCE module);
+    static const CUIString& GetResourcePath();
+    static void SetResourcePath(LPCWSTR path);
+    static bool LoadPlugin(LPCWSTR file);
+    static CStdPtrArray* GetPlugins();
+    static void SetHSL(short hue, short saturation, short lightness);
+    static void GetHSL(short* hue, short* saturation, short* lightness);
+    static void ReloadSkin();
+    static void Term();
+
+    // The skin package.
+    static void SetResourceZip(UINT id);
+    static void SetResourceZip(LPVOID data, UINT length);
+    static void SetResourceZip(LPCWSTR name, bool cached);
+    static const CUIString& GetResourceZip();
+    static void* GetResourceZipHandle();
+    static bool IsCachedResourceZip();
 
     // Pre-translation of queued messages for every window that has a paint manager.
     static bool TranslateMessage(const LPMSG msg);
 
+    // Window attributes.
+    SIZE GetInitSize();
+    void SetInitSize(int cx, int cy);
+    SIZE GetMinInfo() const;
+    void SetMinInfo(int cx, int cy);
+    SIZE GetMaxInfo() const;
+    void SetMaxInfo(int cx, int cy);
+    RECT& GetCaptionRect();
+    void SetCaptionRect(RECT& rcCaption);
+    RECT& GetSizeBox();
+    void SetSizeBox(RECT& rcSizeBox);
+    SIZE GetRoundCorner() const;
+    void SetRoundCorner(int cx, int cy);
+    RECT GetRichEditCorner() const;
+    void SetRichEditCorner(const RECT& rcCorner);
+    int GetTransparent() const;
+    void SetTransparent(int alpha);
+    bool IsLayeredWindow() const;
+    void SetUseLayeredWindow(bool layeredWindow);
+    bool IsUseGdiplusText() const;
+    void SetUseGdiplusText(bool use);
+    // FIXME: GetShadow() comes with the window shadow control.
+
+    // Default colours: set here, read from the top of the parent-resource chain.
+    DWORD GetDefaultDisabledColor() const;
+    void SetDefaultDisabledColor(DWORD color);
+    DWORD GetDefaultFontColor() const;
+    void SetDefaultFontColor(DWORD color);
+    DWORD GetDefaultLinkFontColor() const;
+    void SetDefaultLinkFontColor(DWORD color);
+    DWORD GetDefaultLinkHoverFontColor() const;
+    void SetDefaultLinkHoverFontColor(DWORD color);
+    DWORD GetDefaultSelectedBkColor() const;
+    void SetDefaultSelectedBkColor(DWORD color);
+
+    // Resource sharing.
+    bool UseParentResource(CPaintManagerUI* parent);
+    CPaintManagerUI* GetParentResource() const;
+
+    // Fonts. Indices address the own list; every index outside it stands for the default font.
+    tagTFontInfo* GetDefaultFontInfo();
+    void SetDefaultFont(LPCWSTR face, int size, bool bold, bool underline, bool italic);
+    DWORD GetCustomFontCount() const;
+    HFONT AddFont(LPCWSTR face, int size, bool bold, bool underline, bool italic);
+    HFONT AddFontAt(int index, LPCWSTR face, int size, bool bold, bool underline, bool italic);
+    HFONT GetFont(int index);
+    HFONT GetFont(LPCWSTR face, int size, bool bold, bool underline, bool italic);
+    bool FindFont(HFONT font);
+    bool FindFont(LPCWSTR face, int size, bool bold, bool underline, bool italic);
+    int GetFontIndex(HFONT font);
+    int GetFontIndex(LPCWSTR face, int size, bool bold, bool underline, bool italic);
+    bool RemoveFont(HFONT font);
+    bool RemoveFontAt(int index);
+    void RemoveAllFonts();
+    tagTFontInfo* GetFontInfo(int index);
+    tagTFontInfo* GetFontInfo(HFONT font);
+
+    // Image cache. Records belong to the cache; whoever keeps a record pointer past the current paint
+    // must drop it when GetImageCacheVersion() changes: every removal from the own cache bumps it.
+    const tagTImageInfo* GetImage(LPCWSTR name);
+    const tagTImageInfo* GetImageEx(LPCWSTR name, LPCWSTR type = NULL, DWORD mask = 0);
+    // A name already in the own cache gives the cached record; the newly loaded image is released.
+    const tagTImageInfo* AddImage(LPCWSTR name, LPCWSTR type = NULL, DWORD mask = 0);
+    const tagTImageInfo* AddImage(LPCWSTR name, HBITMAP bitmap, int width, int height, bool alpha);
+    bool RemoveImage(LPCWSTR name);
+    void RemoveAllImages();
+    void ReloadAllImages();
+    unsigned int GetImageCacheVersion() const;
+    static void FreeImage(const tagTImageInfo* image);
+    // Decodes an image named by text (skin package, resource folder, then the name as a path) or, with a
+    // resource type, by resource number; a new record the caller owns, or null.
+    static tagTImageInfo* LoadImageW(STRINGorID bitmap, LPCWSTR type = NULL, DWORD mask = 0);
+
+    // Default attribute lists.
+    void AddDefaultAttributeList(LPCWSTR name, LPCWSTR list);
+    LPCWSTR GetDefaultAttributeList(LPCWSTR name) const;
+    bool RemoveDefaultAttributeList(LPCWSTR name);
+    void RemoveAllDefaultAttributeList();
+    const CStdStringPtrMap& GetDefaultAttribultes() const;
+
 private:
+    const CPaintManagerUI* TopOfChain() const;
+    CPaintManagerUI* TopOfChain();
+    HFONT CreateSkinFont(LPCWSTR face, int size, bool bold, bool underline, bool italic, bool clearType);
+    void MeasureFont(tagTFontInfo* font);
+    void InvalidateRoot();
+
+    HWND paintWindow = NULL;
+    int opacity = 255;
+    HDC paintDC = NULL;
+    bool layered = false;
+    RECT richEditCorner = {};
+    bool useGdiplusText = false;
+    CControlUI* root = nullptr; // FIXME: attached by the message handling's AttachDialog
+    SIZE minInfo = {};
+    SIZE maxInfo = {};
+    SIZE initSize = {};
+    RECT sizeBox = {};
+    SIZE roundCorner = {};
+    RECT captionRect = {};
+    CPaintManagerUI* parentResource = nullptr;
+    DWORD defaultDisabledColor = 0xFFA7A6AA;
+    DWORD defaultFontColor = 0xFF000001;
+    DWORD defaultLinkFontColor = 0xFF0000FF;
+    DWORD defaultLinkHoverFontColor = 0xFFD3215F;
+    DWORD defaultSelectedBkColor = 0xFFBAE4FF;
+    tagTFontInfo defaultFont;
+    CStdPtrArray customFonts;
+    CStdStringPtrMap imageCache;
+    CStdStringPtrMap defaultAttributes;
+    unsigned int imageCacheVersion = 0;
+
     static HINSTANCE m_hInstance;
+    static HINSTANCE m_hResourceInstance;
+    static CUIString m_pStrResourcePath;
+    static CUIString m_pStrResourceZip;
+    static bool m_bCachedResourceZip;
+    static void* m_hResourceZip;
+    static CStdPtrArray m_aPlugins;
+    static CStdPtrArray m_aPreMessages;
+    static ULONG_PTR m_gdiplusToken;
+    static void* m_pGdiplusStartupInput;
+    static short m_H;
+    static short m_S;
+    static short m_L;
+
+public:
+    static CUIString m_pStrDefaultFontName;
 };
 
 } // namespace SkinUI

@@ -1,0 +1,183 @@
+// CPaintManagerUI's skin package settings and the four read routines that fetch a named file's bytes.
+#include "engine/manager/PaintManagerUI.h"
+
+#include "engine/manager/ResourceRead.h"
+#include "engine/manager/ZipArchive.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+namespace SkinUI {
+
+namespace {
+
+const WCHAR kMemoryPackage[] = UITEXT("membuffer");
+
+} // namespace
+
+void CPaintManagerUI::SetResourceZip(UINT id) {
+    HINSTANCE module = GetResourceDll();
+    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(id), UITEXT("ZIPRES"));
+    if (found == NULL)
+        return;
+    HGLOBAL loaded = ::LoadResource(module, found);
+    if (loaded == NULL)
+        return;
+    const DWORD size = ::SizeofResource(module, found);
+    if (size == 0)
+        return;
+    LPVOID data = ::LockResource(loaded);
+    if (data == nullptr)
+        return;
+    SetResourceZip(data, size);
+}
+
+void CPaintManagerUI::SetResourceZip(LPVOID data, UINT length) {
+    // The first memory package stays in force; later ones are ignored.
+    if (m_pStrResourceZip == kMemoryPackage)
+        return;
+    if (m_bCachedResourceZip && m_hResourceZip != nullptr) {
+        CloseArchive(static_cast<TZipArchive*>(m_hResourceZip));
+        m_hResourceZip = nullptr;
+    }
+    m_pStrResourceZip = kMemoryPackage;
+    m_bCachedResourceZip = true;
+    m_hResourceZip = OpenArchiveMemory(data, length);
+}
+
+void CPaintManagerUI::SetResourceZip(LPCWSTR name, bool cached) {
+    if (name == nullptr)
+        name = UITEXT("");
+    if (m_pStrResourceZip == name && m_bCachedResourceZip == cached)
+        return;
+    if (m_bCachedResourceZip && m_hResourceZip != nullptr) {
+        CloseArchive(static_cast<TZipArchive*>(m_hResourceZip));
+        m_hResourceZip = nullptr;
+    }
+    m_pStrResourceZip = name;
+    m_bCachedResourceZip = cached;
+    if (cached) {
+        const CUIString path = m_pStrResourcePath + m_pStrResourceZip;
+        m_hResourceZip = OpenArchiveFile(path);
+    }
+}
+
+const CUIString& CPaintManagerUI::GetResourceZip() {
+    return m_pStrResourceZip;
+}
+
+void* CPaintManagerUI::GetResourceZipHandle() {
+    return m_hResourceZip;
+}
+
+bool CPaintManagerUI::IsCachedResourceZip() {
+    return m_bCachedResourceZip;
+}
+
+// ---- Read routines --------------------------------------------------------------------------------------
+
+BYTE* ReadResourceBytes(STRINGorID resource, LPCWSTR type, int* length) {
+    if (length != nullptr)
+        *length = 0;
+    if (resource.m_lpstr == nullptr || type == nullptr)
+        return nullptr;
+    HINSTANCE module = CPaintManagerUI::GetResourceDll();
+    HRSRC found = ::FindResourceW(module, resource.m_lpstr, type);
+    if (found == NULL)
+        return nullptr;
+    HGLOBAL loaded = ::LoadResource(module, found);
+    if (loaded == NULL)
+        return nullptr;
+    const DWORD size = ::SizeofResource(module, found);
+    if (size == 0 || size > static_cast<DWORD>(INT_MAX))
+        return nullptr;
+    const void* data = ::LockResource(loaded);
+    if (data == nullptr)
+        return nullptr;
+    BYTE* buffer = new (std::nothrow) BYTE[size];
+    if (buffer == nullptr)
+        return nullptr;
+    std::memcpy(buffer, data, size);
+    if (length != nullptr)
+        *length = static_cast<int>(size);
+    return buffer;
+}
+
+BYTE* ReadFileBytes(LPCWSTR path, int* length) {
+    if (length != nullptr)
+        *length = 0;
+    if (path == nullptr || path[0] == 0)
+        return nullptr;
+    HANDLE file =
+        ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    // Lengths are signed 32-bit: a file of 2 GiB or more is refused rather than wrapped.
+    LARGE_INTEGER size = {};
+    if (!::GetFileSizeEx(file, &size) || size.QuadPart <= 0 || size.QuadPart > INT_MAX) {
+        ::CloseHandle(file);
+        return nullptr;
+    }
+    const DWORD wanted = static_cast<DWORD>(size.QuadPart);
+    BYTE* buffer = new (std::nothrow) BYTE[wanted];
+    if (buffer == nullptr) {
+        ::CloseHandle(file);
+        return nullptr;
+    }
+    DWORD got = 0;
+    const BOOL ok = ::ReadFile(file, buffer, wanted, &got, NULL);
+    ::CloseHandle(file);
+    if (!ok || got != wanted) {
+        delete[] buffer;
+        return nullptr;
+    }
+    if (length != nullptr)
+        *length = static_cast<int>(wanted);
+    return buffer;
+}
+
+BYTE* ReadResourcePathFile(LPCWSTR name, int* length) {
+    if (length != nullptr)
+        *length = 0;
+    if (name == nullptr)
+        return nullptr;
+    const CUIString path = CPaintManagerUI::GetResourcePath() + name;
+    return ReadFileBytes(path, length);
+}
+
+BYTE* ReadResourceZipEntry(LPCWSTR name, int* length) {
+    if (length != nullptr)
+        *length = 0;
+    if (name == nullptr)
+        return nullptr;
+    TZipArchive* archive = nullptr;
+    const bool kept = CPaintManagerUI::IsCachedResourceZip();
+    if (kept) {
+        archive = static_cast<TZipArchive*>(CPaintManagerUI::GetResourceZipHandle());
+    } else {
+        const CUIString path = CPaintManagerUI::GetResourcePath() + CPaintManagerUI::GetResourceZip();
+        archive = OpenArchiveFile(path);
+    }
+    if (archive == nullptr)
+        return nullptr;
+    BYTE* buffer = nullptr;
+    int index = -1;
+    DWORD size = 0;
+    // An empty entry (every folder entry among them) reads as missing; so does one whose size does not
+    // fit the signed length, the ZIP64 marker 0xFFFFFFFF included.
+    if (FindArchiveEntry(archive, name, &index, &size) && size != 0 && size <= static_cast<DWORD>(INT_MAX)) {
+        buffer = new (std::nothrow) BYTE[size];
+        if (buffer != nullptr && !ReadArchiveEntry(archive, index, buffer, size)) {
+            delete[] buffer;
+            buffer = nullptr;
+        }
+    }
+    if (!kept)
+        CloseArchive(archive);
+    if (buffer != nullptr && length != nullptr)
+        *length = static_cast<int>(size);
+    return buffer;
+}
+
+} // namespace SkinUI

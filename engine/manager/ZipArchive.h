@@ -1,0 +1,30 @@
+// The skin package's archive reader: the ZIP central-directory walk is ours, DEFLATE is zlib's raw inflate.
+// Archives are untrusted input: whatever their bytes say, nothing is read outside the archive block and
+// nothing is written outside the caller's buffer.
+#pragma once
+#include "engine/core/UIPlatform.h"
+
+#include <cstddef>
+
+namespace SkinUI {
+
+struct TZipArchive;
+
+// Opens an archive held in memory; the block is not copied and must outlive the handle. Null when the
+// block is not a readable ZIP archive.
+TZipArchive* OpenArchiveMemory(const void* data, size_t length);
+// Opens the ZIP file at `path` (shared reading); null when it cannot be read or is not a ZIP archive.
+TZipArchive* OpenArchiveFile(LPCWSTR path);
+// Looks an entry up by name: ASCII letters match in either case, '\' matches '/', everything else must be
+// identical after conversion to the ANSI code page. On success the entry's index and its declared
+// uncompressed size (either pointer may be null).
+bool FindArchiveEntry(TZipArchive* archive, LPCWSTR name, int* index, DWORD* size);
+// Decompresses entry `index` into `buffer`. Succeeds only when `bufferSize` equals the entry's declared
+// size, exactly that many bytes came out, the stream ended there and their CRC-32 matches.
+bool ReadArchiveEntry(TZipArchive* archive, int index, void* buffer, size_t bufferSize);
+void CloseArchive(TZipArchive* archive);
+
+// Number of entries in the central directory (indices run from 0 to count - 1).
+int GetArchiveEntryCount(const TZipArchive* archive);
+
+} // namespace SkinUI

@@ -1,0 +1,26 @@
+// The record of one decoded image: a premultiplied 32-bit top-down DIB section and what drawing needs to
+// know about it.
+#pragma once
+#include "engine/core/UIString.h"
+
+namespace SkinUI {
+
+// Largest image the engine decodes: each side at most kMaxImageSide pixels and the decoded pixels
+// (width x height x 4 bytes) at most kMaxImageBytes. The check runs on the header before any pixel is
+// decoded, so a hostile file cannot make the decoder or the bitmap allocate more than this. The
+// platform's GDI+ image decoder applies the same two numbers.
+constexpr int kMaxImageSide = 16384;
+constexpr unsigned long long kMaxImageBytes = 256ull * 1024 * 1024;
+
+struct tagTImageInfo {
+    HBITMAP hBmp = NULL; // owned; released by CPaintManagerUI::FreeImage
+    int cxImage = 0;
+    int cyImage = 0;
+    bool bHasAlpha = false;  // some pixel is not opaque (or was cleared by the mask): blend, don't copy
+    CUIString sResourceType; // empty for images from the skin package or from files
+    DWORD dwMaskColor = 0;   // 0xAARRGGBB the image was loaded with; 0 = none
+};
+
+typedef tagTImageInfo TImageInfo;
+
+} // namespace SkinUI
