@@ -135,7 +135,8 @@ void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD d
     const int cy = Extent(rc.top, rc.bottom);
 
     // A translucent gradient is drawn opaque into a bitmap of its own and blended on with the constant
-    // alpha. The bitmap is a 32-bit DIB (not a device bitmap) so that its alpha bytes are ours to set.
+    // alpha. The bitmap is a 32-bit DIB rather than a device-compatible one, so that its alpha bytes are
+    // defined and ours to set.
     HDC target = hDC;
     HDC memDC = NULL;
     HBITMAP bitmap = NULL;
@@ -143,23 +144,15 @@ void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD d
     DWORD* bits = NULL;
     RECT fill = rc;
     if (alpha < 255) {
-        BITMAPINFO info;
-        std::memset(&info, 0, sizeof info);
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = cx;
-        info.bmiHeader.biHeight = -cy;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* pixels = NULL;
-        bitmap = ::CreateDIBSection(hDC, &info, DIB_RGB_COLORS, &pixels, NULL, 0);
+        BYTE* pixels = NULL;
+        bitmap = CreateBitmap(hDC, cx, cy, &pixels);
         memDC = bitmap ? ::CreateCompatibleDC(hDC) : NULL;
         if (memDC == NULL) {
             if (bitmap)
                 ::DeleteObject(bitmap);
             return;
         }
-        bits = static_cast<DWORD*>(pixels);
+        bits = reinterpret_cast<DWORD*>(pixels);
         oldBitmap = ::SelectObject(memDC, bitmap);
         target = memDC;
         fill.left = fill.top = 0;
