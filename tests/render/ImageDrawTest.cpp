@@ -41,6 +41,13 @@ void AddPicture(CPaintManagerUI& manager, LPCWSTR name, const char* rows, int wi
     ASSERT_NE(manager.AddImage(name, bitmap, width, height, false), nullptr);
 }
 
+// A window that is not layered shows no alpha, and copying with stretching leaves the alpha byte
+// undefined (Windows' halftone stretching clears it, our platform keeps it): compare colours only.
+void OpaqueAlpha(DibSurface& surface) {
+    for (int i = 0; i < surface.width() * surface.height(); ++i)
+        surface.bits()[i] |= 0xFF000000u;
+}
+
 class ImageDraw : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -156,6 +163,8 @@ TEST_F(ImageDraw, AttributeStringsDrawTheirPixels) {
         image.LoadImageW(&manager);
         const RECT paint = {0, 0, 12, 10};
         EXPECT_EQ(CRenderEngine::DrawImage(surface.dc(), &manager, c.item, paint, image), c.drawn);
+        if (!c.layered)
+            OpaqueAlpha(surface);
         EXPECT_TRUE(pixels_equal(surface, picture(c.expected, Legend()), std::string("image_") + c.name));
     }
 }
@@ -224,6 +233,7 @@ TEST_F(ImageDraw, RecordsFreedByTheCacheAreNeverUsed) {
     manager.RemoveAllImages();
     AddPicture(manager, UITEXT("nine"), "ZZZZZZ|ZZZZZZ|ZZZZZZ|ZZZZZZ|ZZZZZZ|ZZZZZZ", 6, 6);
     EXPECT_TRUE(CRenderEngine::DrawImage(surface.dc(), &manager, item, item, image));
+    OpaqueAlpha(surface);
     uint32_t colourZ = 0;
     for (const auto& entry : Legend())
         if (entry.first == 'Z')
