@@ -74,33 +74,18 @@ struct TZipArchive {
 
 namespace {
 
-// The end-of-central-directory record: searched backwards from the end, through at most a full comment.
-// A candidate counts only when its comment runs exactly to the end of the block and its central directory
-// lies before it, so a record-shaped run of bytes inside a comment is passed over.
-bool FindEnd(const BYTE* data, size_t length, size_t* at) {
-    if (length < kEndSize)
+// Whether an end-of-central-directory record could start at `pos`: its comment runs exactly to the end of
+// the block and its central directory lies before it.
+bool EndCandidate(const BYTE* data, size_t length, size_t pos) {
+    const BYTE* p = data + pos;
+    if (Read32(p) != kEndSignature)
         return false;
-    const size_t last = length - kEndSize;
-    const size_t first = last > kMaxComment ? last - kMaxComment : 0;
-    for (size_t pos = last + 1; pos-- > first;) {
-        const BYTE* p = data + pos;
-        if (Read32(p) != kEndSignature)
-            continue;
-        if (static_cast<size_t>(Read16(p + 20)) != length - pos - kEndSize)
-            continue;
-        const uint32_t cdSize = Read32(p + 12), cdOffset = Read32(p + 16);
-        if (!Inside(pos, cdOffset, cdSize))
-            continue;
-        *at = pos;
-        return true;
-    }
-    return false;
+    if (static_cast<size_t>(Read16(p + 20)) != length - pos - kEndSize)
+        return false;
+    return Inside(pos, Read32(p + 16), Read32(p + 12));
 }
 
-bool ParseDirectory(TZipArchive* archive) {
-    size_t end = 0;
-    if (!FindEnd(archive->data, archive->length, &end))
-        return false;
+bool ParseDirectory(TZipArchive* archive, size_t end) {
     const BYTE* e = archive->data + end;
     const uint16_t disk = Read16(e + 4), cdDisk = Read16(e + 6);
     const uint16_t diskEntries = Read16(e + 8), entries = Read16(e + 10);
@@ -110,7 +95,7 @@ bool ParseDirectory(TZipArchive* archive) {
         cdOffset == 0xFFFFFFFFu)
         return false;
     if (entries == 0)
-        return true;
+        return cdSize == 0;
     // Each entry takes at least its fixed header, so the count cannot ask for more than the size allows.
     if (static_cast<size_t>(entries) > cdSize / kCentralSize)
         return false;
@@ -141,7 +126,8 @@ bool ParseDirectory(TZipArchive* archive) {
         pos += record;
         archive->count = i + 1;
     }
-    return true;
+    // The directory must end where the record says it does.
+    return pos == cdEnd;
 }
 
 TZipArchive* Open(const BYTE* data, size_t length, BYTE* owned) {
@@ -153,11 +139,24 @@ TZipArchive* Open(const BYTE* data, size_t length, BYTE* owned) {
     archive->data = data;
     archive->length = length;
     archive->owned = owned;
-    if (data == nullptr || !ParseDirectory(archive)) {
-        CloseArchive(archive);
-        return nullptr;
+    // The record lies within the last 22 bytes plus a full comment. A comment may itself hold bytes shaped
+    // like a record, always after the real one, so candidates are tried from the front: the first whose
+    // directory parses is the record, and one that sits inside its comment is never consulted.
+    if (data != nullptr && length >= kEndSize) {
+        const size_t last = length - kEndSize;
+        const size_t first = last > kMaxComment ? last - kMaxComment : 0;
+        for (size_t pos = first; pos <= last; ++pos) {
+            if (!EndCandidate(data, length, pos))
+                continue;
+            if (ParseDirectory(archive, pos))
+                return archive;
+            delete[] archive->entries;
+            archive->entries = nullptr;
+            archive->count = 0;
+        }
     }
-    return archive;
+    CloseArchive(archive);
+    return nullptr;
 }
 
 // Where the entry's data starts, after checking its local header against the central directory.
