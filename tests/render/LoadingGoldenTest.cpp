@@ -46,6 +46,13 @@ TEST(LoadingGolden, BackgroundFromThePackageMatchesTheGolden) {
     std::memcpy(actual.data(), bits, actual.size() * 4);
     skinwin32::png_write_bgra("loading.actual.png", actual.data(), 410, 280, 410, false);
 
+    // Blending an opaque-or-premultiplied picture at full strength onto transparent black gives the
+    // picture itself: the surface must equal the loaded record's own pixels.
+    BITMAP loaded;
+    ASSERT_NE(::GetObjectW(image.GetImageInfo()->hBmp, sizeof loaded, &loaded), 0);
+    ASSERT_NE(loaded.bmBits, nullptr);
+    EXPECT_EQ(std::memcmp(loaded.bmBits, actual.data(), actual.size() * 4), 0);
+
     const std::string golden = std::string(SKINUI_RENDER_GOLDEN_DIR) + "/loading.png";
     int w = 0, h = 0, channels = 0;
     std::FILE* file = std::fopen(golden.c_str(), "rb");
