@@ -91,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Strings, ImageAttributeParse, ::testing::Values(
     ParseCase{UITEXT("file='a' dest='99999999999999999999,-99999999999999999999,2147483648,-2147483649' "
                      "mask='#123456789ABCDEF' fade='99999999999'"),
               "a", {INT_MAX, INT_MIN, INT_MAX, INT_MIN}, kZero, kZero, 255, 0xFFFFFFFF, false, false, false, ""},
+    // Past 64 bits as well: a wrapping accumulator would read these as 1 and -1.
+    ParseCase{UITEXT("file='a' source='18446744073709551617,-18446744073709551617,0,0' mask='#10000000000000001'"),
+              "a", kZero, {INT_MAX, INT_MIN, 0, 0}, kZero, 255, 0xFFFFFFFF, false, false, false, ""},
     ParseCase{UITEXT("file='a' dest='2147483647,-2147483648,0,0' mask='-1'"), "a", {INT_MAX, INT_MIN, 0, 0}, kZero,
               kZero, 255, 0xFFFFFFFF, false, false, false, ""},
     ParseCase{UITEXT(""), "", kZero, kZero, kZero, 255, 0, false, false, false, ""},
