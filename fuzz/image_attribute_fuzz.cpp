@@ -72,9 +72,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                          "file='a' corner='2,1,2,1' dest='1,1,50,40' source='0,0,7,5' fade='200'"},
         {"tiled.txt", std::string("\x00\xFC\xFC\x40\x30\x08\x08\x20\x20", 9) +
                           "file='a' xtiled='true' ytiled='true' hole='false' mask='#FF336699'"},
-        {"modify.txt", std::string("\x06\x00\x00\x40\x30\x00\x00\x40\x30", 9) +
-                           "file='c' ytiled='true' restype='' corner='-5,99999999999,3,3'|file='b' dest='2,2,9,9'"},
-        {"broken.txt", std::string("\x00\x00\x00\x40\x30\x00\x00\x40\x30", 9) + "file='a' dest='1,2 source='x"},
+        {"modify.txt",
+         std::string("\x06\x00\x00\x40\x30\x00\x00\x40\x30", 9) +
+             "file='c' ytiled='true' restype='' corner='-5,99999999999,3,3'|file='b' dest='2,2,9,9'"},
+        {"broken.txt",
+         std::string("\x00\x00\x00\x40\x30\x00\x00\x40\x30", 9) + "file='a' dest='1,2 source='x"},
     });
     return 0;
 }
@@ -89,10 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
     static World world;
     const uint8_t flags = data[0];
-    const RECT item = {static_cast<int8_t>(data[1]), static_cast<int8_t>(data[2]), static_cast<int8_t>(data[3]),
-                       static_cast<int8_t>(data[4])};
-    const RECT paint = {static_cast<int8_t>(data[5]), static_cast<int8_t>(data[6]), static_cast<int8_t>(data[7]),
-                        static_cast<int8_t>(data[8])};
+    const RECT item = {static_cast<int8_t>(data[1]), static_cast<int8_t>(data[2]),
+                       static_cast<int8_t>(data[3]), static_cast<int8_t>(data[4])};
+    const RECT paint = {static_cast<int8_t>(data[5]), static_cast<int8_t>(data[6]),
+                        static_cast<int8_t>(data[7]), static_cast<int8_t>(data[8])};
     std::vector<WCHAR> text = Text(data + 9, size - 9, flags & 1);
     std::vector<WCHAR> modifier;
     for (size_t i = 0; i + 1 < text.size(); ++i) {

@@ -61,9 +61,11 @@ bool IsAllZero(const RECT& rc) {
 LPCWSTR ReadAttributeInt(LPCWSTR p, LPCWSTR end, int* value) {
     bool negative = false;
     unsigned long long magnitude = 0;
-    LPCWSTR stop = ReadMagnitude(p, end, 10, static_cast<unsigned long long>(INT_MAX) + 1, &negative, &magnitude);
+    LPCWSTR stop =
+        ReadMagnitude(p, end, 10, static_cast<unsigned long long>(INT_MAX) + 1, &negative, &magnitude);
     if (negative)
-        *value = magnitude > static_cast<unsigned long long>(INT_MAX) ? INT_MIN : -static_cast<int>(magnitude);
+        *value =
+            magnitude > static_cast<unsigned long long>(INT_MAX) ? INT_MIN : -static_cast<int>(magnitude);
     else
         *value = magnitude > static_cast<unsigned long long>(INT_MAX) ? INT_MAX : static_cast<int>(magnitude);
     return stop;
@@ -77,7 +79,8 @@ LPCWSTR ReadAttributeUnsigned(LPCWSTR p, LPCWSTR end, int base, DWORD* value) {
     if (magnitude >= limit)
         *value = 0xFFFFFFFFu; // out of range, whatever the sign, as wcstoul answers
     else
-        *value = negative ? static_cast<DWORD>(0u - static_cast<DWORD>(magnitude)) : static_cast<DWORD>(magnitude);
+        *value =
+            negative ? static_cast<DWORD>(0u - static_cast<DWORD>(magnitude)) : static_cast<DWORD>(magnitude);
     return stop;
 }
 
@@ -225,8 +228,8 @@ bool CImageAttribute::LoadImageW(CPaintManagerUI* pManager) {
         return false;
     if (m_imageInfo != NULL) {
         // The pointer is only compared and replaced here, never read through: the cache may have freed it.
-        m_imageInfo = pManager->GetImageEx(m_sLoadedName, m_sResType.IsEmpty() ? NULL : m_sResType.GetData(),
-                                           m_dwMask);
+        m_imageInfo =
+            pManager->GetImageEx(m_sLoadedName, m_sResType.IsEmpty() ? NULL : m_sResType.GetData(), m_dwMask);
         if (m_imageInfo == NULL) {
             m_bLoadSuccess = false;
             m_sLoadedName.Empty();

@@ -60,8 +60,8 @@ void CRenderClip::GenerateClip(HDC hDC, RECT rc, CRenderClip& clip) {
 }
 
 void CRenderClip::GenerateRoundClip(HDC hDC, RECT rc, RECT rcItem, int width, int height, CRenderClip& clip) {
-    HRGN hRound = ::CreateRoundRectRgn(rcItem.left, rcItem.top, rcItem.right + 1, rcItem.bottom + 1, width * 2,
-                                       height * 2);
+    HRGN hRound = ::CreateRoundRectRgn(rcItem.left, rcItem.top, rcItem.right + 1, rcItem.bottom + 1,
+                                       width * 2, height * 2);
     if (hRound == NULL) {
         clip.Release();
         return;

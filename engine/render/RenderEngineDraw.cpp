@@ -52,8 +52,8 @@ void FillGradientBands(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD dwSecond, b
     else if (nSteps >= 4)
         shift = 2;
     const long long bands = 1LL << shift;
-    const long long extent = bVertical ? static_cast<long long>(rc.bottom) - rc.top
-                                       : static_cast<long long>(rc.right) - rc.left;
+    const long long extent =
+        bVertical ? static_cast<long long>(rc.bottom) - rc.top : static_cast<long long>(rc.right) - rc.left;
     const long long edge = bVertical ? rc.bottom : rc.right;
     for (long long i = 0; i < bands; ++i) {
         DWORD rgb = 0;
@@ -119,8 +119,8 @@ void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
         return;
     GpSolidFill* brush = NULL;
     if (GdipCreateSolidFill(color, &brush) == Ok) {
-        GdipFillRectangleI(graphics, reinterpret_cast<GpBrush*>(brush), rc.left, rc.top, Extent(rc.left, rc.right),
-                           Extent(rc.top, rc.bottom));
+        GdipFillRectangleI(graphics, reinterpret_cast<GpBrush*>(brush), rc.left, rc.top,
+                           Extent(rc.left, rc.right), Extent(rc.top, rc.bottom));
         GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
     }
     GdipDeleteGraphics(graphics);
@@ -177,8 +177,8 @@ void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD d
         vertices[1].Blue = static_cast<COLOR16>((dwSecond & 0xFF) << 8);
         vertices[1].Alpha = 0xFF00;
         GRADIENT_RECT mesh = {0, 1};
-        filled = gradientFill(target, vertices, 2, &mesh, 1, bVertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H)
-                 != FALSE;
+        filled = gradientFill(target, vertices, 2, &mesh, 1,
+                              bVertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H) != FALSE;
     }
     if (!filled) {
         render_detail::FillGradientBands(target, fill, dwFirst, dwSecond, bVertical, nSteps);
@@ -265,8 +265,8 @@ void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int width, int rx, in
     GdipDeleteGraphics(graphics);
 }
 
-void CRenderEngine::DrawTextW(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCWSTR pstrText, DWORD dwTextColor,
-                              int iFont, UINT uStyle) {
+void CRenderEngine::DrawTextW(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCWSTR pstrText,
+                              DWORD dwTextColor, int iFont, UINT uStyle) {
     if (pstrText == NULL || pManager == NULL || hDC == NULL)
         return;
     const int length = TextLength(pstrText);
@@ -291,7 +291,8 @@ void CRenderEngine::DrawTextW(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCW
         GpStringFormat* format = NULL;
         GpStringFormat* generic = NULL;
         if (font != NULL && GdipCreateSolidFill(0xFE000000u | (dwTextColor & 0x00FFFFFF), &brush) == Ok &&
-            GdipStringFormatGetGenericTypographic(&generic) == Ok && GdipCloneStringFormat(generic, &format) == Ok) {
+            GdipStringFormatGetGenericTypographic(&generic) == Ok &&
+            GdipCloneStringFormat(generic, &format) == Ok) {
             if (uStyle & DT_END_ELLIPSIS)
                 GdipSetStringFormatTrimming(format, StringTrimmingEllipsisCharacter);
             INT flags = 0;
@@ -319,12 +320,14 @@ void CRenderEngine::DrawTextW(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCW
             layout.Height = static_cast<REAL>(static_cast<long long>(rc.bottom) - rc.top);
             if (uStyle & DT_CALCRECT) {
                 RectF bounds = {};
-                if (GdipMeasureString(graphics, pstrText, length, font, &layout, format, &bounds, NULL, NULL) == Ok) {
+                if (GdipMeasureString(graphics, pstrText, length, font, &layout, format, &bounds, NULL,
+                                      NULL) == Ok) {
                     rc.right = rc.left + static_cast<LONG>(bounds.Width) + 1;
                     rc.bottom = rc.top + static_cast<LONG>(bounds.Height) + 1;
                 }
             } else {
-                GdipDrawString(graphics, pstrText, length, font, &layout, format, reinterpret_cast<GpBrush*>(brush));
+                GdipDrawString(graphics, pstrText, length, font, &layout, format,
+                               reinterpret_cast<GpBrush*>(brush));
             }
         }
         if (format)

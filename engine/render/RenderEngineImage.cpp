@@ -81,8 +81,8 @@ private:
 };
 
 // Index range [first, last] of the tiles of size `step` from `origin` that meet [from, to).
-void VisibleTiles(long long origin, long long step, long long count, long long from, long long to, long long* first,
-                  long long* last) {
+void VisibleTiles(long long origin, long long step, long long count, long long from, long long to,
+                  long long* first, long long* last) {
     *first = std::max(0LL, (from - origin) / step);
     *last = std::min(count - 1, (to - 1 - origin) / step);
     if (to - 1 < origin)
@@ -126,8 +126,9 @@ void DrawMiddle(const PartDrawer& drawer, const RECT& dst, const RECT& src, cons
 
 } // namespace
 
-void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint, const RECT& rcBmpPart,
-                              const RECT& rcCorners, bool bAlpha, BYTE uFade, bool hole, bool xtiled, bool ytiled) {
+void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint,
+                              const RECT& rcBmpPart, const RECT& rcCorners, bool bAlpha, BYTE uFade,
+                              bool hole, bool xtiled, bool ytiled) {
     if (hDC == NULL || hBitmap == NULL)
         return;
     BITMAP bm;
@@ -138,7 +139,8 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RE
 
     // The source is brought inside the image on all four sides, and the corners inside the source:
     // nothing is ever read from outside the bitmap, whatever the attribute string said.
-    RECT src = MakeRect(std::clamp<long long>(rcBmpPart.left, 0, imageW), std::clamp<long long>(rcBmpPart.top, 0, imageH),
+    RECT src = MakeRect(std::clamp<long long>(rcBmpPart.left, 0, imageW),
+                        std::clamp<long long>(rcBmpPart.top, 0, imageH),
                         std::clamp<long long>(rcBmpPart.right, 0, imageW),
                         std::clamp<long long>(rcBmpPart.bottom, 0, imageH));
     if (IsEmpty(src) || IsEmpty(rc))
@@ -211,7 +213,8 @@ bool CRenderEngine::DrawImage(HDC hDC, CPaintManagerUI* pManager, const RECT& rc
     if (dest.left == 0 && dest.top == 0 && dest.right == 0 && dest.bottom == 0) {
         dest = rcItem;
     } else {
-        dest = MakeRect(static_cast<long long>(dest.left) + rcItem.left, static_cast<long long>(dest.top) + rcItem.top,
+        dest = MakeRect(static_cast<long long>(dest.left) + rcItem.left,
+                        static_cast<long long>(dest.top) + rcItem.top,
                         static_cast<long long>(dest.right) + rcItem.left,
                         static_cast<long long>(dest.bottom) + rcItem.top);
         dest.right = std::min(dest.right, rcItem.right);
@@ -226,8 +229,8 @@ bool CRenderEngine::DrawImage(HDC hDC, CPaintManagerUI* pManager, const RECT& rc
         source.right = info->cxImage;
         source.bottom = info->cyImage;
     }
-    DrawImage(hDC, info->hBmp, dest, rcPaint, source, image.GetCorner(), alpha, image.GetFade(), image.IsHole(),
-              image.IsTiledX(), image.IsTiledY());
+    DrawImage(hDC, info->hBmp, dest, rcPaint, source, image.GetCorner(), alpha, image.GetFade(),
+              image.IsHole(), image.IsTiledX(), image.IsTiledY());
     return true;
 }
 

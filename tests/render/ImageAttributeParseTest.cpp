@@ -42,11 +42,12 @@ TEST_P(ImageAttributeParse, Fields) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     };
     const RECT dest = image.GetDest(), source = image.GetSource(), corner = image.GetCorner();
-    EXPECT_TRUE(same(dest, c.dest)) << dest.left << "," << dest.top << "," << dest.right << "," << dest.bottom;
-    EXPECT_TRUE(same(source, c.source)) << source.left << "," << source.top << "," << source.right << ","
-                                        << source.bottom;
-    EXPECT_TRUE(same(corner, c.corner)) << corner.left << "," << corner.top << "," << corner.right << ","
-                                        << corner.bottom;
+    EXPECT_TRUE(same(dest, c.dest)) << dest.left << "," << dest.top << "," << dest.right << ","
+                                    << dest.bottom;
+    EXPECT_TRUE(same(source, c.source))
+        << source.left << "," << source.top << "," << source.right << "," << source.bottom;
+    EXPECT_TRUE(same(corner, c.corner))
+        << corner.left << "," << corner.top << "," << corner.right << "," << corner.bottom;
     EXPECT_EQ(image.GetFade(), c.fade);
     EXPECT_EQ(image.GetMask(), c.mask);
     EXPECT_EQ(image.IsHole(), c.hole);

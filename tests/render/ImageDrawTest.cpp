@@ -64,7 +64,7 @@ struct DrawCase {
     LPCWSTR attribute;
     RECT item;
     bool layered;
-    bool drawn; // DrawImage's answer
+    bool drawn;           // DrawImage's answer
     const char* expected; // 12 x 10
 };
 

@@ -82,8 +82,7 @@ TEST_F(RenderDraw, DrawGradient_OpaqueRunsFromFirstToSecondColourAcrossTheRectan
         const int n = c.vertical ? c.rc.bottom - c.rc.top : c.rc.right - c.rc.left;
         for (int y = c.rc.top; y < c.rc.bottom; ++y)
             for (int x = c.rc.left; x < c.rc.right; ++x)
-                expected[y * 8 + x] =
-                    Ramp(c.first, c.second, c.vertical ? y - c.rc.top : x - c.rc.left, n);
+                expected[y * 8 + x] = Ramp(c.first, c.second, c.vertical ? y - c.rc.top : x - c.rc.left, n);
         EXPECT_TRUE(pixels_equal(surface, expected, std::string("gradient_") + c.name));
     }
 }
@@ -125,12 +124,13 @@ TEST_F(RenderDraw, GradientBands_CountAndColoursFollowTheStepCount) {
     struct Case {
         int steps, bands;
     };
-    const Case cases[] = {{1, 2}, {3, 2}, {4, 4}, {7, 4}, {8, 8}, {16, 16}, {32, 32}, {63, 32}, {64, 64}, {100, 64}};
+    const Case cases[] = {{1, 2},   {3, 2},   {4, 4},   {7, 4},   {8, 8},
+                          {16, 16}, {32, 32}, {63, 32}, {64, 64}, {100, 64}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.steps << " steps");
         DibSurface surface(2, 64, 0xFF123456);
-        SkinUI::render_detail::FillGradientBands(surface.dc(), RECT{0, 0, 2, 64}, 0xFF000000, 0xFFFFFFFF, true,
-                                                 c.steps);
+        SkinUI::render_detail::FillGradientBands(surface.dc(), RECT{0, 0, 2, 64}, 0xFF000000, 0xFFFFFFFF,
+                                                 true, c.steps);
         std::set<uint32_t> colours;
         for (int y = 0; y < 64; ++y)
             colours.insert(surface.at(1, y) & 0x00FFFFFF);
@@ -145,7 +145,8 @@ TEST_F(RenderDraw, GradientBands_CountAndColoursFollowTheStepCount) {
 
 TEST_F(RenderDraw, GradientBands_HorizontalWithMoreBandsThanPixelsSkipsEmptyBands) {
     DibSurface surface(3, 1, 0xFF123456);
-    SkinUI::render_detail::FillGradientBands(surface.dc(), RECT{0, 0, 3, 1}, 0xFF0000FF, 0xFFFF0000, false, 4);
+    SkinUI::render_detail::FillGradientBands(surface.dc(), RECT{0, 0, 3, 1}, 0xFF0000FF, 0xFFFF0000, false,
+                                             4);
     // Bands 0..3 span [3 - (3 * (i + 1) >> 2), 3 - (3 * i >> 2)): band 0 is empty, bands 1..3 one pixel each.
     // Band i is ((4 - i) * second + i * first) >> 2 per channel.
     EXPECT_EQ(surface.at(2, 0) & 0xFFFFFF, 0xBF003Fu);
@@ -281,7 +282,8 @@ TEST_F(RenderClipTest, UseOldClipEnd_KeepsTheClipInsideThePreviousOne) {
 TEST_F(RenderClipTest, GenerateRoundClip_CutsTheCornersOfTheItem) {
     {
         CRenderClip clip;
-        CRenderClip::GenerateRoundClip(surface.dc(), RECT{0, 0, 100, 100}, RECT{10, 10, 50, 50}, 10, 10, clip);
+        CRenderClip::GenerateRoundClip(surface.dc(), RECT{0, 0, 100, 100}, RECT{10, 10, 50, 50}, 10, 10,
+                                       clip);
         Probe();
         EXPECT_EQ(surface.at(30, 30), 0xFFFFFFu);
         EXPECT_EQ(surface.at(10, 30), 0xFFFFFFu);
