@@ -1,0 +1,459 @@
+// The paint manager's engine-wide settings, window attributes, default colours and parent-resource chain,
+// fonts, image cache and default attribute lists.
+#include "engine/manager/PaintManagerUI.h"
+#include "platform/common/png_write.h"
+#include "tests/package/PackageTestSupport.h"
+
+#include <memory>
+
+namespace {
+
+using namespace ziptest;
+using pkgtest::W;
+using pkgtest::WriteFile;
+using SkinUI::CPaintManagerUI;
+using SkinUI::tagTFontInfo;
+using SkinUI::tagTImageInfo;
+
+const WCHAR kYaHei[] = {0x5FAE, 0x8F6F, 0x96C5, 0x9ED1, 0}; // 微软雅黑
+
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A plain top-level window for the calls that need one.
+class TestWindow {
+public:
+    TestWindow() {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = PlainProc;
+        wc.hInstance = GetModuleHandleW(NULL);
+        wc.lpszClassName = UITEXT("SkinUIManagerTest");
+        RegisterClassW(&wc);
+        handle = CreateWindowExW(0, UITEXT("SkinUIManagerTest"), UITEXT("t"), WS_POPUP, 10, 10, 100, 50, NULL,
+                                 NULL, GetModuleHandleW(NULL), NULL);
+    }
+    ~TestWindow() { DestroyWindow(handle); }
+    HWND handle = NULL;
+};
+
+LOGFONTW Describe(HFONT font) {
+    LOGFONTW lf = {};
+    EXPECT_EQ(GetObjectW(font, sizeof(lf), &lf), static_cast<int>(sizeof(lf)));
+    return lf;
+}
+
+// ---- Engine-wide settings ---------------------------------------------------------------------------------
+
+TEST(EngineSettings, InstancePathIsTheModuleFolderWithItsSeparator) {
+    CPaintManagerUI::SetInstance(NULL);
+    EXPECT_TRUE(CPaintManagerUI::GetInstancePath().IsEmpty());
+    HINSTANCE self = GetModuleHandleW(NULL);
+    CPaintManagerUI::SetInstance(self);
+    EXPECT_EQ(CPaintManagerUI::GetInstance(), self);
+    WCHAR file[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameW(self, file, MAX_PATH), 0u);
+    const SkinUI::CUIString folder = CPaintManagerUI::GetInstancePath();
+    const int n = folder.GetLength();
+    ASSERT_GT(n, 0);
+    EXPECT_TRUE(folder[n - 1] == '\\' || folder[n - 1] == '/');
+    EXPECT_TRUE(SkinUI::CUIString(file).Left(n) == folder.GetData());
+    for (int i = n; file[i] != 0; ++i)
+        EXPECT_TRUE(file[i] != '\\' && file[i] != '/');
+    // A second SetInstance keeps the one GDI+ start (the leak check would see a second record).
+    CPaintManagerUI::SetInstance(self);
+}
+
+TEST(EngineSettings, CurrentPathRoundTrips) {
+    const SkinUI::CUIString before = CPaintManagerUI::GetCurrentPath();
+    ASSERT_FALSE(before.IsEmpty());
+    CPaintManagerUI::SetCurrentPath(CPaintManagerUI::GetInstancePath());
+    SkinUI::CUIString now = CPaintManagerUI::GetCurrentPath();
+    SkinUI::CUIString expected = CPaintManagerUI::GetInstancePath();
+    EXPECT_TRUE(now + UITEXT("\\") == expected.GetData() || now + UITEXT("/") == expected.GetData());
+    CPaintManagerUI::SetCurrentPath(UITEXT(""));
+    CPaintManagerUI::SetCurrentPath(UITEXT("no such folder here"));
+    EXPECT_TRUE(CPaintManagerUI::GetCurrentPath() == now.GetData());
+    CPaintManagerUI::SetCurrentPath(before);
+}
+
+TEST(EngineSettings, ResourceDllFallsBackToTheInstance) {
+    HINSTANCE self = GetModuleHandleW(NULL);
+    CPaintManagerUI::SetInstance(self);
+    EXPECT_EQ(CPaintManagerUI::GetResourceDll(), self);
+    HINSTANCE other = reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(0x10000));
+    CPaintManagerUI::SetResourceDll(other);
+    EXPECT_EQ(CPaintManagerUI::GetResourceDll(), other);
+    CPaintManagerUI::SetResourceDll(NULL);
+    EXPECT_EQ(CPaintManagerUI::GetResourceDll(), self);
+}
+
+TEST(EngineSettings, HslIsClampedAndKept) {
+    struct Case {
+        short h, s, l, eh, es, el;
+    } cases[] = {{-5, 250, 100, 0, 200, 100},
+                 {400, -1, 201, 360, 0, 200},
+                 {180, 100, 100, 180, 100, 100},
+                 {360, 200, 0, 360, 200, 0}};
+    for (const Case& c : cases) {
+        CPaintManagerUI::SetHSL(c.h, c.s, c.l);
+        short h = -9, s = -9, l = -9;
+        CPaintManagerUI::GetHSL(&h, &s, &l);
+        EXPECT_EQ(h, c.eh);
+        EXPECT_EQ(s, c.es);
+        EXPECT_EQ(l, c.el);
+    }
+    CPaintManagerUI::SetHSL(180, 100, 100);
+}
+
+TEST(EngineSettings, PluginsNeedTheirEntryPoint) {
+    const int before = CPaintManagerUI::GetPlugins()->GetSize();
+    EXPECT_FALSE(CPaintManagerUI::LoadPlugin(nullptr));
+    EXPECT_FALSE(CPaintManagerUI::LoadPlugin(UITEXT("no_such_plugin_library.dll")));
+    EXPECT_FALSE(CPaintManagerUI::LoadPlugin(UITEXT("msimg32.dll"))) << "a library without CreateControl";
+    EXPECT_EQ(CPaintManagerUI::GetPlugins()->GetSize(), before);
+}
+
+// ---- Window attributes, colours, parent chain
+// --------------------------------------------------------------
+
+TEST(WindowAttributes, FreshManagerDefaults) {
+    CPaintManagerUI pm;
+    EXPECT_EQ(pm.GetTransparent(), 255);
+    EXPECT_FALSE(pm.IsLayeredWindow());
+    EXPECT_FALSE(pm.IsUseGdiplusText());
+    EXPECT_EQ(pm.GetDefaultFontColor(), 0xFF000001u);
+    EXPECT_EQ(pm.GetDefaultDisabledColor(), 0xFFA7A6AAu);
+    EXPECT_EQ(pm.GetDefaultLinkFontColor(), 0xFF0000FFu);
+    EXPECT_EQ(pm.GetDefaultLinkHoverFontColor(), 0xFFD3215Fu);
+    EXPECT_EQ(pm.GetDefaultSelectedBkColor(), 0xFFBAE4FFu);
+    EXPECT_EQ(pm.GetInitSize().cx, 0);
+    EXPECT_EQ(pm.GetCaptionRect().bottom, 0);
+    EXPECT_EQ(pm.GetParentResource(), nullptr);
+    EXPECT_EQ(pm.GetCustomFontCount(), 0u);
+    EXPECT_NE(pm.GetDefaultFontInfo()->fontHandle, nullptr);
+}
+
+TEST(WindowAttributes, StoredAndReadBack) {
+    CPaintManagerUI pm;
+    RECT caption = {0, 0, 0, 180}, box = {4, 5, 6, 7};
+    pm.SetCaptionRect(caption);
+    pm.SetSizeBox(box);
+    pm.SetMinInfo(10, 20);
+    pm.SetMaxInfo(30, 40);
+    pm.SetRoundCorner(5, 6);
+    pm.SetRichEditCorner(RECT{1, 2, 3, 4});
+    pm.SetUseLayeredWindow(true);
+    pm.SetUseGdiplusText(true);
+    EXPECT_EQ(pm.GetCaptionRect().bottom, 180);
+    pm.GetCaptionRect().top = 3; // the getter hands out the member itself
+    EXPECT_EQ(pm.GetCaptionRect().top, 3);
+    EXPECT_EQ(pm.GetSizeBox().right, 6);
+    EXPECT_EQ(pm.GetMinInfo().cy, 20);
+    EXPECT_EQ(pm.GetMaxInfo().cx, 30);
+    EXPECT_EQ(pm.GetRoundCorner().cy, 6);
+    EXPECT_EQ(pm.GetRichEditCorner().bottom, 4);
+    EXPECT_TRUE(pm.IsLayeredWindow());
+    EXPECT_TRUE(pm.IsUseGdiplusText());
+}
+
+TEST(WindowAttributes, InitSizeResizesTheWindowBeforeARootExists) {
+    TestWindow window;
+    ASSERT_NE(window.handle, nullptr);
+    CPaintManagerUI pm;
+    pm.SetInitSize(300, 200); // no window yet: stored only
+    pm.Init(window.handle);
+    EXPECT_EQ(pm.GetPaintWindow(), window.handle);
+    EXPECT_NE(pm.GetPaintDC(), nullptr);
+    pm.SetInitSize(410, 280);
+    RECT rc = {};
+    GetWindowRect(window.handle, &rc);
+    EXPECT_EQ(rc.right - rc.left, 410);
+    EXPECT_EQ(rc.bottom - rc.top, 280);
+    EXPECT_EQ(rc.left, 10) << "position kept";
+    EXPECT_EQ(pm.GetInitSize().cx, 410);
+}
+
+TEST(WindowAttributes, TransparentClampsAndSwitchesTheLayeredStyle) {
+    CPaintManagerUI loose;
+    loose.SetTransparent(128); // no window: recorded only
+    EXPECT_EQ(loose.GetTransparent(), 128);
+
+    TestWindow window;
+    CPaintManagerUI pm;
+    pm.Init(window.handle);
+    struct Case {
+        int alpha, opacity;
+        bool layered;
+    } cases[] = {{128, 128, true}, {300, 255, false}, {0, 0, true}, {-1, 0, false}, {255, 255, true}};
+    for (const Case& c : cases) {
+        pm.SetTransparent(c.alpha);
+        EXPECT_EQ(pm.GetTransparent(), c.opacity) << c.alpha;
+        const bool layered = (GetWindowLongW(window.handle, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+        EXPECT_EQ(layered, c.layered) << c.alpha;
+    }
+}
+
+TEST(ParentResource, ChainsRefuseCyclesAndLendColours) {
+    CPaintManagerUI a, b, c;
+    EXPECT_FALSE(a.UseParentResource(&a));
+    EXPECT_TRUE(a.UseParentResource(&b));
+    EXPECT_TRUE(b.UseParentResource(&c));
+    EXPECT_FALSE(c.UseParentResource(&a)) << "would close a cycle";
+    EXPECT_FALSE(c.UseParentResource(&b));
+    EXPECT_EQ(c.GetParentResource(), nullptr);
+    a.SetDefaultFontColor(0xFF112233);
+    c.SetDefaultFontColor(0xFF445566);
+    EXPECT_EQ(a.GetDefaultFontColor(), 0xFF445566u) << "the top of the chain decides";
+    EXPECT_EQ(b.GetDefaultFontColor(), 0xFF445566u);
+    EXPECT_TRUE(a.UseParentResource(nullptr));
+    EXPECT_EQ(a.GetDefaultFontColor(), 0xFF112233u);
+    EXPECT_TRUE(c.UseParentResource(nullptr));
+}
+
+// ---- Fonts ------------------------------------------------------------------------------------------------
+
+TEST(Fonts, IndicesAndTheDefaultFont) {
+    CPaintManagerUI pm;
+    HFONT f0 = pm.AddFont(kYaHei, 16, false, false, false);
+    ASSERT_NE(f0, nullptr);
+    pm.SetDefaultFont(kYaHei, 16, false, false, false);
+    HFONT def = pm.GetDefaultFontInfo()->fontHandle;
+    EXPECT_NE(def, f0);
+    EXPECT_EQ(pm.GetFont(0), f0);
+    EXPECT_EQ(pm.GetFont(-1), def);
+    EXPECT_EQ(pm.GetFont(1), def);
+    EXPECT_EQ(pm.GetFontInfo(7), pm.GetDefaultFontInfo());
+    EXPECT_EQ(pm.GetFontInfo(def), pm.GetDefaultFontInfo());
+
+    // The face arrives intact through the wide calls, whatever the ANSI code page.
+    const LOGFONTW custom = Describe(f0), stock = Describe(def);
+    EXPECT_TRUE(SkinUI::CUIString(custom.lfFaceName) == kYaHei);
+    EXPECT_TRUE(SkinUI::CUIString(stock.lfFaceName) == kYaHei);
+    EXPECT_EQ(custom.lfHeight, -16);
+    EXPECT_EQ(custom.lfQuality, CLEARTYPE_QUALITY);
+    LOGFONTW gui = {};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(gui), &gui);
+    EXPECT_EQ(stock.lfQuality, gui.lfQuality);
+    EXPECT_EQ(custom.lfCharSet, DEFAULT_CHARSET);
+
+    const tagTFontInfo* info = pm.GetFontInfo(0);
+    EXPECT_TRUE(info->faceName == kYaHei);
+    EXPECT_EQ(info->pixelSize, 16);
+    EXPECT_EQ(info->metrics.tmHeight, 0) << "no paint DC yet";
+
+    HFONT bold = pm.AddFont(UITEXT("Arial"), 12, true, true, true);
+    const LOGFONTW b = Describe(bold);
+    EXPECT_EQ(b.lfWeight, gui.lfWeight + FW_BOLD);
+    EXPECT_TRUE(b.lfUnderline);
+    EXPECT_TRUE(b.lfItalic);
+    EXPECT_EQ(pm.GetFontIndex(bold), 1);
+    EXPECT_EQ(pm.GetFontIndex(UITEXT("Arial"), 12, true, true, true), 1);
+    EXPECT_EQ(pm.GetFontIndex(UITEXT("Arial"), 12, true, true, false), -1);
+    EXPECT_EQ(pm.GetFont(UITEXT("Arial"), 12, true, true, true), bold);
+    EXPECT_TRUE(pm.FindFont(bold));
+    EXPECT_FALSE(pm.FindFont(def));
+}
+
+TEST(Fonts, InsertAndRemoveByIndex) {
+    CPaintManagerUI pm;
+    HFONT a = pm.AddFont(UITEXT("Arial"), 10, false, false, false);
+    HFONT b = pm.AddFontAt(1, UITEXT("Arial"), 11, false, false, false);
+    HFONT c = pm.AddFontAt(0, UITEXT("Arial"), 12, false, false, false);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(pm.AddFontAt(4, UITEXT("Arial"), 13, false, false, false), nullptr) << "two past the end";
+    EXPECT_EQ(pm.AddFontAt(-1, UITEXT("Arial"), 13, false, false, false), nullptr);
+    EXPECT_EQ(pm.GetCustomFontCount(), 3u);
+    EXPECT_EQ(pm.GetFont(0), c);
+    EXPECT_EQ(pm.GetFont(1), a);
+    EXPECT_EQ(pm.GetFont(2), b);
+    EXPECT_TRUE(pm.RemoveFont(a));
+    EXPECT_FALSE(pm.RemoveFont(a));
+    EXPECT_EQ(pm.GetFont(1), b);
+    EXPECT_FALSE(pm.RemoveFontAt(2));
+    EXPECT_TRUE(pm.RemoveFontAt(0));
+    EXPECT_EQ(pm.GetFont(0), b);
+    pm.RemoveAllFonts();
+    EXPECT_EQ(pm.GetCustomFontCount(), 0u);
+    EXPECT_NE(pm.GetDefaultFontInfo()->fontHandle, nullptr) << "the default font stays";
+}
+
+TEST(Fonts, ChainSearchAndMeasuring) {
+    TestWindow window;
+    CPaintManagerUI parent, child;
+    parent.Init(window.handle);
+    HFONT shared = parent.AddFont(UITEXT("Arial"), 14, false, false, false);
+    ASSERT_TRUE(child.UseParentResource(&parent));
+    EXPECT_EQ(child.GetFontIndex(UITEXT("Arial"), 14, false, false, false), -1);
+    EXPECT_EQ(child.GetFont(UITEXT("Arial"), 14, false, false, false), shared);
+    EXPECT_TRUE(child.FindFont(shared));
+    // Found in the parent and measured there, with the parent's DC.
+    const tagTFontInfo* info = child.GetFontInfo(shared);
+    EXPECT_EQ(info->fontHandle, shared);
+    EXPECT_GT(info->metrics.tmHeight, 0);
+    // The default font comes from the top of the chain.
+    EXPECT_EQ(child.GetDefaultFontInfo(), parent.GetDefaultFontInfo());
+    EXPECT_GT(child.GetDefaultFontInfo()->metrics.tmHeight, 0);
+    EXPECT_EQ(child.GetFont(3), parent.GetDefaultFontInfo()->fontHandle);
+    EXPECT_FALSE(child.RemoveFont(shared)) << "removal acts on the own list only";
+    EXPECT_TRUE(parent.FindFont(shared));
+    EXPECT_TRUE(child.UseParentResource(nullptr));
+}
+
+TEST(Fonts, LongFaceNamesAreCutTo31Units) {
+    const pkgtest::WString longFace = W(std::string(40, 'F') + "ace");
+    CPaintManagerUI pm;
+    HFONT font = pm.AddFont(longFace.c_str(), 12, false, false, false);
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(SkinUI::CUIString(Describe(font).lfFaceName) == W(std::string(31, 'F')).c_str());
+    pm.SetDefaultFont(longFace.c_str(), 12, false, false, false);
+    EXPECT_TRUE(SkinUI::CUIString(Describe(pm.GetDefaultFontInfo()->fontHandle).lfFaceName) ==
+                W(std::string(31, 'F')).c_str());
+
+    // The engine-wide default face too: a new manager cuts it instead of overrunning the field.
+    CPaintManagerUI::m_pStrDefaultFontName = longFace.c_str();
+    {
+        CPaintManagerUI fresh;
+        EXPECT_TRUE(fresh.GetDefaultFontInfo()->faceName == W(std::string(31, 'F')).c_str());
+    }
+    CPaintManagerUI::m_pStrDefaultFontName = kYaHei;
+    {
+        CPaintManagerUI fresh;
+        EXPECT_TRUE(fresh.GetDefaultFontInfo()->faceName == kYaHei);
+        EXPECT_TRUE(SkinUI::CUIString(Describe(fresh.GetDefaultFontInfo()->fontHandle).lfFaceName) == kYaHei);
+    }
+    CPaintManagerUI::m_pStrDefaultFontName.Empty();
+}
+
+// ---- Image cache ------------------------------------------------------------------------------------------
+
+std::string Png(uint8_t r, uint8_t g, uint8_t b, uint8_t a, int width) {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < width; ++i)
+        rgba.insert(rgba.end(), {r, g, b, a});
+    const std::vector<uint8_t> png = skinwin32::png_encode_rgba(rgba.data(), width, 1);
+    return std::string(png.begin(), png.end());
+}
+
+class ImageCache : public pkgtest::PackageSettings {
+protected:
+    void SetUp() override {
+        PackageSettings::SetUp();
+        // An uncached file package, so that a test can rewrite it between loads.
+        ASSERT_TRUE(WriteFile("cache_pkg.zip", BuildZip({{"bk/a.png", Png(255, 0, 0, 255, 2), 8},
+                                                         {"bk/b.png", Png(0, 0, 255, 128, 3), 8}})
+                                                   .bytes));
+        CPaintManagerUI::SetResourceZip(UITEXT("cache_pkg.zip"), false);
+    }
+};
+
+TEST_F(ImageCache, AddGetAndTheCachedRecord) {
+    CPaintManagerUI pm;
+    const tagTImageInfo* a = pm.AddImage(UITEXT("bk\\a.png"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->cxImage, 2);
+    EXPECT_FALSE(a->bHasAlpha);
+    EXPECT_EQ(pm.GetImage(UITEXT("bk\\a.png")), a);
+    EXPECT_EQ(pm.GetImageEx(UITEXT("bk\\a.png")), a);
+    EXPECT_EQ(pm.AddImage(UITEXT("bk\\a.png")), a) << "a cached name gives the cached record";
+    EXPECT_EQ(pm.GetImage(UITEXT("bk/a.png")), nullptr) << "cache keys are the names as written";
+
+    const tagTImageInfo* masked = pm.GetImageEx(UITEXT("bk/b.png"), NULL, 0xFF00FF00);
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(masked->dwMaskColor, 0xFF00FF00u);
+    EXPECT_TRUE(masked->bHasAlpha);
+    EXPECT_TRUE(masked->sResourceType.IsEmpty());
+
+    EXPECT_EQ(pm.GetImageEx(UITEXT("bk/missing.png")), nullptr);
+    EXPECT_EQ(pm.GetImage(UITEXT("bk/missing.png")), nullptr) << "failures are not cached";
+    EXPECT_EQ(pm.AddImage(UITEXT("bk/a.png"), UITEXT("PNG"), 0), nullptr) << "typed names start with a digit";
+    EXPECT_EQ(pm.AddImage(nullptr), nullptr);
+}
+
+TEST_F(ImageCache, BitmapsHandedToTheCache) {
+    CPaintManagerUI pm;
+    EXPECT_EQ(pm.AddImage(UITEXT("bmp"), (HBITMAP)NULL, 1, 1, false), nullptr);
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, NULL);
+    EXPECT_EQ(pm.AddImage(UITEXT("bmp"), bitmap, 0, 4, false), nullptr);
+    EXPECT_EQ(pm.AddImage(UITEXT("bmp"), bitmap, 4, -1, false), nullptr);
+    const tagTImageInfo* image = pm.AddImage(UITEXT("bmp"), bitmap, 4, 4, true);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->hBmp, bitmap);
+    EXPECT_TRUE(image->bHasAlpha);
+    EXPECT_TRUE(image->sResourceType.IsEmpty());
+    HBITMAP second = CreateBitmap(2, 2, 1, 32, NULL);
+    EXPECT_EQ(pm.AddImage(UITEXT("bmp"), second, 2, 2, false), image) << "the cached record stays";
+}
+
+TEST_F(ImageCache, RemovalActsOnTheOwnCacheAndBumpsTheVersion) {
+    CPaintManagerUI parent, child;
+    const tagTImageInfo* inParent = parent.AddImage(UITEXT("bk\\a.png"));
+    ASSERT_NE(inParent, nullptr);
+    ASSERT_TRUE(child.UseParentResource(&parent));
+    EXPECT_EQ(child.GetImage(UITEXT("bk\\a.png")), inParent);
+    EXPECT_FALSE(child.RemoveImage(UITEXT("bk\\a.png")));
+    // GetImageEx looks in the own cache only, and loads a copy of its own.
+    const tagTImageInfo* own = child.GetImageEx(UITEXT("bk\\a.png"));
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, inParent);
+    EXPECT_EQ(child.GetImage(UITEXT("bk\\a.png")), own);
+
+    const unsigned int v0 = child.GetImageCacheVersion();
+    EXPECT_TRUE(child.RemoveImage(UITEXT("bk\\a.png")));
+    EXPECT_NE(child.GetImageCacheVersion(), v0) << "holders of the freed record must learn of it";
+    EXPECT_EQ(child.GetImage(UITEXT("bk\\a.png")), inParent);
+    EXPECT_FALSE(child.RemoveImage(UITEXT("bk\\a.png")));
+
+    ASSERT_NE(child.GetImageEx(UITEXT("bk/b.png")), nullptr);
+    ASSERT_NE(child.GetImageEx(UITEXT("bk\\a.png")), nullptr);
+    const unsigned int v1 = child.GetImageCacheVersion();
+    child.RemoveAllImages();
+    EXPECT_NE(child.GetImageCacheVersion(), v1);
+    EXPECT_EQ(child.GetImageEx(UITEXT("bk/b.png"), NULL, 0)->cxImage, 3);
+    EXPECT_EQ(parent.GetImage(UITEXT("bk\\a.png")), inParent);
+    EXPECT_TRUE(child.UseParentResource(nullptr));
+}
+
+TEST_F(ImageCache, ReloadKeepsRecordsInPlace) {
+    CPaintManagerUI pm;
+    const tagTImageInfo* a = pm.GetImageEx(UITEXT("bk\\a.png"));
+    const tagTImageInfo* b = pm.GetImageEx(UITEXT("bk/b.png"));
+    ASSERT_TRUE(a && b);
+    // The package changes: a grows to 5 pixels, b disappears.
+    ASSERT_TRUE(WriteFile("cache_pkg.zip", BuildZip({{"bk/a.png", Png(1, 2, 3, 128, 5), 8}}).bytes));
+    CPaintManagerUI::ReloadSkin(); // this manager has no window: ReloadSkin does not list it
+    EXPECT_EQ(a->cxImage, 2);
+    pm.ReloadAllImages();
+    EXPECT_EQ(pm.GetImage(UITEXT("bk\\a.png")), a);
+    EXPECT_EQ(a->cxImage, 5);
+    EXPECT_TRUE(a->bHasAlpha);
+    EXPECT_EQ(pm.GetImage(UITEXT("bk/b.png")), b);
+    EXPECT_EQ(b->cxImage, 3) << "a failed reload keeps the old image";
+}
+
+// ---- Default attribute lists
+// --------------------------------------------------------------------------------
+
+TEST(DefaultAttributes, FirstListStaysAndTheChainIsSearched) {
+    CPaintManagerUI parent, child;
+    parent.AddDefaultAttributeList(UITEXT("Button"), UITEXT("width=\"10\""));
+    parent.AddDefaultAttributeList(UITEXT("Button"), UITEXT("width=\"20\""));
+    EXPECT_TRUE(SkinUI::CUIString(parent.GetDefaultAttributeList(UITEXT("Button"))) ==
+                UITEXT("width=\"10\""));
+    EXPECT_EQ(parent.GetDefaultAttributeList(UITEXT("button")), nullptr)
+        << "element names are case-sensitive";
+    ASSERT_TRUE(child.UseParentResource(&parent));
+    EXPECT_TRUE(SkinUI::CUIString(child.GetDefaultAttributeList(UITEXT("Button"))) == UITEXT("width=\"10\""));
+    EXPECT_FALSE(child.RemoveDefaultAttributeList(UITEXT("Button")));
+    child.AddDefaultAttributeList(UITEXT("Label"), UITEXT("a=\"1\""));
+    child.AddDefaultAttributeList(UITEXT("Edit"), UITEXT("b=\"2\""));
+    EXPECT_EQ(child.GetDefaultAttribultes().GetSize(), 2);
+    EXPECT_TRUE(child.RemoveDefaultAttributeList(UITEXT("Label")));
+    EXPECT_EQ(child.GetDefaultAttributeList(UITEXT("Label")), nullptr);
+    child.RemoveAllDefaultAttributeList();
+    EXPECT_EQ(child.GetDefaultAttribultes().GetSize(), 0);
+    EXPECT_NE(child.GetDefaultAttributeList(UITEXT("Button")), nullptr);
+    EXPECT_TRUE(child.UseParentResource(nullptr));
+}
+
+} // namespace
