@@ -19,6 +19,8 @@ const int kHeight = 48;
 struct World {
     SkinUI::CPaintManagerUI manager;
     HDC dc = NULL;
+    HBITMAP surface = NULL;
+    HGDIOBJ oldBitmap = NULL;
     BYTE* bits = nullptr;
 
     World() {
@@ -38,11 +40,22 @@ struct World {
                 std::memcpy(pixels + i * 4, &image.pixel, 4);
             manager.AddImage(image.name, bitmap, image.cx, image.cy, image.alpha);
         }
-        HBITMAP surface = SkinUI::CRenderEngine::CreateBitmap(NULL, kWidth, kHeight, &bits);
+        surface = SkinUI::CRenderEngine::CreateBitmap(NULL, kWidth, kHeight, &bits);
         dc = ::CreateCompatibleDC(NULL);
-        ::SelectObject(dc, surface);
+        oldBitmap = ::SelectObject(dc, surface);
+    }
+    ~World() {
+        ::SelectObject(dc, oldBitmap);
+        ::DeleteDC(dc);
+        ::DeleteObject(surface);
     }
 };
+
+// Made before the first input, so that its allocations are not taken for a leak of that input.
+World& GetWorld() {
+    static World world;
+    return world;
+}
 
 std::vector<WCHAR> Text(const uint8_t* data, size_t size, bool wide) {
     std::vector<WCHAR> text;
@@ -78,6 +91,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         {"broken.txt",
          std::string("\x00\x00\x00\x40\x30\x00\x00\x40\x30", 9) + "file='a' dest='1,2 source='x"},
     });
+    GetWorld();
     return 0;
 }
 
@@ -89,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 9; i < size; ++i)
         if (data[i] == '/' || data[i] == '\\')
             return 0;
-    static World world;
+    World& world = GetWorld();
     const uint8_t flags = data[0];
     const RECT item = {static_cast<int8_t>(data[1]), static_cast<int8_t>(data[2]),
                        static_cast<int8_t>(data[3]), static_cast<int8_t>(data[4])};
