@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         {"unclosed.xml", "<A>a&amp;b<B c='1'>"},
         {"utf16le.xml", "\xFF\xFE<\0A\0/\0>\0"s},
         {"utf16be.xml", "\xFE\xFF\0<\0A\0/\0>"s},
-        {"declaration.xml", "<?xml version=\"1.0\"?><Window size=\"1,2\"><Include source=\"x.xml\"/></Window>"},
+        {"declaration.xml",
+         "<?xml version=\"1.0\"?><Window size=\"1,2\"><Include source=\"x.xml\"/></Window>"},
     });
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <stb_image.h>
 
+#include <cstdint>
 #include <new>
 
 namespace SkinUI {
@@ -20,7 +21,7 @@ bool WithinImageLimit(int width, int height) {
 }
 
 // channel * alpha / 255, remainder dropped, for channel and alpha in 0..255 (exact over that range).
-inline unsigned int MulDiv255(unsigned int channel, unsigned int alpha) {
+inline uint32_t MulDiv255(uint32_t channel, uint32_t alpha) {
     return (channel * alpha * 0x8081u) >> 23;
 }
 
@@ -68,28 +69,24 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
         return nullptr;
     }
 
-    bool hasAlpha = false;
+    // One branch-free pass (the compiler vectorises it): channel * alpha / 255 is exact for alpha 255 too,
+    // so opaque pixels need no special case. The mask, when there is one, is a second pass over the result.
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     const stbi_uc* src = pixels;
-    BYTE* dst = bits;
-    for (size_t i = 0; i < count; ++i, src += 4, dst += 4) {
-        unsigned int r = src[0], g = src[1], b = src[2];
-        const unsigned int a = src[3];
-        if (a < 255) {
-            r = MulDiv255(r, a);
-            g = MulDiv255(g, a);
-            b = MulDiv255(b, a);
-            hasAlpha = true;
-        }
-        const DWORD value = (a << 24) | (r << 16) | (g << 8) | b;
-        if (mask != 0 && value == mask) {
-            dst[0] = dst[1] = dst[2] = dst[3] = 0;
-            hasAlpha = true;
-        } else {
-            dst[0] = static_cast<BYTE>(b);
-            dst[1] = static_cast<BYTE>(g);
-            dst[2] = static_cast<BYTE>(r);
-            dst[3] = static_cast<BYTE>(a);
+    uint32_t* dst = reinterpret_cast<uint32_t*>(bits);
+    uint32_t translucent = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t r = src[4 * i], g = src[4 * i + 1], b = src[4 * i + 2], a = src[4 * i + 3];
+        translucent |= a ^ 255u;
+        dst[i] = (a << 24) | (MulDiv255(r, a) << 16) | (MulDiv255(g, a) << 8) | MulDiv255(b, a);
+    }
+    bool hasAlpha = translucent != 0;
+    if (mask != 0) {
+        for (size_t i = 0; i < count; ++i) {
+            if (dst[i] == mask) {
+                dst[i] = 0;
+                hasAlpha = true;
+            }
         }
     }
     stbi_image_free(pixels);

@@ -146,6 +146,11 @@ TZipArchive* Open(const BYTE* data, size_t length, BYTE* owned) {
         const size_t last = length - kEndSize;
         const size_t first = last > kMaxComment ? last - kMaxComment : 0;
         for (size_t pos = first; pos <= last; ++pos) {
+            // Jump to the next 'P' of a possible signature; the scan covers up to 64 KiB of entry data.
+            const void* next = std::memchr(data + pos, 'P', last + 1 - pos);
+            if (next == nullptr)
+                break;
+            pos = static_cast<size_t>(static_cast<const BYTE*>(next) - data);
             if (!EndCandidate(data, length, pos))
                 continue;
             if (ParseDirectory(archive, pos))
@@ -303,6 +308,14 @@ void CloseArchive(TZipArchive* archive) {
 
 int GetArchiveEntryCount(const TZipArchive* archive) {
     return archive != nullptr ? archive->count : 0;
+}
+
+bool GetArchiveEntrySize(const TZipArchive* archive, int index, DWORD* size) {
+    if (archive == nullptr || index < 0 || index >= archive->count)
+        return false;
+    if (size != nullptr)
+        *size = archive->entries[index].size;
+    return true;
 }
 
 } // namespace SkinUI

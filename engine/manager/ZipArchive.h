@@ -26,5 +26,7 @@ void CloseArchive(TZipArchive* archive);
 
 // Number of entries in the central directory (indices run from 0 to count - 1).
 int GetArchiveEntryCount(const TZipArchive* archive);
+// The declared uncompressed size of entry `index`; false for an index outside the directory.
+bool GetArchiveEntrySize(const TZipArchive* archive, int index, DWORD* size);
 
 } // namespace SkinUI

@@ -10,6 +10,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -66,9 +67,24 @@ std::vector<uint32_t> premultiply(const unsigned char* rgba, size_t count) {
     return out;
 }
 
+// The team's one image-size limit, the same numbers the engine's image loader applies: at most 16384
+// pixels a side and 256 MiB of decoded 32-bit pixels (per frame). It is checked on the header before any
+// pixel is decoded, so a hostile stream cannot make the decoder allocate past it.
+constexpr int kMaxImageSide = 16384;
+constexpr unsigned long long kMaxImageBytes = 256ull * 1024 * 1024;
+
+bool within_image_limit(int w, int h) {
+    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide &&
+           static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) * 4 <= kMaxImageBytes;
+}
+
 bool decode(const std::vector<unsigned char>& bytes, Image* image) {
     int w = 0, h = 0, channels = 0;
+    if (bytes.size() > static_cast<size_t>(INT_MAX))
+        return false;
     int length = static_cast<int>(bytes.size());
+    if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels) || !within_image_limit(w, h))
+        return false;
     bool gif = bytes.size() >= 6 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
     if (gif) {
         int* delays = nullptr;

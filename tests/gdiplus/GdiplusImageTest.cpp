@@ -1,6 +1,7 @@
 // Images from memory streams: an animated GIF's frames, delays and composition, PNG with alpha, and
 // drawing the active frame into a DIB through the DC's clip.
 #include "GdiplusTestSupport.h"
+#include "platform/common/png_write.h"
 
 #include <cstdio>
 #include <cstring>
@@ -149,6 +150,17 @@ TEST_F(GdiplusImage, DrawHonoursTheClipOfTheDc) {
         pixels_equal(surface, picture("....|.rr.|.rr.|....", {{'.', kGrey}, {'r', kRed}}), "image_clip"));
     EXPECT_EQ(GdipDisposeImage(image), Ok);
 }
+
+#ifndef _WIN32
+// Our decoder's size limit (the engine's loader has the same): 16384 pixels a side, checked on the header.
+TEST_F(GdiplusImage, ImagesPastTheSizeLimitGiveNoImage) {
+    std::vector<uint8_t> row(16385 * 4, 0x80);
+    EXPECT_EQ(load(skinwin32::png_encode_rgba(row.data(), 16385, 1)), nullptr);
+    GpImage* atLimit = load(skinwin32::png_encode_rgba(row.data(), 16384, 1));
+    ASSERT_NE(atLimit, nullptr);
+    EXPECT_EQ(GdipDisposeImage(atLimit), Ok);
+}
+#endif
 
 TEST_F(GdiplusImage, UnreadableBytesGiveNoImage) {
     const std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};

@@ -1,0 +1,74 @@
+// Fuzz entry for the image loader: any bytes as the one entry of an in-memory skin package, loaded through
+// CPaintManagerUI::LoadImageW with and without a mask colour.
+#include "engine/manager/PaintManagerUI.h"
+#include "fuzz/FuzzSeeds.h"
+#include "platform/common/png_write.h"
+#include "tests/package/ZipBuilder.h"
+#include "tools/skinart/gif_write.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using SkinUI::CPaintManagerUI;
+
+namespace {
+
+std::string Png(int width, int height, uint8_t alpha) {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < width * height; ++i)
+        rgba.insert(rgba.end(), {uint8_t(i * 37), uint8_t(i * 11), uint8_t(255 - i), alpha});
+    const std::vector<uint8_t> png = skinwin32::png_encode_rgba(rgba.data(), width, height);
+    return std::string(png.begin(), png.end());
+}
+
+std::string Gif() {
+    skinart::GifImage gif;
+    gif.width = 4;
+    gif.height = 2;
+    gif.palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFF00FF};
+    gif.transparentIndex = 3;
+    gif.loopCount = 0;
+    skinart::GifFrame frame;
+    frame.width = 4;
+    frame.height = 2;
+    frame.delay = 40;
+    frame.indices = {0, 1, 2, 3, 3, 2, 1, 0};
+    gif.frames = {frame, frame};
+    const std::vector<uint8_t> bytes = skinart::gif_encode(gif);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const std::string png = Png(3, 2, 128);
+    SkinFuzz::WriteSeedsIfAsked({
+        {"rgba.png", png},
+        {"opaque.png", Png(5, 1, 255)},
+        {"transparent.png", Png(1, 1, 0)},
+        {"anim.gif", Gif()},
+        {"truncated.png", png.substr(0, png.size() / 2)},
+        {"bmp_header.bmp",
+         std::string("BM\x36\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x20\0", 34) +
+             std::string(16 + 20, '\x40')},
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20))
+        return 0;
+    static ziptest::Zip package;
+    package =
+        ziptest::BuildZip({{"img/fuzz.png", std::string(reinterpret_cast<const char*>(data), size), 0}});
+    // A memory package stays in force until another package replaces it, so switch away first.
+    CPaintManagerUI::SetResourceZip(UITEXT("none"), false);
+    CPaintManagerUI::SetResourceZip(package.bytes.data(), static_cast<UINT>(package.bytes.size()));
+    for (DWORD mask : {0u, 0xFFFF00FFu}) {
+        SkinUI::tagTImageInfo* image = CPaintManagerUI::LoadImageW(UITEXT("img\\fuzz.png"), NULL, mask);
+        CPaintManagerUI::FreeImage(image);
+    }
+    return 0;
+}
