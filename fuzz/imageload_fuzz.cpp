@@ -40,6 +40,27 @@ std::string Gif() {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A 2 x 2 32-bit BMP.
+std::string Bmp() {
+    std::string bmp = "BM";
+    auto put = [&bmp](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp += static_cast<char>(v >> (8 * i));
+    };
+    put(54 + 16, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(2, 4);
+    put(2, 4);
+    put(1, 2);
+    put(32, 2);
+    for (int i = 0; i < 6; ++i)
+        put(0, 4);
+    bmp += std::string(16, '\x40');
+    return bmp;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -50,9 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         {"transparent.png", Png(1, 1, 0)},
         {"anim.gif", Gif()},
         {"truncated.png", png.substr(0, png.size() / 2)},
-        {"bmp_header.bmp",
-         std::string("BM\x36\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x20\0", 34) +
-             std::string(16 + 20, '\x40')},
+        {"tiny.bmp", Bmp()},
     });
     return 0;
 }

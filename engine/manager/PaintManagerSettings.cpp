@@ -24,7 +24,7 @@ void CPaintManagerUI::SetInstance(HINSTANCE module) {
             GdiplusStartup(&m_gdiplusToken, input, nullptr);
         }
     }
-    // FIXME: the window shadow's class is registered here once the shadow control exists.
+    // The window shadow is one of the further controls; it needs no window class of its own yet.
 }
 
 CUIString CPaintManagerUI::GetInstancePath() {
