@@ -6,6 +6,8 @@
 #include "tests/package/ZipBuilder.h"
 #include "tools/skinart/gif_write.h"
 
+#include <stb_image.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -78,6 +80,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))
+        return 0;
+    // Within the engine's limit a 70-byte GIF may still ask for a 16384-pixel canvas, whose cost is one
+    // long clear of memory, not a path worth the fuzzer's time: inputs past 4 Mpx are skipped.
+    int width = 0, height = 0, channels = 0;
+    if (stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) &&
+        static_cast<long long>(width) * height > (1ll << 22))
         return 0;
     static ziptest::Zip package;
     package =

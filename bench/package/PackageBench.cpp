@@ -95,8 +95,13 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-                cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+                // The fastest repetition: the one least disturbed by whatever else the machine runs.
+                const std::string name = run.run_name.function_name;
+                const double real = run.GetAdjustedRealTime(), used = run.GetAdjustedCPUTime();
+                if (times.count(name) == 0 || real < times[name])
+                    times[name] = real;
+                if (cpu.count(name) == 0 || used < cpu[name])
+                    cpu[name] = used;
             }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -117,13 +122,15 @@ int main(int argc, char** argv) {
     g_packageSize = SizeofResource(NULL, found);
 
     benchmark::RegisterBenchmark("EngineLoadPath/bk_loading_png", BM_EngineLoadPath)
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5);
     benchmark::RegisterBenchmark("Reference/inflate+stbi_decode", BM_InflatePlusDecode)
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // CPU time is the steadier figure on a shared machine; both are printed.
+    // Fastest repetitions compared; CPU time is the steadier figure on a shared machine, both are printed.
     const char* engine = "EngineLoadPath/bk_loading_png";
     const char* reference = "Reference/inflate+stbi_decode";
     if (reporter.times[engine] > 0 && reporter.times[reference] > 0)

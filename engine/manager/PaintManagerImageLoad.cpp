@@ -8,6 +8,10 @@
 #include <stb_image.h>
 
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 #include <new>
 
 namespace SkinUI {
@@ -22,7 +26,77 @@ bool WithinImageLimit(int width, int height) {
 
 // channel * alpha / 255, remainder dropped, for channel and alpha in 0..255 (exact over that range).
 inline uint32_t MulDiv255(uint32_t channel, uint32_t alpha) {
-    return (channel * alpha * 0x8081u) >> 23;
+    const uint32_t x = channel * alpha;
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// Converts `count` RGBA pixels into premultiplied BGRA (as 0xAARRGGBB values): each colour channel becomes
+// channel * alpha / 255 with the remainder dropped, alpha is copied. Returns whether any alpha was below
+// 255. The division is (x + 1 + (x >> 8)) >> 8, exact for every product of two bytes (alpha 255 included,
+// so opaque pixels need no special case). SSE2 does four pixels at a time with the same arithmetic, so
+// both paths give identical bits; the scalar loop finishes the tail.
+bool Premultiply(const stbi_uc* src, uint32_t* dst, size_t count) {
+    size_t i = 0;
+    uint32_t translucent = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int notOpaque = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i rgba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+        __m128i halves[2] = {_mm_unpacklo_epi8(rgba, zero), _mm_unpackhi_epi8(rgba, zero)};
+        for (__m128i& h : halves) {
+            // Each pixel's alpha into all four of its 16-bit lanes.
+            __m128i a = _mm_shufflelo_epi16(h, _MM_SHUFFLE(3, 3, 3, 3));
+            a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+            __m128i x = _mm_mullo_epi16(h, a);
+            x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+            // Alpha itself is kept, and red and blue change places.
+            x = _mm_or_si128(_mm_andnot_si128(alphaLanes, x), _mm_and_si128(alphaLanes, h));
+            x = _mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 0, 1, 2));
+            h = _mm_shufflehi_epi16(x, _MM_SHUFFLE(3, 0, 1, 2));
+        }
+        const __m128i out = _mm_packus_epi16(halves[0], halves[1]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+        notOpaque |= _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(out, opaque), opaque)) ^ 0xFFFF;
+    }
+    translucent = notOpaque != 0 ? 1u : 0u;
+#endif
+    for (; i < count; ++i) {
+        const uint32_t r = src[4 * i], g = src[4 * i + 1], b = src[4 * i + 2], a = src[4 * i + 3];
+        translucent |= a ^ 255u;
+        dst[i] = (a << 24) | (MulDiv255(r, a) << 16) | (MulDiv255(g, a) << 8) | MulDiv255(b, a);
+    }
+    return translucent != 0;
+}
+
+uint32_t BigEndian32(const BYTE* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+// stb_image grows its buffer for a PNG's image data to whatever a chunk header claims before it finds out
+// that the bytes are not there, so a 70-byte file can make it allocate gigabytes. A chunk that claims more
+// bytes than the file has left makes the decode fail in any case; refusing it up front spares the
+// allocation and changes no result.
+bool PngChunksFit(const BYTE* bytes, int length) {
+    static const BYTE kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (length < 8 || std::memcmp(bytes, kSignature, 8) != 0)
+        return true;
+    size_t pos = 8;
+    const size_t end = static_cast<size_t>(length);
+    while (end - pos >= 8) {
+        const uint32_t chunk = BigEndian32(bytes + pos);
+        if (chunk > end - pos - 8)
+            return false;
+        if (std::memcmp(bytes + pos + 4, "IEND", 4) == 0)
+            break;
+        pos += 8 + static_cast<size_t>(chunk);
+        pos += end - pos >= 4 ? 4 : end - pos; // the chunk's CRC
+    }
+    return true;
 }
 
 } // namespace
@@ -50,7 +124,8 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
     // decoder allocate past the engine's limit.
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = nullptr;
-    if (stbi_info_from_memory(bytes, length, &width, &height, &channels) && WithinImageLimit(width, height))
+    if (stbi_info_from_memory(bytes, length, &width, &height, &channels) && WithinImageLimit(width, height) &&
+        PngChunksFit(bytes, length))
         pixels = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
     delete[] bytes;
     if (pixels == nullptr)
@@ -69,18 +144,10 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
         return nullptr;
     }
 
-    // One branch-free pass (the compiler vectorises it): channel * alpha / 255 is exact for alpha 255 too,
-    // so opaque pixels need no special case. The mask, when there is one, is a second pass over the result.
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const stbi_uc* src = pixels;
     uint32_t* dst = reinterpret_cast<uint32_t*>(bits);
-    uint32_t translucent = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t r = src[4 * i], g = src[4 * i + 1], b = src[4 * i + 2], a = src[4 * i + 3];
-        translucent |= a ^ 255u;
-        dst[i] = (a << 24) | (MulDiv255(r, a) << 16) | (MulDiv255(g, a) << 8) | MulDiv255(b, a);
-    }
-    bool hasAlpha = translucent != 0;
+    const bool translucent = Premultiply(pixels, dst, count);
+    bool hasAlpha = translucent;
     if (mask != 0) {
         for (size_t i = 0; i < count; ++i) {
             if (dst[i] == mask) {

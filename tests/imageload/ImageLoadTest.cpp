@@ -86,24 +86,39 @@ TEST_F(ImageLoad, PremultipliesAndSwapsChannels) {
 }
 
 TEST_F(ImageLoad, EveryChannelAlphaPairPremultipliesExactly) {
-    // 256 x 256 pixels: red = column, green = 255 - column, blue = row, alpha = row.
-    std::vector<Rgba> src(256 * 256);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
-            src[static_cast<size_t>(y * 256 + x)] = {uint8_t(x), uint8_t(255 - x), uint8_t(y), uint8_t(y)};
-    Image image = FromPackage(Png(src, 256, 256));
-    ASSERT_NE(image, nullptr);
-    const std::vector<uint32_t> px = Pixels(*image);
-    int wrong = 0;
-    for (uint32_t y = 0; y < 256; ++y) {
-        for (uint32_t x = 0; x < 256; ++x) {
-            const uint32_t a = y;
-            const uint32_t r = a == 255 ? x : x * a / 255, g = a == 255 ? 255 - x : (255 - x) * a / 255,
-                           b = a == 255 ? y : y * a / 255;
-            wrong += px[y * 256 + x] != (a << 24 | r << 16 | g << 8 | b);
+    // Pixel k carries channel k % 256 (red; green and blue its neighbours) and alpha k / 256 % 256, so every
+    // (channel, alpha) pair occurs. Widths that are and are not multiples of four run the four-pixel fast
+    // path and the one-pixel tail over the same pairs, each against the plain formula.
+    for (int width : {256, 257, 255}) {
+        SCOPED_TRACE(width);
+        const int height = (65536 + width - 1) / width;
+        std::vector<Rgba> src(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (size_t k = 0; k < src.size(); ++k)
+            src[k] = {uint8_t(k), uint8_t(k + 85), uint8_t(k + 170), uint8_t(k >> 8)};
+        Image image = FromPackage(Png(src, width, height));
+        ASSERT_NE(image, nullptr);
+        const std::vector<uint32_t> px = Pixels(*image);
+        int wrong = 0;
+        for (size_t k = 0; k < src.size(); ++k) {
+            const uint32_t a = src[k].a;
+            const uint32_t r = src[k].r * a / 255, g = src[k].g * a / 255, b = src[k].b * a / 255;
+            wrong += px[k] != (a << 24 | r << 16 | g << 8 | b);
         }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(image->bHasAlpha);
     }
-    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(ImageLoad, OneTranslucentPixelAnywhereSetsTheAlphaFlag) {
+    for (int at = -1; at < 9; ++at) {
+        std::vector<Rgba> src(9, Rgba{10, 20, 30, 255});
+        if (at >= 0)
+            src[static_cast<size_t>(at)].a = 254;
+        Image image = FromPackage(Png(src, 9, 1));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->bHasAlpha, at >= 0) << at;
+        EXPECT_EQ(Pixels(*image)[0], at == 0 ? 0xFE09131Du : 0xFF0A141Eu);
+    }
 }
 
 TEST_F(ImageLoad, MaskClearsMatchingPixelsAfterPremultiplication) {
@@ -162,6 +177,13 @@ TEST_F(ImageLoad, GifGivesItsFirstFrame) {
 TEST_F(ImageLoad, BadBytesAndOversizedImagesGiveNull) {
     EXPECT_EQ(FromPackage("not an image"), nullptr);
     EXPECT_EQ(FromPackage(Png({{1, 2, 3, 4}}, 1, 1).substr(0, 40)), nullptr);
+    // A PNG chunk that claims more bytes than the file holds (here 1.1 GB of image data in a 70-byte
+    // file) is refused before the decoder sizes a buffer by it.
+    std::string lying = Png({{1, 2, 3, 4}, {5, 6, 7, 8}}, 2, 1);
+    const size_t idat = lying.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    lying[idat - 4] = 0x46;
+    EXPECT_EQ(FromPackage(lying), nullptr);
     // The team's limit: 16384 pixels a side, 256 MiB of decoded pixels. A one-row PNG just past the side
     // limit is refused; one at it loads.
     std::vector<Rgba> row(16385, Rgba{9, 9, 9, 255});
