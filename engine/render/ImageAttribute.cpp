@@ -1,0 +1,277 @@
+// Image attribute strings: parsing, and fetching the image through the paint manager's cache.
+#include "engine/render/ImageAttribute.h"
+
+#include "engine/manager/PaintManagerUI.h"
+#include "engine/render/RenderEngine.h"
+
+#include <climits>
+
+namespace SkinUI {
+
+namespace {
+
+bool IsNumberSpace(WCHAR ch) {
+    return ch == ' ' || (ch >= 9 && ch <= 13);
+}
+
+int DigitValue(WCHAR ch) {
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'z')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'Z')
+        return ch - 'A' + 10;
+    return 99;
+}
+
+// Reads sign and digits; the magnitude stops growing at `limit` so that it can never overflow.
+LPCWSTR ReadMagnitude(LPCWSTR p, LPCWSTR end, int base, unsigned long long limit, bool* negative,
+                      unsigned long long* magnitude) {
+    LPCWSTR start = p;
+    *negative = false;
+    *magnitude = 0;
+    while (p < end && IsNumberSpace(*p))
+        ++p;
+    if (p < end && (*p == '+' || *p == '-')) {
+        *negative = *p == '-';
+        ++p;
+    }
+    if (base == 16 && end - p >= 3 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && DigitValue(p[2]) < 16)
+        p += 2;
+    LPCWSTR digits = p;
+    while (p < end && DigitValue(*p) < base) {
+        *magnitude = *magnitude * base + DigitValue(*p);
+        if (*magnitude > limit)
+            *magnitude = limit;
+        ++p;
+    }
+    if (p == digits) {
+        *negative = false;
+        return start;
+    }
+    return p;
+}
+
+bool IsAllZero(const RECT& rc) {
+    return rc.left == 0 && rc.top == 0 && rc.right == 0 && rc.bottom == 0;
+}
+
+} // namespace
+
+LPCWSTR ReadAttributeInt(LPCWSTR p, LPCWSTR end, int* value) {
+    bool negative = false;
+    unsigned long long magnitude = 0;
+    LPCWSTR stop =
+        ReadMagnitude(p, end, 10, static_cast<unsigned long long>(INT_MAX) + 1, &negative, &magnitude);
+    if (negative)
+        *value =
+            magnitude > static_cast<unsigned long long>(INT_MAX) ? INT_MIN : -static_cast<int>(magnitude);
+    else
+        *value = magnitude > static_cast<unsigned long long>(INT_MAX) ? INT_MAX : static_cast<int>(magnitude);
+    return stop;
+}
+
+LPCWSTR ReadAttributeUnsigned(LPCWSTR p, LPCWSTR end, int base, DWORD* value) {
+    bool negative = false;
+    unsigned long long magnitude = 0;
+    const unsigned long long limit = 0xFFFFFFFFull + 1;
+    LPCWSTR stop = ReadMagnitude(p, end, base, limit, &negative, &magnitude);
+    if (magnitude >= limit)
+        *value = 0xFFFFFFFFu; // out of range, whatever the sign, as wcstoul answers
+    else
+        *value =
+            negative ? static_cast<DWORD>(0u - static_cast<DWORD>(magnitude)) : static_cast<DWORD>(magnitude);
+    return stop;
+}
+
+RECT ParseAttributeRect(LPCWSTR p, LPCWSTR end) {
+    int values[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4 && p < end; ++i) {
+        p = ReadAttributeInt(p, end, &values[i]);
+        if (p < end)
+            ++p; // exactly one separator, whatever it is
+    }
+    RECT rc = {values[0], values[1], values[2], values[3]};
+    return rc;
+}
+
+CImageAttribute::CImageAttribute() {
+    SetDefaults();
+}
+
+CImageAttribute::CImageAttribute(const CImageAttribute& other) {
+    *this = other;
+}
+
+CImageAttribute& CImageAttribute::operator=(const CImageAttribute& other) {
+    if (this == &other)
+        return *this;
+    m_sAttributeString = other.m_sAttributeString;
+    m_sImageName = other.m_sImageName;
+    m_sResType = other.m_sResType;
+    m_imageInfo = other.m_imageInfo;
+    m_bLoadSuccess = other.m_bLoadSuccess;
+    m_rcDest = other.m_rcDest;
+    m_rcSource = other.m_rcSource;
+    m_rcCorner = other.m_rcCorner;
+    m_bFade = other.m_bFade;
+    m_dwMask = other.m_dwMask;
+    m_bHole = other.m_bHole;
+    m_bTiledX = other.m_bTiledX;
+    m_bTiledY = other.m_bTiledY;
+    m_sLoadedName = other.m_sLoadedName;
+    return *this;
+}
+
+CImageAttribute::~CImageAttribute() {}
+
+void CImageAttribute::SetDefaults() {
+    m_sAttributeString.Empty();
+    m_sImageName.Empty();
+    m_sResType.Empty();
+    m_sLoadedName.Empty();
+    m_imageInfo = NULL;
+    m_bLoadSuccess = true;
+    m_rcDest.Empty();
+    m_rcSource.Empty();
+    m_rcCorner.Empty();
+    m_bFade = 255;
+    m_dwMask = 0;
+    m_bHole = false;
+    m_bTiledX = false;
+    m_bTiledY = false;
+}
+
+void CImageAttribute::SetAttributeString(LPCWSTR pStrImageAttri) {
+    if (pStrImageAttri == NULL)
+        pStrImageAttri = UITEXT("");
+    if (m_sAttributeString == pStrImageAttri)
+        return;
+    SetDefaults();
+    m_sAttributeString = pStrImageAttri;
+    m_sImageName = pStrImageAttri;
+    ParseAttribute(pStrImageAttri);
+}
+
+void CImageAttribute::ModifyAttribute(LPCWSTR pStrModify) {
+    if (pStrModify != NULL)
+        ParseAttribute(pStrModify);
+}
+
+const CUIString& CImageAttribute::GetAttributeString() const {
+    return m_sAttributeString;
+}
+
+void CImageAttribute::ParseAttribute(LPCWSTR pStrImage) {
+    LPCWSTR p = pStrImage;
+    while (*p != 0) {
+        while (*p != 0 && *p <= ' ')
+            ++p;
+        LPCWSTR key = p;
+        while (*p != 0 && *p != '=' && *p > ' ')
+            ++p;
+        CUIString sKey(key, static_cast<int>(p - key));
+        while (*p != 0 && *p <= ' ')
+            ++p;
+        if (*p != '=')
+            return;
+        ++p;
+        while (*p != 0 && *p <= ' ')
+            ++p;
+        if (*p != '\'')
+            return;
+        ++p;
+        LPCWSTR value = p;
+        while (*p != 0 && *p != '\'')
+            ++p;
+        if (*p == 0)
+            return; // unterminated value: the pair is not applied
+        LPCWSTR valueEnd = p;
+        ++p;
+        if (valueEnd != value) {
+            CUIString sValue(value, static_cast<int>(valueEnd - value));
+            if (sKey == UITEXT("file") || sKey == UITEXT("res")) {
+                m_sImageName = sValue;
+            } else if (sKey == UITEXT("restype")) {
+                m_sResType = sValue;
+            } else if (sKey == UITEXT("dest")) {
+                m_rcDest = ParseAttributeRect(value, valueEnd);
+            } else if (sKey == UITEXT("source")) {
+                m_rcSource = ParseAttributeRect(value, valueEnd);
+            } else if (sKey == UITEXT("corner")) {
+                m_rcCorner = ParseAttributeRect(value, valueEnd);
+            } else if (sKey == UITEXT("mask")) {
+                LPCWSTR digits = value;
+                if (*digits == '#')
+                    ++digits;
+                ReadAttributeUnsigned(digits, valueEnd, 16, &m_dwMask);
+            } else if (sKey == UITEXT("fade")) {
+                DWORD fade = 0;
+                ReadAttributeUnsigned(value, valueEnd, 10, &fade);
+                m_bFade = static_cast<BYTE>(fade & 0xFF);
+            } else if (sKey == UITEXT("hole")) {
+                m_bHole = sValue == UITEXT("true");
+            } else if (sKey == UITEXT("xtiled")) {
+                m_bTiledX = sValue == UITEXT("true");
+            } else if (sKey == UITEXT("ytiled")) {
+                m_bTiledY = sValue == UITEXT("true");
+            }
+        }
+        if (*p != ' ')
+            return;
+        ++p;
+    }
+}
+
+bool CImageAttribute::LoadImageW(CPaintManagerUI* pManager) {
+    if (pManager == NULL)
+        return false;
+    if (m_imageInfo != NULL) {
+        // The pointer is only compared and replaced here, never read through: the cache may have freed it.
+        m_imageInfo =
+            pManager->GetImageEx(m_sLoadedName, m_sResType.IsEmpty() ? NULL : m_sResType.GetData(), m_dwMask);
+        if (m_imageInfo == NULL) {
+            m_bLoadSuccess = false;
+            m_sLoadedName.Empty();
+        }
+        return m_imageInfo != NULL;
+    }
+    if (!m_bLoadSuccess)
+        return false;
+    const tagTImageInfo* info =
+        pManager->GetImageEx(m_sImageName, m_sResType.IsEmpty() ? NULL : m_sResType.GetData(), m_dwMask);
+    if (info == NULL) {
+        m_bLoadSuccess = false;
+        return false;
+    }
+    m_bLoadSuccess = true;
+    m_imageInfo = info;
+    m_sLoadedName = m_sImageName;
+    if (IsAllZero(m_rcSource)) {
+        m_rcSource.right = info->cxImage;
+        m_rcSource.bottom = info->cyImage;
+    }
+    if (m_rcSource.right > info->cxImage)
+        m_rcSource.right = info->cxImage;
+    if (m_rcSource.bottom > info->cyImage)
+        m_rcSource.bottom = info->cyImage;
+    return true;
+}
+
+bool CImageAttribute::IsLoadSuccess() const {
+    return !m_sAttributeString.IsEmpty() && m_bLoadSuccess;
+}
+
+const tagTImageInfo* CImageAttribute::GetImageInfo() const {
+    return m_imageInfo;
+}
+
+RECT CImageAttribute::GetDest() const {
+    return m_rcDest;
+}
+
+void CImageAttribute::SetDest(const RECT& rcDest) {
+    m_rcDest = rcDest;
+}
+
+} // namespace SkinUI

@@ -1,0 +1,76 @@
+// CImageAttribute: the parsed form of an image attribute string ("bk\a.png" or "file='a.png' dest='...'").
+#pragma once
+
+#include "engine/core/UIPlatform.h"
+#include "engine/core/UIRect.h"
+#include "engine/core/UIString.h"
+
+namespace SkinUI {
+
+class CPaintManagerUI;
+struct tagTImageInfo;
+
+class CImageAttribute {
+public:
+    CImageAttribute();
+    CImageAttribute(const CImageAttribute& other);
+    CImageAttribute& operator=(const CImageAttribute& other);
+    virtual ~CImageAttribute();
+
+    void SetAttributeString(LPCWSTR pStrImageAttri);
+    void ModifyAttribute(LPCWSTR pStrModify);
+    const CUIString& GetAttributeString() const;
+
+    // Makes sure the image is loaded. The record belongs to the manager's cache and may be freed by it at
+    // any time, so an already loaded image is looked up again by the name it was loaded under: a record
+    // the cache has dropped is never touched, and the image comes back from its source instead.
+    bool LoadImageW(CPaintManagerUI* pManager);
+    bool IsLoadSuccess() const;
+    const tagTImageInfo* GetImageInfo() const;
+
+    RECT GetDest() const;
+    void SetDest(const RECT& rcDest);
+
+    const CUIString& GetImageName() const { return m_sImageName; }
+    const CUIString& GetResType() const { return m_sResType; }
+    RECT GetSource() const { return m_rcSource; }
+    RECT GetCorner() const { return m_rcCorner; }
+    BYTE GetFade() const { return m_bFade; }
+    DWORD GetMask() const { return m_dwMask; }
+    bool IsHole() const { return m_bHole; }
+    bool IsTiledX() const { return m_bTiledX; }
+    bool IsTiledY() const { return m_bTiledY; }
+
+private:
+    void SetDefaults();
+    void ParseAttribute(LPCWSTR pStrImageAttri);
+
+    CUIString m_sAttributeString;
+    CUIString m_sImageName;
+    CUIString m_sResType;
+    const tagTImageInfo* m_imageInfo;
+    bool m_bLoadSuccess;
+    CUIRect m_rcDest;
+    CUIRect m_rcSource;
+    CUIRect m_rcCorner;
+    BYTE m_bFade;
+    DWORD m_dwMask;
+    bool m_bHole;
+    bool m_bTiledX;
+    bool m_bTiledY;
+    // The cache name m_imageInfo was fetched under: a later "file" from ModifyAttribute does not change
+    // which image is drawn, yet the record must still be found again by its own name.
+    CUIString m_sLoadedName;
+};
+
+// The lenient number readers of attribute values, shared with the tests: they read like wcstol/wcstoul
+// (leading white space, a sign, for base 16 an optional "0x"), saturate at the ends of the 32-bit range
+// instead of overflowing, and never read past `end`. They return where reading stopped (`p` itself when
+// no digit could be read, and the value is then 0).
+LPCWSTR ReadAttributeInt(LPCWSTR p, LPCWSTR end, int* value);
+LPCWSTR ReadAttributeUnsigned(LPCWSTR p, LPCWSTR end, int base, DWORD* value);
+// Four numbers (left, top, right, bottom), one separator character skipped after each; missing or unreadable
+// numbers are 0.
+RECT ParseAttributeRect(LPCWSTR p, LPCWSTR end);
+
+} // namespace SkinUI
