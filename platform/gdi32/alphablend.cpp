@@ -2,6 +2,7 @@
 #include "platform/gdi32/gdi32_private.h"
 #include "win32/kernel32_error.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace skinwin32 {
@@ -94,28 +95,32 @@ BOOL WINAPI AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, 
     if (width == 0 || height == 0 || swidth == 0 || sheight == 0)
         return TRUE;
     // Blending a surface onto an overlapping part of itself is refused.
-    if (ds.pixels == ss.pixels && d0.x < s0.x + swidth && s0.x < d0.x + width && d0.y < s0.y + sheight &&
-        s0.y < d0.y + height) {
+    RECT dst_rect = gdi_clamped_rect(d0.x, d0.y, width, height);
+    if (ds.pixels == ss.pixels && dst_rect.left < s0.x + swidth && s0.x < dst_rect.right &&
+        dst_rect.top < s0.y + sheight && s0.y < dst_rect.bottom) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     uint32_t k = blend.SourceConstantAlpha;
     bool per_pixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
 
-    std::vector<int> map_x(static_cast<size_t>(width)), map_y(static_cast<size_t>(height));
-    for (int i = 0; i < width; ++i)
-        map_x[size_t(i)] = s0.x + (width == swidth ? i : gdi_stretch_source_index(i, width, swidth, false));
-    for (int i = 0; i < height; ++i)
-        map_y[size_t(i)] =
-            s0.y + (height == sheight ? i : gdi_stretch_source_index(i, height, sheight, true));
-
-    RECT dst_rect{d0.x, d0.y, d0.x + width, d0.y + height};
+    // Only destination pixels inside a clip rectangle are mapped, however large the extents.
+    std::vector<int> map_x;
     for (const RECT& c : gdi_dc_clip_rects(dst, ds)) {
         RECT q = gdi_rect_intersect(c, dst_rect);
+        map_x.resize(size_t(std::max<LONG>(q.right - q.left, 0)));
+        for (int xx = q.left; xx < q.right; ++xx) {
+            int64_t i = int64_t(xx) - d0.x;
+            map_x[size_t(xx - q.left)] =
+                s0.x + int(width == swidth ? i : gdi_stretch_source_index(i, width, swidth, false));
+        }
         for (int yy = q.top; yy < q.bottom; ++yy) {
-            const uint32_t* srow = ss.pixels + ptrdiff_t(map_y[size_t(yy - d0.y)]) * ss.stride;
+            int64_t i = int64_t(yy) - d0.y;
+            int sy_row =
+                s0.y + int(height == sheight ? i : gdi_stretch_source_index(i, height, sheight, true));
+            const uint32_t* srow = ss.pixels + ptrdiff_t(sy_row) * ss.stride;
             uint32_t* drow = ds.pixels + ptrdiff_t(yy) * ds.stride;
-            const int* mx = map_x.data() + (q.left - d0.x);
+            const int* mx = map_x.data();
             if (per_pixel && k == 255) {
                 for (int xx = q.left; xx < q.right; ++xx)
                     drow[xx] = blend_per_pixel(drow[xx], srow[mx[xx - q.left]]);
