@@ -1,17 +1,23 @@
 // Images decoded from streams (PNG, GIF and what else the decoder knows), GIF frames and their delays,
 // and drawing an image's active frame scaled into a rectangle.
 //
-// The whole stream is decoded at load time: an animated GIF becomes its composed frames (the decoder
-// applies each frame's disposal and transparency), so selecting a frame is only an index change. The
+// The whole stream is decoded at load time: an animated GIF becomes its composed frames (giflib parses,
+// composition is done here), so selecting a frame is only an index change. Images past the limit in
+// platform/common/image_limits.h are refused from their headers with OutOfMemory, as the system's GDI+
+// answers for images it cannot hold. The
 // image still holds a reference on the stream until it is disposed, as the system's GDI+ does, so a
 // caller that releases the stream early sees the same lifetime on both.
 #include "platform/gdiplus/gdiplus_private.h"
 
+#include "platform/common/image_limits.h"
+
+#include <gif_lib.h>
 #include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 const GUID FrameDimensionTime = {
@@ -66,45 +72,176 @@ std::vector<uint32_t> premultiply(const unsigned char* rgba, size_t count) {
     return out;
 }
 
-bool decode(const std::vector<unsigned char>& bytes, Image* image) {
-    int w = 0, h = 0, channels = 0;
-    int length = static_cast<int>(bytes.size());
-    bool gif = bytes.size() >= 6 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
-    if (gif) {
-        int* delays = nullptr;
-        int frames = 0;
-        stbi_uc* pixels =
-            stbi_load_gif_from_memory(bytes.data(), length, &delays, &w, &h, &frames, &channels, 4);
-        if (!pixels)
-            return false;
-        if (w <= 0 || h <= 0 || frames <= 0) {
-            stbi_image_free(pixels);
-            stbi_image_free(delays);
-            return false;
-        }
-        size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-        for (int f = 0; f < frames; ++f) {
-            image->frames.push_back(premultiply(pixels + count * 4 * static_cast<size_t>(f), count));
-            // The decoder reports milliseconds; the property is in hundredths of a second.
-            image->delays.push_back(delays ? static_cast<uint32_t>(std::max(delays[f], 0) / 10) : 0);
-        }
-        stbi_image_free(pixels);
-        stbi_image_free(delays);
-        image->animated = true;
-    } else {
-        stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
-        if (!pixels)
-            return false;
-        if (w <= 0 || h <= 0) {
-            stbi_image_free(pixels);
-            return false;
-        }
-        image->frames.push_back(premultiply(pixels, static_cast<size_t>(w) * static_cast<size_t>(h)));
-        stbi_image_free(pixels);
+// giflib reads the file through this cursor over the loaded bytes.
+struct ByteCursor {
+    const unsigned char* data;
+    size_t size;
+    size_t position;
+};
+
+int read_bytes(GifFileType* gif, GifByteType* out, int wanted) {
+    auto* cursor = static_cast<ByteCursor*>(gif->UserData);
+    size_t n = std::min(static_cast<size_t>(std::max(wanted, 0)), cursor->size - cursor->position);
+    std::memcpy(out, cursor->data + cursor->position, n);
+    cursor->position += n;
+    return static_cast<int>(n);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        DGifCloseFile(gif, &error);
     }
+};
+
+enum class Decoded { Ok, Unreadable, TooLarge };
+
+// The frames of a GIF, composed on its logical screen. giflib parses the file; composition is ours:
+//   - the screen starts transparent (the background colour index is not painted, as the system's GDI+
+//     leaves it);
+//   - a frame draws every pixel whose index is not its transparent index (and lies in its palette);
+//   - before the next frame, disposal 2 clears the frame's rectangle to transparent and disposal 3 puts
+//     back the screen as it was before the frame; 0 and 1 leave it;
+//   - a graphic control extension applies to the next frame only; a frame without one has delay 0.
+// A frame that does not lie inside the screen, or whose data ends early, ends the animation with the
+// frames before it (no frame at all: unreadable). Dimensions and the frame count are checked against the
+// image-size limit before the memory for them is taken.
+Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
+    ByteCursor cursor{bytes.data(), bytes.size(), 0};
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&cursor, read_bytes, &error));
+    if (!gif)
+        return Decoded::Unreadable;
+    const int w = gif->SWidth, h = gif->SHeight;
+    if (w <= 0 || h <= 0)
+        return Decoded::Unreadable;
+    if (!image_size_allowed(w, h))
+        return Decoded::TooLarge;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+
+    std::vector<uint32_t> canvas(count, 0), saved;
+    std::vector<GifPixelType> line;
+    int disposal = DISPOSAL_UNSPECIFIED, transparent = NO_TRANSPARENT_COLOR, delay = 0;
+    RECT previous{0, 0, 0, 0};
+    int previous_disposal = DISPOSAL_UNSPECIFIED;
+    for (;;) {
+        GifRecordType record;
+        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR || record == TERMINATE_RECORD_TYPE)
+            break;
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
+                break;
+            GraphicsControlBlock control;
+            if (code == GRAPHICS_EXT_FUNC_CODE && block &&
+                DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
+                disposal = control.DisposalMode;
+                transparent = control.TransparentColor;
+                delay = control.DelayTime;
+            }
+            bool broken = false;
+            while (block) {
+                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
+                    broken = true;
+                    break;
+                }
+            }
+            if (broken)
+                break;
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE)
+            continue; // giflib reports nothing else; skip defensively
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+            break;
+        const GifImageDesc& desc = gif->Image;
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        if (!map || desc.Left < 0 || desc.Top < 0 || desc.Width < 0 || desc.Height < 0 ||
+            int64_t(desc.Left) + desc.Width > w || int64_t(desc.Top) + desc.Height > h)
+            break;
+        if (!image_size_allowed(w, h, static_cast<int64_t>(image->frames.size()) + 1))
+            return Decoded::TooLarge;
+
+        // The previous frame's disposal, then this frame over what remains.
+        if (previous_disposal == DISPOSE_BACKGROUND) {
+            for (int y = previous.top; y < previous.bottom; ++y)
+                std::fill_n(canvas.begin() + static_cast<ptrdiff_t>(y) * w + previous.left,
+                            previous.right - previous.left, 0u);
+        } else if (previous_disposal == DISPOSE_PREVIOUS && !saved.empty()) {
+            canvas = saved;
+        }
+        if (disposal == DISPOSE_PREVIOUS)
+            saved = canvas;
+
+        std::vector<uint32_t> colours(256, 0); // indices past the palette stay transparent
+        for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
+            const GifColorType& c = map->Colors[i];
+            if (i != transparent)
+                colours[size_t(i)] =
+                    0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
+        }
+        // Interlaced frames arrive in four passes: every 8th row from 0, every 8th from 4, every 4th from
+        // 2, every 2nd from 1.
+        static const int kPassStart[4] = {0, 4, 2, 1}, kPassStep[4] = {8, 8, 4, 2};
+        line.resize(static_cast<size_t>(desc.Width) + 1);
+        bool complete = true;
+        for (int pass = desc.Interlace ? 0 : 3; pass < 4 && complete; ++pass) {
+            int first = desc.Interlace ? kPassStart[pass] : 0, step = desc.Interlace ? kPassStep[pass] : 1;
+            for (int row = first; row < desc.Height; row += step) {
+                if (desc.Width > 0 && DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
+                    complete = false;
+                    break;
+                }
+                uint32_t* out = canvas.data() + static_cast<size_t>(desc.Top + row) * w + desc.Left;
+                for (int x = 0; x < desc.Width; ++x)
+                    if (uint32_t c = colours[line[size_t(x)]])
+                        out[x] = c;
+            }
+        }
+        if (!complete)
+            break;
+        image->frames.push_back(canvas);
+        image->delays.push_back(static_cast<uint32_t>(std::max(delay, 0)));
+        previous = RECT{desc.Left, desc.Top, desc.Left + desc.Width, desc.Top + desc.Height};
+        previous_disposal = disposal;
+        disposal = DISPOSAL_UNSPECIFIED;
+        transparent = NO_TRANSPARENT_COLOR;
+        delay = 0;
+    }
+    if (image->frames.empty())
+        return Decoded::Unreadable;
     image->width = w;
     image->height = h;
-    return true;
+    image->animated = true;
+    return Decoded::Ok;
+}
+
+// Still images (PNG and the other formats stb_image knows): dimensions from the header first.
+Decoded decode_still(const std::vector<unsigned char>& bytes, Image* image) {
+    int w = 0, h = 0, channels = 0;
+    int length = static_cast<int>(bytes.size());
+    if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))
+        return Decoded::Unreadable;
+    if (!image_size_allowed(w, h))
+        return Decoded::TooLarge;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
+    if (!pixels)
+        return Decoded::Unreadable;
+    if (!image_size_allowed(w, h)) {
+        stbi_image_free(pixels);
+        return Decoded::TooLarge;
+    }
+    image->frames.push_back(premultiply(pixels, static_cast<size_t>(w) * static_cast<size_t>(h)));
+    stbi_image_free(pixels);
+    image->width = w;
+    image->height = h;
+    return Decoded::Ok;
+}
+
+Decoded decode(const std::vector<unsigned char>& bytes, Image* image) {
+    bool gif = bytes.size() >= 6 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
+    return gif ? decode_gif(bytes, image) : decode_still(bytes, image);
 }
 
 const GUID& dimension_of(const Image* image) {
@@ -123,7 +260,7 @@ GpStatus WINAPI GdipLoadImageFromStream(IStream* stream, GpImage** image) {
     if (!read_stream(stream, bytes))
         return OutOfMemory; // the system's answer for unreadable or empty data
     auto* img = new StreamImage;
-    if (!decode(bytes, img)) {
+    if (decode(bytes, img) != Decoded::Ok) {
         delete img;
         return OutOfMemory;
     }
