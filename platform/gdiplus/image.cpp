@@ -96,6 +96,38 @@ struct GifCloser {
 
 enum class Decoded { Ok, Unreadable, TooLarge };
 
+using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+
+// The number of frames the file describes, found by walking its records and skipping the pixel data
+// undecoded, so that an animation past the size limit is refused before any frame is decoded.
+int64_t count_gif_frames(const std::vector<unsigned char>& bytes) {
+    ByteCursor cursor{bytes.data(), bytes.size(), 0};
+    int error = 0;
+    GifHandle gif(DGifOpen(&cursor, read_bytes, &error));
+    int64_t frames = 0;
+    GifRecordType record;
+    while (gif && DGifGetRecordType(gif.get(), &record) != GIF_ERROR && record != TERMINATE_RECORD_TYPE) {
+        GifByteType* block = nullptr;
+        int code = 0;
+        if (record == EXTENSION_RECORD_TYPE) {
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
+                break;
+            while (block && DGifGetExtensionNext(gif.get(), &block) != GIF_ERROR) {
+            }
+        } else if (record == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif.get()) == GIF_ERROR ||
+                DGifGetCode(gif.get(), &code, &block) == GIF_ERROR)
+                break;
+            ++frames;
+            while (block && DGifGetCodeNext(gif.get(), &block) != GIF_ERROR) {
+            }
+        }
+        if (block)
+            break; // a sub-block chain that failed part-way
+    }
+    return frames;
+}
+
 // The frames of a GIF, composed on its logical screen. giflib parses the file; composition is ours:
 //   - the screen starts transparent (the background colour index is not painted, as the system's GDI+
 //     leaves it);
@@ -105,17 +137,17 @@ enum class Decoded { Ok, Unreadable, TooLarge };
 //   - a graphic control extension applies to the next frame only; a frame without one has delay 0.
 // A frame that does not lie inside the screen, or whose data ends early, ends the animation with the
 // frames before it (no frame at all: unreadable). Dimensions and the frame count are checked against the
-// image-size limit before the memory for them is taken.
+// image-size limit before any frame is decoded.
 Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
     ByteCursor cursor{bytes.data(), bytes.size(), 0};
     int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&cursor, read_bytes, &error));
+    GifHandle gif(DGifOpen(&cursor, read_bytes, &error));
     if (!gif)
         return Decoded::Unreadable;
     const int w = gif->SWidth, h = gif->SHeight;
     if (w <= 0 || h <= 0)
         return Decoded::Unreadable;
-    if (!image_size_allowed(w, h))
+    if (!image_size_allowed(w, h) || !image_size_allowed(w, h, std::max<int64_t>(count_gif_frames(bytes), 1)))
         return Decoded::TooLarge;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
 
