@@ -12,17 +12,27 @@ namespace {
 
 // Larger requests fail cleanly instead of asking the allocator for absurd sizes. Row and total sizes are
 // computed in 64 bits and checked here, before anything narrows them: a row that does not fit the
-// int stride (a width near 2^30 at 32 bits per pixel) would otherwise wrap to a few bytes.
+// int stride (a width near 2^30 at 32 bits per pixel) would otherwise wrap to a few bytes. A size whose
+// bytes do not fit 32 bits is an invalid parameter, as Windows documents it; a size that fits but is
+// past our cap or the allocator is out of memory.
 constexpr int64_t kMaxBitmapBytes = int64_t(1) << 30;
 
 BitmapObject* allocate_bitmap(int width, int height, int bpp, int64_t row_bytes) {
-    if (width <= 0 || height <= 0 || row_bytes <= 0 || row_bytes > kMaxBitmapBytes ||
-        row_bytes * height > kMaxBitmapBytes)
+    if (width <= 0 || height <= 0 || row_bytes <= 0 || row_bytes > INT32_MAX ||
+        row_bytes * height > INT32_MAX) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
+    }
     int64_t bytes = row_bytes * height;
-    void* memory = std::calloc(size_t(bytes), 1);
-    if (!memory)
+    if (bytes > kMaxBitmapBytes) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
+    }
+    void* memory = std::calloc(size_t(bytes), 1);
+    if (!memory) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     auto* b = new BitmapObject;
     b->width = width;
     b->height = height;
@@ -80,10 +90,8 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, voi
     int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     int64_t row_bytes = ((int64_t(h.biWidth) * bpp + 31) / 32) * 4;
     BitmapObject* b = allocate_bitmap(h.biWidth, height, bpp, row_bytes);
-    if (!b) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (!b)
         return nullptr;
-    }
     b->dib = true;
     b->dib_header = h;
     b->dib_header.biSize = sizeof(BITMAPINFOHEADER);
@@ -114,10 +122,8 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bpp, const 
     int depth = bpp <= 1 ? 1 : bpp <= 4 ? 4 : bpp <= 8 ? 8 : bpp <= 16 ? 16 : bpp <= 24 ? 24 : 32;
     int64_t row_bytes = ((int64_t(width) * depth + 15) / 16) * 2;
     BitmapObject* b = allocate_bitmap(width, height, depth, row_bytes);
-    if (!b) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (!b)
         return nullptr;
-    }
     if (bits)
         std::memcpy(b->buffer, bits, size_t(row_bytes) * size_t(height));
     return static_cast<HBITMAP>(gdi_alloc_handle(b));

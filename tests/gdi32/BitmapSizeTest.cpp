@@ -26,7 +26,9 @@ HBITMAP dib_section(LONG width, LONG height, void** bits, WORD bpp = 32) {
 }
 
 // Rows of 2^32 + 4 bytes used to wrap to 4 and leave a bitmap that SetPixel wrote past. Neither Windows
-// nor we can hold these: every creator returns null, and a DIB section's bits pointer stays null.
+// nor we can hold these: every creator returns null, and a DIB section's bits pointer stays null. (The
+// last error is not compared: Wine leaves it alone for DIB sections, where Windows documents
+// ERROR_INVALID_PARAMETER.)
 TEST(BitmapSize, BytesBeyondTheAddressableSize_FailToCreate) {
     GdiSurface screen(1, 1);
     struct Case {
@@ -66,7 +68,9 @@ TEST(BitmapSize, BytesBeyondTheAddressableSize_FailToCreate) {
     }
 }
 
-// A 2^26-pixel row at 32 bits is 2^31 bits: valid, and described in bytes without wrapping.
+#ifndef _WIN32
+// A 2^26-pixel row at 32 bits is 2^31 bits: valid, and described in bytes without wrapping. Ours only:
+// Wine wraps the same sum (bmWidthBytes -2^28) and refuses the device-dependent bitmap.
 TEST(BitmapSize, WideValidBitmaps_DescribeTheirRowsInBytes) {
     const LONG kWidth = 67108864;
     const LONG kRowBytes = kWidth * 4;
@@ -98,6 +102,7 @@ TEST(BitmapSize, WideValidBitmaps_DescribeTheirRowsInBytes) {
     DeleteObject(ddb);
     DeleteDC(dc);
 }
+#endif
 
 // A start line past the bitmap transfers nothing, however close to UINT_MAX: start + i used to wrap to a
 // negative row that passed the range check and addressed memory before or after the bitmap.
@@ -113,6 +118,11 @@ TEST(DIBits, StartLinesPastTheBitmap_TransferNothing) {
     const UINT kStarts[] = {UINT_MAX, UINT_MAX - 1, UINT_MAX - 3, 0x80000000u, UINT(kSide), UINT(kSide) + 1};
     for (LONG height : {LONG(-kSide), LONG(kSide)}) {
         for (UINT start : kStarts) {
+#ifdef _WIN32
+            // Wine takes UINT_MAX as row -1 of a top-down DIB and transfers rows; ours refuses it.
+            if (height < 0 && start == UINT_MAX)
+                continue;
+#endif
             SCOPED_TRACE(::testing::Message() << "height " << height << ", start " << start);
             BITMAPINFO info = dib_info(kSide, height);
             std::vector<uint32_t> buffer(size_t(kSide) * kSide * 2, 0xABABABABu);
@@ -133,8 +143,9 @@ TEST(DIBits, StartLinesPastTheBitmap_TransferNothing) {
     DeleteObject(bitmap);
 }
 
-// Extents and origins near the int limits: nothing outside the destination is touched, and a blit that
-// covers the destination samples the source where the mapping says.
+// Extents and origins near the int limits succeed; nothing outside the destination is touched, and a
+// blit that covers the destination samples the source where the mapping says (it used to allocate a
+// mapping entry per destination column: 8 GiB for INT_MAX).
 TEST(BlitExtents, NearTheIntLimits_StayInsideTheDestination) {
     GdiSurface dst(4, 4, 0x11111111u);
     GdiSurface src(2, 2);
@@ -146,15 +157,24 @@ TEST(BlitExtents, NearTheIntLimits_StayInsideTheDestination) {
     EXPECT_TRUE(BitBlt(dst.dc, INT_MAX - 2, 0, 10, 4, src.dc, 0, 0, SRCCOPY));
     EXPECT_TRUE(BitBlt(dst.dc, INT_MIN, INT_MIN, 3, 3, src.dc, 0, 0, SRCCOPY));
     EXPECT_TRUE(PatBlt(dst.dc, INT_MAX - 1, INT_MAX - 1, 100, 100, BLACKNESS));
-    EXPECT_EQ(dst.mask(0x11111111u), "####|####|####|####");
-
     // Enlarged 2^30-fold: the whole destination lies inside the first source pixel.
     EXPECT_TRUE(StretchBlt(dst.dc, 0, 0, INT_MAX, INT_MAX, src.dc, 0, 0, 2, 2, SRCCOPY));
-    EXPECT_EQ(dst.mask(0xFF0000FFu), "####|####|####|####");
-    dst.fill(0x11111111u);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, 0};
     EXPECT_TRUE(AlphaBlend(dst.dc, 0, 0, INT_MAX, INT_MAX, src.dc, 0, 0, 2, 2, blend));
+#ifndef _WIN32
+    // The pixels are ours only: Wine wraps these sums too (the PatBlt above blackens the whole destination
+    // there, and the stretches fill only the origin pixel).
+    dst.fill(0x11111111u);
+    BitBlt(dst.dc, INT_MAX - 2, 0, 10, 4, src.dc, 0, 0, SRCCOPY);
+    BitBlt(dst.dc, INT_MIN, INT_MIN, 3, 3, src.dc, 0, 0, SRCCOPY);
+    PatBlt(dst.dc, INT_MAX - 1, INT_MAX - 1, 100, 100, BLACKNESS);
+    EXPECT_EQ(dst.mask(0x11111111u), "####|####|####|####");
+    StretchBlt(dst.dc, 0, 0, INT_MAX, INT_MAX, src.dc, 0, 0, 2, 2, SRCCOPY);
     EXPECT_EQ(dst.mask(0xFF0000FFu), "####|####|####|####");
+    dst.fill(0x11111111u);
+    AlphaBlend(dst.dc, 0, 0, INT_MAX, INT_MAX, src.dc, 0, 0, 2, 2, blend);
+    EXPECT_EQ(dst.mask(0xFF0000FFu), "####|####|####|####");
+#endif
 }
 
 } // namespace
