@@ -129,11 +129,11 @@ int64_t count_gif_frames(const std::vector<unsigned char>& bytes) {
 }
 
 // The frames of a GIF, composed on its logical screen. giflib parses the file; composition is ours:
-//   - the screen starts transparent (the background colour index is not painted, as the system's GDI+
-//     leaves it);
+//   - the screen starts transparent;
 //   - a frame draws every pixel whose index is not its transparent index (and lies in its palette);
-//   - before the next frame, disposal 2 clears the frame's rectangle to transparent and disposal 3 puts
-//     back the screen as it was before the frame; 0 and 1 leave it;
+//   - before the next frame, disposal 2 fills the frame's rectangle with the screen's background colour
+//     (opaque, from the global palette; transparent without one), as the system's GDI+ does, and
+//     disposal 3 puts back the screen as it was before the frame; 0 and 1 leave it;
 //   - a graphic control extension applies to the next frame only; a frame without one has delay 0.
 // A frame that does not lie inside the screen, or whose data ends early, ends the animation with the
 // frames before it (no frame at all: unreadable). Dimensions and the frame count are checked against the
@@ -151,6 +151,12 @@ Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
         return Decoded::TooLarge;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
 
+    uint32_t background = 0;
+    if (const ColorMapObject* global = gif->SColorMap;
+        global && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < global->ColorCount) {
+        const GifColorType& c = global->Colors[gif->SBackGroundColor];
+        background = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
+    }
     std::vector<uint32_t> canvas(count, 0), saved;
     std::vector<GifPixelType> line;
     int disposal = DISPOSAL_UNSPECIFIED, transparent = NO_TRANSPARENT_COLOR, delay = 0;
@@ -199,7 +205,7 @@ Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
         if (previous_disposal == DISPOSE_BACKGROUND) {
             for (int y = previous.top; y < previous.bottom; ++y)
                 std::fill_n(canvas.begin() + static_cast<ptrdiff_t>(y) * w + previous.left,
-                            previous.right - previous.left, 0u);
+                            previous.right - previous.left, background);
         } else if (previous_disposal == DISPOSE_PREVIOUS && !saved.empty()) {
             canvas = saved;
         }

@@ -115,14 +115,12 @@ TEST(DIBits, StartLinesPastTheBitmap_TransferNothing) {
     for (int i = 0; i < kSide * kSide; ++i)
         pixels[i] = 0xFF000000u | uint32_t(i);
     HDC dc = CreateCompatibleDC(nullptr);
+#ifndef _WIN32
+    // Ours only: Wine returns rows for each of these starts (and SetDIBits writes them into the bitmap),
+    // reading a start near UINT_MAX as a negative row.
     const UINT kStarts[] = {UINT_MAX, UINT_MAX - 1, UINT_MAX - 3, 0x80000000u, UINT(kSide), UINT(kSide) + 1};
     for (LONG height : {LONG(-kSide), LONG(kSide)}) {
         for (UINT start : kStarts) {
-#ifdef _WIN32
-            // Wine takes UINT_MAX as row -1 of a top-down DIB and transfers rows; ours refuses it.
-            if (height < 0 && start == UINT_MAX)
-                continue;
-#endif
             SCOPED_TRACE(::testing::Message() << "height " << height << ", start " << start);
             BITMAPINFO info = dib_info(kSide, height);
             std::vector<uint32_t> buffer(size_t(kSide) * kSide * 2, 0xABABABABu);
@@ -134,6 +132,7 @@ TEST(DIBits, StartLinesPastTheBitmap_TransferNothing) {
                 ASSERT_EQ(pixels[i], 0xFF000000u | uint32_t(i)) << i;
         }
     }
+#endif
     // The last row alone still transfers.
     BITMAPINFO info = dib_info(kSide, -kSide);
     uint32_t row[kSide] = {};

@@ -97,10 +97,10 @@ TEST_F(GdiplusImage, Gif_SelectedFrameIsComposedOverTheEarlierOnes) {
     EXPECT_EQ(GdipDisposeImage(image), Ok);
 }
 
-// Each disposal method, with a transparent pixel in the frame that is cleared: the second frame's
-// rectangle is cleared to transparent before the third (disposal 2), and the third frame is taken back
-// before the fourth (disposal 3). The system's decoder used to read the frame to restore from before its
-// own buffer.
+// Each disposal method, with a transparent pixel in the frame that is disposed of: the second frame's
+// rectangle is filled with the background colour (index 0, black) before the third (disposal 2), and the
+// third frame is taken back before the fourth (disposal 3). The system's decoder used to read the frame to
+// restore from before its own buffer.
 TEST_F(GdiplusImage, Gif_DisposalMethodsAndTransparency) {
     GifFrame f0{0, 0, 4, 4, std::vector<uint8_t>(16, 1), 10, 1, -1};
     GifFrame f1{0, 0, 2, 2, {2, 0, 2, 2}, 20, 2, 0};
@@ -112,9 +112,9 @@ TEST_F(GdiplusImage, Gif_DisposalMethodsAndTransparency) {
     EXPECT_EQ(GdipImageGetFrameCount(image, &FrameDimensionTime, &frames), Ok);
     ASSERT_EQ(frames, 4u);
     const std::vector<std::pair<char, uint32_t>> legend = {
-        {'.', kGrey}, {'r', kRed}, {'g', kGreen}, {'b', kBlue}};
-    const char* expected[4] = {"rrrr|rrrr|rrrr|rrrr", "grrr|ggrr|rrrr|rrrr", "..rr|..rr|rrbb|rrbb",
-                               "..rg|..rr|rrrr|rrrr"};
+        {'k', 0xFF000000u}, {'r', kRed}, {'g', kGreen}, {'b', kBlue}};
+    const char* expected[4] = {"rrrr|rrrr|rrrr|rrrr", "grrr|ggrr|rrrr|rrrr", "kkrr|kkrr|rrbb|rrbb",
+                               "kkrg|kkrr|rrrr|rrrr"};
     for (UINT frame = 0; frame < 4; ++frame) {
         SCOPED_TRACE(frame);
         ASSERT_EQ(GdipImageSelectActiveFrame(image, &FrameDimensionTime, frame), Ok);
