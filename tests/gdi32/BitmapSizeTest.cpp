@@ -104,8 +104,11 @@ TEST(BitmapSize, WideValidBitmaps_DescribeTheirRowsInBytes) {
 }
 #endif
 
+#ifndef _WIN32
 // A start line past the bitmap transfers nothing, however close to UINT_MAX: start + i used to wrap to a
-// negative row that passed the range check and addressed memory before or after the bitmap.
+// negative row that passed the range check and addressed memory before or after the bitmap. Ours only:
+// Wine returns rows for each of these starts (and SetDIBits writes them into the bitmap), reading a start
+// near UINT_MAX as a negative row, and does not stop at the bitmap's last row when given UINT_MAX lines.
 TEST(DIBits, StartLinesPastTheBitmap_TransferNothing) {
     const int kSide = 4;
     void* p = nullptr;
@@ -115,9 +118,6 @@ TEST(DIBits, StartLinesPastTheBitmap_TransferNothing) {
     for (int i = 0; i < kSide * kSide; ++i)
         pixels[i] = 0xFF000000u | uint32_t(i);
     HDC dc = CreateCompatibleDC(nullptr);
-#ifndef _WIN32
-    // Ours only: Wine returns rows for each of these starts (and SetDIBits writes them into the bitmap),
-    // reading a start near UINT_MAX as a negative row.
     const UINT kStarts[] = {UINT_MAX, UINT_MAX - 1, UINT_MAX - 3, 0x80000000u, UINT(kSide), UINT(kSide) + 1};
     for (LONG height : {LONG(-kSide), LONG(kSide)}) {
         for (UINT start : kStarts) {
@@ -132,7 +132,6 @@ TEST(DIBits, StartLinesPastTheBitmap_TransferNothing) {
                 ASSERT_EQ(pixels[i], 0xFF000000u | uint32_t(i)) << i;
         }
     }
-#endif
     // The last row alone still transfers.
     BITMAPINFO info = dib_info(kSide, -kSide);
     uint32_t row[kSide] = {};
@@ -141,6 +140,7 @@ TEST(DIBits, StartLinesPastTheBitmap_TransferNothing) {
     DeleteDC(dc);
     DeleteObject(bitmap);
 }
+#endif
 
 // Extents and origins near the int limits succeed; nothing outside the destination is touched, and a
 // blit that covers the destination samples the source where the mapping says (it used to allocate a
