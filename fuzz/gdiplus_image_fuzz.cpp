@@ -117,9 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto* item = reinterpret_cast<PropertyItem*>(block.data());
         if (GdipGetPropertyItem(image, PropertyTagFrameDelay, size_of_delays, item) == Ok &&
             item->length >= 4) {
-            volatile uint32_t last = 0;
-            std::memcpy(const_cast<uint32_t*>(&last),
-                        static_cast<unsigned char*>(item->value) + item->length - 4, 4);
+            uint32_t last = 0;
+            std::memcpy(&last, static_cast<unsigned char*>(item->value) + item->length - 4, 4);
+            volatile uint32_t sink = last;
+            (void)sink;
         }
     }
 
