@@ -255,8 +255,19 @@ Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
     return Decoded::Ok;
 }
 
-// Still images (PNG and the other formats stb_image knows): dimensions from the header first.
+// Still images: the formats of the system's GDI+ that stb_image reads (PNG, JPEG, BMP), told by their
+// signatures. stb_image's other formats (PNM, PSD, HDR, TGA, ...) are not images to GDI+, and its PNM
+// header reader overflows on long numbers. Dimensions come from the header first.
+bool still_signature(const std::vector<unsigned char>& bytes) {
+    auto starts = [&](const char* magic, size_t n) {
+        return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
+    };
+    return starts("\x89PNG\r\n\x1a\n", 8) || starts("\xFF\xD8\xFF", 3) || starts("BM", 2);
+}
+
 Decoded decode_still(const std::vector<unsigned char>& bytes, Image* image) {
+    if (!still_signature(bytes))
+        return Decoded::Unreadable;
     int w = 0, h = 0, channels = 0;
     int length = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))

@@ -140,6 +140,23 @@ TEST_F(GdiplusImage, Gif_InterlacedFrameRowsInPlace) {
     EXPECT_EQ(GdipDisposeImage(image), Ok);
 }
 
+// Formats the system's GDI+ does not read stay unreadable here too, whatever a general decoder could
+// make of them: a netpbm greymap (whose header numbers once overflowed the decoder) and a Photoshop file.
+TEST_F(GdiplusImage, FormatsOutsideGdiplus_GiveNoImage) {
+    const std::string pgm("P5\n2 1\n255\n\x10\x20", 13);
+    const std::string pgm_long("P5\n4444444444444 1\n255\n\x10\x20", 25);
+    const std::string psd("8BPS\0\x01\0\0\0\0\0\0\0\x03\0\0\0\x01\0\0\0\x01\0\x08\0\x03", 26);
+    for (const std::string& bytes : {pgm, pgm_long, psd}) {
+        SCOPED_TRACE(bytes.substr(0, 4));
+        IStream* stream = stream_over(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_NE(stream, nullptr);
+        GpImage* image = nullptr;
+        EXPECT_NE(GdipLoadImageFromStream(stream, &image), Ok);
+        EXPECT_EQ(image, nullptr);
+        stream->Release();
+    }
+}
+
 #ifndef _WIN32
 // The image-size limit of this platform layer (the system's GDI+ has its own, much larger): each side at
 // most 16384 pixels and all frames together at most 256 MiB of 32-bit pixels. Files of a few hundred
