@@ -265,9 +265,33 @@ bool still_signature(const std::vector<unsigned char>& bytes) {
     return starts("\x89PNG\r\n\x1a\n", 8) || starts("\xFF\xD8\xFF", 3) || starts("BM", 2);
 }
 
-Decoded decode_still(const std::vector<unsigned char>& bytes, Image* image) {
-    if (!still_signature(bytes))
+// The PNG without its empty IDAT chunks, which carry no data: given one before any other, stb_image
+// copies zero bytes into a buffer it has not allocated yet. Anything that does not walk as chunks is
+// returned unchanged for the decoder to refuse.
+std::vector<unsigned char> without_empty_idat(const std::vector<unsigned char>& bytes) {
+    if (bytes.size() < 8 || bytes[0] != 0x89 || bytes[1] != 'P')
+        return bytes;
+    std::vector<unsigned char> out(bytes.begin(), bytes.begin() + 8);
+    size_t at = 8;
+    while (bytes.size() - at >= 12) {
+        uint32_t length = (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
+                          (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
+        if (length > bytes.size() - at - 12)
+            return bytes;
+        bool empty_idat = length == 0 && std::memcmp(&bytes[at + 4], "IDAT", 4) == 0;
+        if (!empty_idat)
+            out.insert(out.end(), bytes.begin() + static_cast<ptrdiff_t>(at),
+                       bytes.begin() + static_cast<ptrdiff_t>(at + 12 + length));
+        at += 12 + length;
+    }
+    out.insert(out.end(), bytes.begin() + static_cast<ptrdiff_t>(at), bytes.end());
+    return out;
+}
+
+Decoded decode_still(const std::vector<unsigned char>& original, Image* image) {
+    if (!still_signature(original))
         return Decoded::Unreadable;
+    const std::vector<unsigned char> bytes = without_empty_idat(original);
     int w = 0, h = 0, channels = 0;
     int length = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))

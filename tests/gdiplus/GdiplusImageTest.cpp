@@ -225,6 +225,21 @@ TEST_F(GdiplusImage, Png_DrawnOneToOneBlendsByItsAlpha) {
     EXPECT_EQ(GdipDisposeImage(image), Ok);
 }
 
+// An empty IDAT chunk ahead of the data is legal and changes nothing (a decoder once copied its zero
+// bytes into a buffer it had not allocated).
+TEST_F(GdiplusImage, Png_EmptyDataChunkBeforeTheData) {
+    std::vector<uint8_t> png = encode_png({0xFF102030u, 0xFF405060u}, 2, 1);
+    const uint8_t empty_idat[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    png.insert(png.begin() + 33, std::begin(empty_idat), std::end(empty_idat)); // after IHDR
+    GpImage* image = load(png);
+    ASSERT_NE(image, nullptr);
+    DibSurface surface(2, 1, kGrey);
+    draw(surface, image, 0, 0, 2, 1);
+    EXPECT_EQ(surface.at(0, 0), 0xFF102030u);
+    EXPECT_EQ(surface.at(1, 0), 0xFF405060u);
+    EXPECT_EQ(GdipDisposeImage(image), Ok);
+}
+
 TEST_F(GdiplusImage, ScaledDrawKeepsAUniformImageUniformInside) {
     const std::vector<uint32_t> argb(4, 0xFF3366CC);
     GpImage* image = load(encode_png(argb, 2, 2));
