@@ -266,8 +266,7 @@ bool still_signature(const std::vector<unsigned char>& bytes) {
 }
 
 // The PNG without its empty IDAT chunks, which carry no data: given one before any other, stb_image
-// copies zero bytes into a buffer it has not allocated yet. Anything that does not walk as chunks is
-// returned unchanged for the decoder to refuse.
+// copies zero bytes into a buffer it has not allocated yet.
 std::vector<unsigned char> without_empty_idat(const std::vector<unsigned char>& bytes) {
     if (bytes.size() < 8 || bytes[0] != 0x89 || bytes[1] != 'P')
         return bytes;
@@ -277,7 +276,7 @@ std::vector<unsigned char> without_empty_idat(const std::vector<unsigned char>& 
         uint32_t length = (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
                           (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
         if (length > bytes.size() - at - 12)
-            return bytes;
+            break; // the rest goes through as it is, for the decoder to refuse
         bool empty_idat = length == 0 && std::memcmp(&bytes[at + 4], "IDAT", 4) == 0;
         if (!empty_idat)
             out.insert(out.end(), bytes.begin() + static_cast<ptrdiff_t>(at),
