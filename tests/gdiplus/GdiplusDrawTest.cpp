@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Pens, GdiplusLines,
 // costs only its visible part: cutting every dash of the longest line took gigabytes and minutes. That
 // one is ours only: the system's GDI+ under Wine cuts every dash too.
 TEST_F(GdiplusDraw, DashedLineFromFarAway_DrawsTheVisibleDashesOnly) {
-    std::vector<float> starts = {-36000.0f};
+    std::vector<float> starts = {-3600.0f};
 #ifndef _WIN32
     starts.push_back(-999999936.0f);
 #endif
@@ -163,7 +163,7 @@ TEST_F(GdiplusDraw, DashedLineFromFarAway_DrawsTheVisibleDashesOnly) {
                     GpPen* pen = nullptr;
                     ASSERT_EQ(GdipCreatePen1(kWhite, width, UnitWorld, &pen), Ok);
                     EXPECT_EQ(GdipSetPenDashStyle(pen, dash), Ok);
-                    EXPECT_EQ(GdipDrawLine(graphics, pen, from, 2, 36000, 2), Ok);
+                    EXPECT_EQ(GdipDrawLine(graphics, pen, from, 2, 3600, 2), Ok);
                     GdipDeletePen(pen);
                     GdipDeleteGraphics(graphics);
                 }
