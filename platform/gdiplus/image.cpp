@@ -287,8 +287,50 @@ std::vector<unsigned char> without_empty_idat(const std::vector<unsigned char>& 
     return out;
 }
 
+// False for a JPEG with a Huffman table of more than 256 codes, which stb_image writes past its table for.
+// Walks the markers from the start of the image; the entropy-coded data after a start of scan is skipped
+// to the next marker (a 0xFF byte there is followed by 0x00 or a restart marker).
+bool jpeg_tables_sound(const std::vector<unsigned char>& bytes) {
+    if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return true;
+    size_t at = 2;
+    const size_t n = bytes.size();
+    while (at + 1 < n) {
+        if (bytes[at] != 0xFF) {
+            ++at; // entropy-coded data
+            continue;
+        }
+        unsigned char marker = bytes[at + 1];
+        if (marker == 0xFF) {
+            ++at; // fill byte
+            continue;
+        }
+        at += 2;
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (marker == 0xD9 || at + 2 > n)
+            return true;
+        size_t length = (size_t(bytes[at]) << 8) | bytes[at + 1];
+        if (length < 2)
+            return true; // the decoder refuses it
+        size_t end = std::min(n, at + length);
+        if (marker == 0xC4) {
+            for (size_t t = at + 2; t + 17 <= end;) {
+                size_t codes = 0;
+                for (size_t i = 1; i <= 16; ++i)
+                    codes += bytes[t + i];
+                if (codes > 256)
+                    return false;
+                t += 17 + codes;
+            }
+        }
+        at = end;
+    }
+    return true;
+}
+
 Decoded decode_still(const std::vector<unsigned char>& original, Image* image) {
-    if (!still_signature(original))
+    if (!still_signature(original) || !jpeg_tables_sound(original))
         return Decoded::Unreadable;
     const std::vector<unsigned char> bytes = without_empty_idat(original);
     int w = 0, h = 0, channels = 0;

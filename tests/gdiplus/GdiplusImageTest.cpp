@@ -157,6 +157,25 @@ TEST_F(GdiplusImage, FormatsOutsideGdiplus_GiveNoImage) {
     }
 }
 
+// A JPEG whose Huffman table declares more than 256 codes is unreadable (a decoder once wrote past its
+// table for it).
+TEST_F(GdiplusImage, Jpeg_OversizedHuffmanTable_GivesNoImage) {
+    std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC4, 0x01, 0x33, 0x00};
+    for (int i = 0; i < 16; ++i)
+        jpeg.push_back(i < 15 ? 0 : 0xFF); // 255 codes of 16 bits...
+    jpeg[7 + 14] = 0x10;                   // ...and 16 of 15 bits: 271 in all
+    jpeg.resize(jpeg.size() + 271, 0x01);
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    jpeg[4] = uint8_t((2 + 17 + 271) >> 8);
+    jpeg[5] = uint8_t((2 + 17 + 271) & 0xFF);
+    IStream* stream = stream_over(jpeg);
+    ASSERT_NE(stream, nullptr);
+    GpImage* image = nullptr;
+    EXPECT_NE(GdipLoadImageFromStream(stream, &image), Ok);
+    EXPECT_EQ(image, nullptr);
+    stream->Release();
+}
+
 #ifndef _WIN32
 // The image-size limit of this platform layer (the system's GDI+ has its own, much larger): each side at
 // most 16384 pixels and all frames together at most 256 MiB of 32-bit pixels. Files of a few hundred
