@@ -3,6 +3,7 @@
 #include "platform/gdi32/gdi32_private.h"
 #include "win32/kernel32_error.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace skinwin32 {
@@ -154,8 +155,9 @@ BOOL WINAPI AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, 
     if (width == 0 || height == 0 || swidth == 0 || sheight == 0)
         return TRUE;
     // Blending a surface onto an overlapping part of itself is refused.
-    if (ds.pixels == ss.pixels && d0.x < s0.x + swidth && s0.x < d0.x + width && d0.y < s0.y + sheight &&
-        s0.y < d0.y + height) {
+    RECT dst_rect = gdi_clamped_rect(d0.x, d0.y, width, height);
+    if (ds.pixels == ss.pixels && dst_rect.left < s0.x + swidth && s0.x < dst_rect.right &&
+        dst_rect.top < s0.y + sheight && s0.y < dst_rect.bottom) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -163,37 +165,36 @@ BOOL WINAPI AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, 
     bool per_pixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
     BlendRowFn blend_row = blend_row_kernel(blend_active_path());
 
-    // Unstretched rows are blended straight from the source; stretched ones are first gathered into a row
-    // of their own so that every case runs through the same kernel.
+    // Only destination pixels inside a clip rectangle are mapped, however large the extents. Unstretched
+    // rows are blended straight from the source; stretched ones are first gathered into a row of their own
+    // so that every case runs through the same kernel.
     bool stretch_x = width != swidth;
     std::vector<int> map_x;
     std::vector<uint32_t> gathered;
-    if (stretch_x) {
-        map_x.resize(static_cast<size_t>(width));
-        for (int i = 0; i < width; ++i)
-            map_x[size_t(i)] = s0.x + gdi_stretch_source_index(i, width, swidth, false);
-        gathered.resize(static_cast<size_t>(width));
-    }
-
-    RECT dst_rect{d0.x, d0.y, d0.x + width, d0.y + height};
     for (const RECT& c : gdi_dc_clip_rects(dst, ds)) {
         RECT q = gdi_rect_intersect(c, dst_rect);
-        if (q.right <= q.left)
+        if (q.right <= q.left || q.bottom <= q.top)
             continue;
         size_t n = size_t(q.right - q.left);
+        if (stretch_x) {
+            map_x.resize(n);
+            gathered.resize(n);
+            for (int xx = q.left; xx < q.right; ++xx)
+                map_x[size_t(xx - q.left)] =
+                    s0.x + int(gdi_stretch_source_index(int64_t(xx) - d0.x, width, swidth, false));
+        }
         for (int yy = q.top; yy < q.bottom; ++yy) {
-            int row = yy - d0.y;
+            int64_t row = int64_t(yy) - d0.y;
             int sy_row =
-                s0.y + (height == sheight ? row : gdi_stretch_source_index(row, height, sheight, true));
+                s0.y + int(height == sheight ? row : gdi_stretch_source_index(row, height, sheight, true));
             const uint32_t* srow = ss.pixels + ptrdiff_t(sy_row) * ss.stride;
             const uint32_t* s;
             if (stretch_x) {
-                const int* mx = map_x.data() + (q.left - d0.x);
                 for (size_t i = 0; i < n; ++i)
-                    gathered[i] = srow[mx[i]];
+                    gathered[i] = srow[map_x[i]];
                 s = gathered.data();
             } else {
-                s = srow + s0.x + (q.left - d0.x);
+                s = srow + s0.x + ptrdiff_t(int64_t(q.left) - d0.x);
             }
             blend_row(ds.pixels + ptrdiff_t(yy) * ds.stride + q.left, s, n, k, per_pixel);
         }

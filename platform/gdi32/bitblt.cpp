@@ -2,6 +2,7 @@
 #include "platform/gdi32/gdi32_private.h"
 #include "win32/kernel32_error.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,13 +11,14 @@ namespace skinwin32 {
 // Nearest neighbour as GDI maps it. Enlarging samples at the destination pixel's centre, ties going to
 // the lower source pixel. Shrinking differs per axis: across a row it takes the source pixel half a
 // destination pixel before the destination pixel's end, down the rows the one nearest its start.
-int gdi_stretch_source_index(int i, int dst_len, int src_len, bool vertical) {
-    int64_t d = dst_len, s = src_len;
+// Done in unsigned 64 bits: with lengths up to 2^31 the products stay below 2^64.
+int gdi_stretch_source_index(int64_t i, int64_t dst_len, int64_t src_len, bool vertical) {
+    uint64_t d = uint64_t(dst_len), s = uint64_t(src_len), u = uint64_t(i);
     if (s <= d)
-        return int(((2 * i + 1) * s - 1) / (2 * d));
+        return int(((2 * u + 1) * s - 1) / (2 * d));
     if (vertical)
-        return int((2 * i * s + d) / (2 * d));
-    return int((2 * (i + 1) * s - d) / (2 * d));
+        return int((2 * u * s + d) / (2 * d));
+    return int((2 * (u + 1) * s - d) / (2 * d));
 }
 
 // The pixel value a pattern raster operation writes, or false for operations not implemented.
@@ -65,7 +67,8 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
         GDI_FIXME_ONCE("PatBlt: raster operation not supported");
         return FALSE;
     }
-    RECT r = gdi_dc_rect_to_device(dc, RECT{x, y, x + width, y + height});
+    POINT origin = gdi_dc_to_device(dc, x, y);
+    RECT r = gdi_clamped_rect(origin.x, origin.y, width, height);
     if (r.left > r.right)
         std::swap(r.left, r.right);
     if (r.top > r.bottom)
@@ -101,29 +104,32 @@ BOOL WINAPI StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, 
     if (width == 0 || height == 0 || swidth == 0 || sheight == 0)
         return TRUE;
 
-    // Device coordinates. A negative extent on one side only mirrors the image along that axis; the
-    // rectangle then runs from the origin back to origin + extent + 1 (the origin pixel included).
-    POINT d0 = gdi_dc_to_device(dst, x, y);
-    POINT s0 = gdi_dc_to_device(src, sx, sy);
-    bool flip_x = (width < 0) != (swidth < 0);
-    bool flip_y = (height < 0) != (sheight < 0);
-    if (width < 0) {
-        d0.x += width + 1;
-        width = -width;
+    // Device coordinates, in 64 bits so that extents near the int limits cannot wrap. A negative extent on
+    // one side only mirrors the image along that axis; the rectangle then runs from the origin back to
+    // origin + extent + 1 (the origin pixel included).
+    POINT dp = gdi_dc_to_device(dst, x, y);
+    POINT sp = gdi_dc_to_device(src, sx, sy);
+    int64_t dx = dp.x, dy = dp.y, sx0 = sp.x, sy0 = sp.y;
+    int64_t w = width, h = height, sw = swidth, sh = sheight;
+    bool flip_x = (w < 0) != (sw < 0);
+    bool flip_y = (h < 0) != (sh < 0);
+    if (w < 0) {
+        dx += w + 1;
+        w = -w;
     }
-    if (height < 0) {
-        d0.y += height + 1;
-        height = -height;
+    if (h < 0) {
+        dy += h + 1;
+        h = -h;
     }
-    if (swidth < 0) {
-        s0.x += swidth + 1;
-        swidth = -swidth;
+    if (sw < 0) {
+        sx0 += sw + 1;
+        sw = -sw;
     }
-    if (sheight < 0) {
-        s0.y += sheight + 1;
-        sheight = -sheight;
+    if (sh < 0) {
+        sy0 += sh + 1;
+        sh = -sh;
     }
-    if (dst->state.stretch_mode == HALFTONE && (swidth > width || sheight > height))
+    if (dst->state.stretch_mode == HALFTONE && (sw > w || sh > h))
         GDI_FIXME_ONCE("StretchBlt: HALFTONE shrinks by sampling instead of averaging");
 
     // Reading from the surface being written: take a copy of the source first.
@@ -137,47 +143,49 @@ BOOL WINAPI StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, 
         ss.stride = ss.width;
     }
 
-    if (width == swidth && height == sheight && !flip_x && !flip_y) {
-        // Unscaled: row copies.
-        RECT dst_rect{d0.x, d0.y, d0.x + width, d0.y + height};
-        RECT src_in_dst{d0.x - s0.x, d0.y - s0.y, d0.x - s0.x + ss.width, d0.y - s0.y + ss.height};
-        std::vector<RECT> clips = gdi_dc_clip_rects(dst, ds);
-        for (const RECT& c : clips) {
+    RECT dst_rect = gdi_clamped_rect(dx, dy, w, h);
+    if (w == sw && h == sh && !flip_x && !flip_y) {
+        // Unscaled: row copies of what lies in the source surface.
+        RECT src_in_dst = gdi_clamped_rect(dx - sx0, dy - sy0, ss.width, ss.height);
+        for (const RECT& c : gdi_dc_clip_rects(dst, ds)) {
             RECT q = gdi_rect_intersect(gdi_rect_intersect(c, dst_rect), src_in_dst);
             for (int yy = q.top; yy < q.bottom; ++yy) {
-                const uint32_t* s =
-                    ss.pixels + ptrdiff_t(yy - d0.y + s0.y) * ss.stride + (q.left - d0.x + s0.x);
+                const uint32_t* s = ss.pixels + ptrdiff_t(yy - dy + sy0) * ss.stride + (q.left - dx + sx0);
                 std::memcpy(ds.pixels + ptrdiff_t(yy) * ds.stride + q.left, s, size_t(q.right - q.left) * 4);
             }
         }
         return TRUE;
     }
 
-    std::vector<int> map_x(static_cast<size_t>(width)), map_y(static_cast<size_t>(height));
-    for (int i = 0; i < width; ++i) {
-        int j = width == swidth ? i : gdi_stretch_source_index(i, width, swidth, false);
-        map_x[size_t(i)] = s0.x + (flip_x ? swidth - 1 - j : j);
-    }
-    for (int i = 0; i < height; ++i) {
-        int j = height == sheight ? i : gdi_stretch_source_index(i, height, sheight, true);
-        map_y[size_t(i)] = s0.y + (flip_y ? sheight - 1 - j : j);
-    }
-
     // Source pixels outside the source surface are not transferred: the destination keeps its pixels.
-    RECT dst_rect{d0.x, d0.y, d0.x + width, d0.y + height};
+    // Only destination pixels inside a clip rectangle are mapped, however large the extents.
+    auto source_x = [&](int xx) {
+        int64_t j = xx - dx;
+        j = w == sw ? j : gdi_stretch_source_index(j, w, sw, false);
+        return sx0 + (flip_x ? sw - 1 - j : j);
+    };
+    auto source_y = [&](int yy) {
+        int64_t j = yy - dy;
+        j = h == sh ? j : gdi_stretch_source_index(j, h, sh, true);
+        return sy0 + (flip_y ? sh - 1 - j : j);
+    };
+    std::vector<int> map_x;
     for (const RECT& c : gdi_dc_clip_rects(dst, ds)) {
         RECT q = gdi_rect_intersect(c, dst_rect);
+        map_x.resize(size_t(std::max<LONG>(q.right - q.left, 0)));
+        for (int xx = q.left; xx < q.right; ++xx) {
+            int64_t sxx = source_x(xx);
+            map_x[size_t(xx - q.left)] = sxx >= 0 && sxx < ss.width ? int(sxx) : -1;
+        }
         for (int yy = q.top; yy < q.bottom; ++yy) {
-            int syy = map_y[size_t(yy - d0.y)];
+            int64_t syy = source_y(yy);
             if (syy < 0 || syy >= ss.height)
                 continue;
             const uint32_t* srow = ss.pixels + ptrdiff_t(syy) * ss.stride;
             uint32_t* drow = ds.pixels + ptrdiff_t(yy) * ds.stride;
-            for (int xx = q.left; xx < q.right; ++xx) {
-                int sxx = map_x[size_t(xx - d0.x)];
-                if (sxx >= 0 && sxx < ss.width)
+            for (int xx = q.left; xx < q.right; ++xx)
+                if (int sxx = map_x[size_t(xx - q.left)]; sxx >= 0)
                     drow[xx] = srow[sxx];
-            }
         }
     }
     return TRUE;

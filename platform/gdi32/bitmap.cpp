@@ -2,6 +2,7 @@
 #include "platform/gdi32/gdi32_private.h"
 #include "win32/kernel32_error.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,24 +10,47 @@ namespace skinwin32 {
 
 namespace {
 
-// Larger requests fail cleanly instead of asking the allocator for absurd sizes.
+// Larger requests fail cleanly instead of asking the allocator for absurd sizes. Row and total sizes are
+// computed in 64 bits and checked here, before anything narrows them: a row that does not fit the
+// int stride (a width near 2^30 at 32 bits per pixel) would otherwise wrap to a few bytes. A size whose
+// bytes do not fit 32 bits is an invalid parameter, as Windows documents it; a size that fits but is
+// past our cap or the allocator is out of memory.
 constexpr int64_t kMaxBitmapBytes = int64_t(1) << 30;
 
-BitmapObject* allocate_bitmap(int width, int height, int bpp, int row_bytes) {
-    int64_t bytes = int64_t(row_bytes) * height;
-    if (width <= 0 || height <= 0 || row_bytes <= 0 || bytes > kMaxBitmapBytes)
+BitmapObject* allocate_bitmap(int width, int height, int bpp, int64_t row_bytes) {
+    if (width <= 0 || height <= 0 || row_bytes <= 0 || row_bytes > INT32_MAX ||
+        row_bytes * height > INT32_MAX) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
+    }
+    int64_t bytes = row_bytes * height;
+    if (bytes > kMaxBitmapBytes) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     void* memory = std::calloc(size_t(bytes), 1);
-    if (!memory)
+    if (!memory) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
+    }
     auto* b = new BitmapObject;
     b->width = width;
     b->height = height;
     b->bpp = bpp;
-    b->stride = row_bytes;
+    b->stride = int(row_bytes);
     b->buffer = static_cast<uint8_t*>(memory);
     b->bits = b->buffer;
     return b;
+}
+
+// How many of `lines` rows from `start` (in DIB order) lie both in the caller's DIB and in the bitmap.
+// Worked out before any row index is formed, so a start near UINT_MAX cannot wrap to a row that passes.
+UINT dib_rows(const BITMAPINFOHEADER& h, const BitmapObject* b, UINT start, UINT lines) {
+    int64_t height = h.biHeight < 0 ? -int64_t(h.biHeight) : int64_t(h.biHeight);
+    int64_t end = std::min<int64_t>(height, b->height);
+    if (int64_t(start) >= end)
+        return 0;
+    return UINT(std::min<int64_t>(lines, end - start));
 }
 
 } // namespace
@@ -64,19 +88,17 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, voi
         return nullptr;
     }
     int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    int row_bytes = int(((int64_t(h.biWidth) * bpp + 31) / 32) * 4);
+    int64_t row_bytes = ((int64_t(h.biWidth) * bpp + 31) / 32) * 4;
     BitmapObject* b = allocate_bitmap(h.biWidth, height, bpp, row_bytes);
-    if (!b) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (!b)
         return nullptr;
-    }
     b->dib = true;
     b->dib_header = h;
     b->dib_header.biSize = sizeof(BITMAPINFOHEADER);
     b->bottom_up = h.biHeight > 0;
     if (b->bottom_up) {
-        b->bits = b->buffer + ptrdiff_t(height - 1) * row_bytes;
-        b->stride = -row_bytes;
+        b->bits = b->buffer + ptrdiff_t(height - 1) * b->stride;
+        b->stride = -b->stride;
     }
     HBITMAP handle = static_cast<HBITMAP>(gdi_alloc_handle(b));
     if (handle && bits)
@@ -98,12 +120,10 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bpp, const 
     }
     // Device-dependent bitmaps keep their bits in Windows' DDB layout: rows padded to 16 bits.
     int depth = bpp <= 1 ? 1 : bpp <= 4 ? 4 : bpp <= 8 ? 8 : bpp <= 16 ? 16 : bpp <= 24 ? 24 : 32;
-    int row_bytes = int(((int64_t(width) * depth + 15) / 16) * 2);
+    int64_t row_bytes = ((int64_t(width) * depth + 15) / 16) * 2;
     BitmapObject* b = allocate_bitmap(width, height, depth, row_bytes);
-    if (!b) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (!b)
         return nullptr;
-    }
     if (bits)
         std::memcpy(b->buffer, bits, size_t(row_bytes) * size_t(height));
     return static_cast<HBITMAP>(gdi_alloc_handle(b));
@@ -148,7 +168,7 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bit
             h.biPlanes = 1;
             h.biBitCount = WORD(b->bpp);
             h.biCompression = BI_RGB;
-            h.biSizeImage = DWORD(((b->width * b->bpp + 31) / 32) * 4 * b->height);
+            h.biSizeImage = DWORD(((int64_t(b->width) * b->bpp + 31) / 32) * 4 * b->height);
         }
         return b->height;
     }
@@ -156,13 +176,11 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bit
         GDI_FIXME_ONCE("GetDIBits: only 32-bit to 32-bit transfers of the full width are supported");
         return 0;
     }
-    int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    bool top_down = h.biHeight < 0;
     int count = 0;
-    for (UINT i = 0; i < lines; ++i) {
+    bool top_down = h.biHeight < 0;
+    UINT rows = dib_rows(h, b, start, lines);
+    for (UINT i = 0; i < rows; ++i) {
         int dib_row = int(start + i); // row index in DIB order
-        if (dib_row >= height || dib_row >= b->height)
-            break;
         int bitmap_row = top_down ? dib_row : b->height - 1 - dib_row;
         std::memcpy(static_cast<uint8_t*>(bits) + size_t(i) * size_t(b->width) * 4,
                     b->bits + ptrdiff_t(bitmap_row) * b->stride, size_t(b->width) * 4);
@@ -183,13 +201,11 @@ int WINAPI SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bi
         GDI_FIXME_ONCE("SetDIBits: only 32-bit to 32-bit transfers of the full width are supported");
         return 0;
     }
-    int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    bool top_down = h.biHeight < 0;
     int count = 0;
-    for (UINT i = 0; i < lines; ++i) {
+    bool top_down = h.biHeight < 0;
+    UINT rows = dib_rows(h, b, start, lines);
+    for (UINT i = 0; i < rows; ++i) {
         int dib_row = int(start + i);
-        if (dib_row >= height || dib_row >= b->height)
-            break;
         int bitmap_row = top_down ? dib_row : b->height - 1 - dib_row;
         std::memcpy(b->bits + ptrdiff_t(bitmap_row) * b->stride,
                     static_cast<const uint8_t*>(bits) + size_t(i) * size_t(b->width) * 4,

@@ -216,9 +216,18 @@ RECT gdi_dc_bounds(DcObject* dc);
 Region gdi_dc_effective_region(DcObject* dc);
 
 // Logical → device and back (viewport and window origins only; the mapping mode is always MM_TEXT).
+// Coordinates anywhere in the int range stay in it: sums past its ends are clamped instead of wrapping.
+inline LONG gdi_clamp_coord(int64_t v) {
+    return LONG(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
 inline POINT gdi_dc_to_device(const DcObject* dc, int x, int y) {
-    return POINT{x - dc->state.window_org.x + dc->state.viewport_org.x,
-                 y - dc->state.window_org.y + dc->state.viewport_org.y};
+    return POINT{gdi_clamp_coord(int64_t(x) - dc->state.window_org.x + dc->state.viewport_org.x),
+                 gdi_clamp_coord(int64_t(y) - dc->state.window_org.y + dc->state.viewport_org.y)};
+}
+// The rectangle from (x, y) spanning (width, height), clamped to the int range.
+inline RECT gdi_clamped_rect(int64_t x, int64_t y, int64_t width, int64_t height) {
+    return RECT{gdi_clamp_coord(x), gdi_clamp_coord(y), gdi_clamp_coord(x + width),
+                gdi_clamp_coord(y + height)};
 }
 inline RECT gdi_dc_rect_to_device(const DcObject* dc, const RECT& r) {
     POINT a = gdi_dc_to_device(dc, r.left, r.top);
@@ -256,8 +265,8 @@ void gdi_draw_line(PenPlotter& plotter, int x0, int y0, int x1, int y1);
 // The pixel a brush paints in this DC; false for null brushes.
 bool gdi_brush_pixel(DcObject* dc, HBRUSH brush, uint32_t* out);
 // Nearest-neighbour source index for destination index i when stretching src_len pixels to dst_len
-// along a row (vertical false) or down a column.
-int gdi_stretch_source_index(int i, int dst_len, int src_len, bool vertical);
+// along a row (vertical false) or down a column. Any index and lengths up to 2^31 are exact.
+int gdi_stretch_source_index(int64_t i, int64_t dst_len, int64_t src_len, bool vertical);
 // The rounded-rectangle region CreateRoundRectRgn makes.
 Region gdi_round_rect_region(int left, int top, int right, int bottom, int ellipse_width, int ellipse_height);
 

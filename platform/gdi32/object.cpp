@@ -36,8 +36,12 @@ Table& table() {
     static Table t;
     return t;
 }
-std::vector<Slot>& slots() { return table().slots; }
-std::vector<uint32_t>& free_slots() { return table().free_slots; }
+std::vector<Slot>& slots() {
+    return table().slots;
+}
+std::vector<uint32_t>& free_slots() {
+    return table().free_slots;
+}
 
 bool decode(HGDIOBJ handle, uint32_t* index) {
     uintptr_t v = reinterpret_cast<uintptr_t>(handle);
@@ -392,8 +396,9 @@ int get_object(HGDIOBJ handle, int size, void* buffer, bool wide) {
         bm.bmType = 0;
         bm.bmWidth = b->width;
         bm.bmHeight = b->height;
-        bm.bmWidthBytes =
-            b->dib ? b->stride < 0 ? -b->stride : b->stride : ((b->width * b->bpp + 15) / 16) * 2;
+        // Widths in 64 bits: a valid 2^26-pixel row at 32 bits per pixel is 2^31 bits.
+        bm.bmWidthBytes = b->dib ? b->stride < 0 ? -b->stride : b->stride
+                                 : LONG(((int64_t(b->width) * b->bpp + 15) / 16) * 2);
         bm.bmPlanes = 1;
         bm.bmBitsPixel = WORD(b->bpp);
         bm.bmBits = b->dib ? b->buffer : nullptr;
@@ -404,7 +409,7 @@ int get_object(HGDIOBJ handle, int size, void* buffer, bool wide) {
             ds.dsBm = bm;
             ds.dsBmih = b->dib_header;
             ds.dsBmih.biHeight = b->height; // reported positive for top-down sections too
-            ds.dsBmih.biSizeImage = DWORD(bm.bmWidthBytes * b->height);
+            ds.dsBmih.biSizeImage = DWORD(int64_t(bm.bmWidthBytes) * b->height);
             std::memcpy(buffer, &ds, sizeof ds);
             return int(sizeof(DIBSECTION));
         }

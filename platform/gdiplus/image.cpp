@@ -1,18 +1,23 @@
 // Images decoded from streams (PNG, GIF and what else the decoder knows), GIF frames and their delays,
 // and drawing an image's active frame scaled into a rectangle.
 //
-// The whole stream is decoded at load time: an animated GIF becomes its composed frames (the decoder
-// applies each frame's disposal and transparency), so selecting a frame is only an index change. The
+// The whole stream is decoded at load time: an animated GIF becomes its composed frames (giflib parses,
+// composition is done here), so selecting a frame is only an index change. Images past the limit in
+// platform/common/image_limits.h are refused from their headers with OutOfMemory, as the system's GDI+
+// answers for images it cannot hold. The
 // image still holds a reference on the stream until it is disposed, as the system's GDI+ does, so a
 // caller that releases the stream early sees the same lifetime on both.
 #include "platform/gdiplus/gdiplus_private.h"
 
+#include "platform/common/image_limits.h"
+
+#include <gif_lib.h>
 #include <stb_image.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 const GUID FrameDimensionTime = {
@@ -67,60 +72,290 @@ std::vector<uint32_t> premultiply(const unsigned char* rgba, size_t count) {
     return out;
 }
 
-// The team's one image-size limit, the same numbers the engine's image loader applies: at most 16384
-// pixels a side and 256 MiB of decoded 32-bit pixels (per frame). It is checked on the header before any
-// pixel is decoded, so a hostile stream cannot make the decoder allocate past it.
-constexpr int kMaxImageSide = 16384;
-constexpr unsigned long long kMaxImageBytes = 256ull * 1024 * 1024;
+// giflib reads the file through this cursor over the loaded bytes.
+struct ByteCursor {
+    const unsigned char* data;
+    size_t size;
+    size_t position;
+};
 
-bool within_image_limit(int w, int h) {
-    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide &&
-           static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) * 4 <= kMaxImageBytes;
+int read_bytes(GifFileType* gif, GifByteType* out, int wanted) {
+    auto* cursor = static_cast<ByteCursor*>(gif->UserData);
+    size_t n = std::min(static_cast<size_t>(std::max(wanted, 0)), cursor->size - cursor->position);
+    std::memcpy(out, cursor->data + cursor->position, n);
+    cursor->position += n;
+    return static_cast<int>(n);
 }
 
-bool decode(const std::vector<unsigned char>& bytes, Image* image) {
-    int w = 0, h = 0, channels = 0;
-    if (bytes.size() > static_cast<size_t>(INT_MAX))
-        return false;
-    int length = static_cast<int>(bytes.size());
-    if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels) || !within_image_limit(w, h))
-        return false;
-    bool gif = bytes.size() >= 6 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
-    if (gif) {
-        int* delays = nullptr;
-        int frames = 0;
-        stbi_uc* pixels =
-            stbi_load_gif_from_memory(bytes.data(), length, &delays, &w, &h, &frames, &channels, 4);
-        if (!pixels)
-            return false;
-        if (w <= 0 || h <= 0 || frames <= 0) {
-            stbi_image_free(pixels);
-            stbi_image_free(delays);
-            return false;
-        }
-        size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-        for (int f = 0; f < frames; ++f) {
-            image->frames.push_back(premultiply(pixels + count * 4 * static_cast<size_t>(f), count));
-            // The decoder reports milliseconds; the property is in hundredths of a second.
-            image->delays.push_back(delays ? static_cast<uint32_t>(std::max(delays[f], 0) / 10) : 0);
-        }
-        stbi_image_free(pixels);
-        stbi_image_free(delays);
-        image->animated = true;
-    } else {
-        stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
-        if (!pixels)
-            return false;
-        if (w <= 0 || h <= 0) {
-            stbi_image_free(pixels);
-            return false;
-        }
-        image->frames.push_back(premultiply(pixels, static_cast<size_t>(w) * static_cast<size_t>(h)));
-        stbi_image_free(pixels);
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        DGifCloseFile(gif, &error);
     }
+};
+
+enum class Decoded { Ok, Unreadable, TooLarge };
+
+using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+
+// The number of frames the file describes, found by walking its records and skipping the pixel data
+// undecoded, so that an animation past the size limit is refused before any frame is decoded.
+int64_t count_gif_frames(const std::vector<unsigned char>& bytes) {
+    ByteCursor cursor{bytes.data(), bytes.size(), 0};
+    int error = 0;
+    GifHandle gif(DGifOpen(&cursor, read_bytes, &error));
+    int64_t frames = 0;
+    GifRecordType record;
+    while (gif && DGifGetRecordType(gif.get(), &record) != GIF_ERROR && record != TERMINATE_RECORD_TYPE) {
+        GifByteType* block = nullptr;
+        int code = 0;
+        if (record == EXTENSION_RECORD_TYPE) {
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
+                break;
+            while (block && DGifGetExtensionNext(gif.get(), &block) != GIF_ERROR) {
+            }
+        } else if (record == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif.get()) == GIF_ERROR ||
+                DGifGetCode(gif.get(), &code, &block) == GIF_ERROR)
+                break;
+            ++frames;
+            while (block && DGifGetCodeNext(gif.get(), &block) != GIF_ERROR) {
+            }
+        }
+        if (block)
+            break; // a sub-block chain that failed part-way
+    }
+    return frames;
+}
+
+// The frames of a GIF, composed on its logical screen. giflib parses the file; composition is ours:
+//   - the screen starts transparent;
+//   - a frame draws every pixel whose index is not its transparent index (and lies in its palette);
+//   - before the next frame, disposal 2 fills the frame's rectangle with the screen's background colour
+//     (opaque, from the global palette; transparent without one), as the system's GDI+ does, and
+//     disposal 3 puts back the screen as it was before the frame; 0 and 1 leave it;
+//   - a graphic control extension applies to the next frame only; a frame without one has delay 0.
+// A frame that does not lie inside the screen, or whose data ends early, ends the animation with the
+// frames before it (no frame at all: unreadable). Dimensions and the frame count are checked against the
+// image-size limit before any frame is decoded.
+Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
+    ByteCursor cursor{bytes.data(), bytes.size(), 0};
+    int error = 0;
+    GifHandle gif(DGifOpen(&cursor, read_bytes, &error));
+    if (!gif)
+        return Decoded::Unreadable;
+    const int w = gif->SWidth, h = gif->SHeight;
+    if (w <= 0 || h <= 0)
+        return Decoded::Unreadable;
+    if (!image_size_allowed(w, h) || !image_size_allowed(w, h, std::max<int64_t>(count_gif_frames(bytes), 1)))
+        return Decoded::TooLarge;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+
+    uint32_t background = 0;
+    if (const ColorMapObject* global = gif->SColorMap;
+        global && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < global->ColorCount) {
+        const GifColorType& c = global->Colors[gif->SBackGroundColor];
+        background = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
+    }
+    std::vector<uint32_t> canvas(count, 0), saved;
+    std::vector<GifPixelType> line;
+    int disposal = DISPOSAL_UNSPECIFIED, transparent = NO_TRANSPARENT_COLOR, delay = 0;
+    RECT previous{0, 0, 0, 0};
+    int previous_disposal = DISPOSAL_UNSPECIFIED;
+    for (;;) {
+        GifRecordType record;
+        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR || record == TERMINATE_RECORD_TYPE)
+            break;
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
+                break;
+            GraphicsControlBlock control;
+            if (code == GRAPHICS_EXT_FUNC_CODE && block &&
+                DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
+                disposal = control.DisposalMode;
+                transparent = control.TransparentColor;
+                delay = control.DelayTime;
+            }
+            bool broken = false;
+            while (block) {
+                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
+                    broken = true;
+                    break;
+                }
+            }
+            if (broken)
+                break;
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE)
+            continue; // giflib reports nothing else; skip defensively
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+            break;
+        const GifImageDesc& desc = gif->Image;
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        if (!map || desc.Left < 0 || desc.Top < 0 || desc.Width < 0 || desc.Height < 0 ||
+            int64_t(desc.Left) + desc.Width > w || int64_t(desc.Top) + desc.Height > h)
+            break;
+        if (!image_size_allowed(w, h, static_cast<int64_t>(image->frames.size()) + 1))
+            return Decoded::TooLarge;
+
+        // The previous frame's disposal, then this frame over what remains.
+        if (previous_disposal == DISPOSE_BACKGROUND) {
+            for (int y = previous.top; y < previous.bottom; ++y)
+                std::fill_n(canvas.begin() + static_cast<ptrdiff_t>(y) * w + previous.left,
+                            previous.right - previous.left, background);
+        } else if (previous_disposal == DISPOSE_PREVIOUS && !saved.empty()) {
+            canvas = saved;
+        }
+        if (disposal == DISPOSE_PREVIOUS)
+            saved = canvas;
+
+        std::vector<uint32_t> colours(256, 0); // indices past the palette stay transparent
+        for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
+            const GifColorType& c = map->Colors[i];
+            if (i != transparent)
+                colours[size_t(i)] =
+                    0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
+        }
+        // Interlaced frames arrive in four passes: every 8th row from 0, every 8th from 4, every 4th from
+        // 2, every 2nd from 1.
+        static const int kPassStart[4] = {0, 4, 2, 1}, kPassStep[4] = {8, 8, 4, 2};
+        line.resize(static_cast<size_t>(desc.Width) + 1);
+        bool complete = true;
+        for (int pass = desc.Interlace ? 0 : 3; pass < 4 && complete; ++pass) {
+            int first = desc.Interlace ? kPassStart[pass] : 0, step = desc.Interlace ? kPassStep[pass] : 1;
+            for (int row = first; row < desc.Height; row += step) {
+                if (desc.Width > 0 && DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
+                    complete = false;
+                    break;
+                }
+                uint32_t* out = canvas.data() + static_cast<size_t>(desc.Top + row) * w + desc.Left;
+                for (int x = 0; x < desc.Width; ++x)
+                    if (uint32_t c = colours[line[size_t(x)]])
+                        out[x] = c;
+            }
+        }
+        if (!complete)
+            break;
+        image->frames.push_back(canvas);
+        image->delays.push_back(static_cast<uint32_t>(std::max(delay, 0)));
+        previous = RECT{desc.Left, desc.Top, desc.Left + desc.Width, desc.Top + desc.Height};
+        previous_disposal = disposal;
+        disposal = DISPOSAL_UNSPECIFIED;
+        transparent = NO_TRANSPARENT_COLOR;
+        delay = 0;
+    }
+    if (image->frames.empty())
+        return Decoded::Unreadable;
     image->width = w;
     image->height = h;
+    image->animated = true;
+    return Decoded::Ok;
+}
+
+// Still images: the formats of the system's GDI+ that stb_image reads (PNG, JPEG, BMP), told by their
+// signatures. stb_image's other formats (PNM, PSD, HDR, TGA, ...) are not images to GDI+, and its PNM
+// header reader overflows on long numbers. Dimensions come from the header first.
+bool still_signature(const std::vector<unsigned char>& bytes) {
+    auto starts = [&](const char* magic, size_t n) {
+        return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
+    };
+    return starts("\x89PNG\r\n\x1a\n", 8) || starts("\xFF\xD8\xFF", 3) || starts("BM", 2);
+}
+
+// The PNG without its empty IDAT chunks, which carry no data: given one before any other, stb_image
+// copies zero bytes into a buffer it has not allocated yet.
+std::vector<unsigned char> without_empty_idat(const std::vector<unsigned char>& bytes) {
+    if (bytes.size() < 8 || bytes[0] != 0x89 || bytes[1] != 'P')
+        return bytes;
+    std::vector<unsigned char> out(bytes.begin(), bytes.begin() + 8);
+    size_t at = 8;
+    while (bytes.size() - at >= 12) {
+        uint32_t length = (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
+                          (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
+        if (length > bytes.size() - at - 12)
+            break; // the rest goes through as it is, for the decoder to refuse
+        bool empty_idat = length == 0 && std::memcmp(&bytes[at + 4], "IDAT", 4) == 0;
+        if (!empty_idat)
+            out.insert(out.end(), bytes.begin() + static_cast<ptrdiff_t>(at),
+                       bytes.begin() + static_cast<ptrdiff_t>(at + 12 + length));
+        at += 12 + length;
+    }
+    out.insert(out.end(), bytes.begin() + static_cast<ptrdiff_t>(at), bytes.end());
+    return out;
+}
+
+// False for a JPEG with a Huffman table of more than 256 codes, which stb_image writes past its table for.
+// Walks the markers from the start of the image; the entropy-coded data after a start of scan is skipped
+// to the next marker (a 0xFF byte there is followed by 0x00 or a restart marker).
+bool jpeg_tables_sound(const std::vector<unsigned char>& bytes) {
+    if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return true;
+    size_t at = 2;
+    const size_t n = bytes.size();
+    while (at + 1 < n) {
+        if (bytes[at] != 0xFF) {
+            ++at; // entropy-coded data
+            continue;
+        }
+        unsigned char marker = bytes[at + 1];
+        if (marker == 0xFF) {
+            ++at; // fill byte
+            continue;
+        }
+        at += 2;
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (marker == 0xD9 || at + 2 > n)
+            return true;
+        size_t length = (size_t(bytes[at]) << 8) | bytes[at + 1];
+        if (length < 2)
+            return true; // the decoder refuses it
+        size_t end = std::min(n, at + length);
+        if (marker == 0xC4) {
+            for (size_t t = at + 2; t + 17 <= end;) {
+                size_t codes = 0;
+                for (size_t i = 1; i <= 16; ++i)
+                    codes += bytes[t + i];
+                if (codes > 256)
+                    return false;
+                t += 17 + codes;
+            }
+        }
+        at = end;
+    }
     return true;
+}
+
+Decoded decode_still(const std::vector<unsigned char>& original, Image* image) {
+    if (!still_signature(original) || !jpeg_tables_sound(original))
+        return Decoded::Unreadable;
+    const std::vector<unsigned char> bytes = without_empty_idat(original);
+    int w = 0, h = 0, channels = 0;
+    int length = static_cast<int>(bytes.size());
+    if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))
+        return Decoded::Unreadable;
+    if (!image_size_allowed(w, h))
+        return Decoded::TooLarge;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
+    if (!pixels)
+        return Decoded::Unreadable;
+    if (!image_size_allowed(w, h)) {
+        stbi_image_free(pixels);
+        return Decoded::TooLarge;
+    }
+    image->frames.push_back(premultiply(pixels, static_cast<size_t>(w) * static_cast<size_t>(h)));
+    stbi_image_free(pixels);
+    image->width = w;
+    image->height = h;
+    return Decoded::Ok;
+}
+
+Decoded decode(const std::vector<unsigned char>& bytes, Image* image) {
+    bool gif = bytes.size() >= 6 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
+    return gif ? decode_gif(bytes, image) : decode_still(bytes, image);
 }
 
 const GUID& dimension_of(const Image* image) {
@@ -139,7 +374,7 @@ GpStatus WINAPI GdipLoadImageFromStream(IStream* stream, GpImage** image) {
     if (!read_stream(stream, bytes))
         return OutOfMemory; // the system's answer for unreadable or empty data
     auto* img = new StreamImage;
-    if (!decode(bytes, img)) {
+    if (decode(bytes, img) != Decoded::Ok) {
         delete img;
         return OutOfMemory;
     }

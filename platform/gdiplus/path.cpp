@@ -93,23 +93,81 @@ std::vector<Vec> inset(const std::vector<Vec>& pts, double h) {
     return out;
 }
 
-// Splits a polyline into the "on" pieces of a dash pattern (lengths already scaled).
-std::vector<std::vector<Vec>> dash_pieces(const std::vector<Vec>& line, const std::vector<double>& pattern) {
+// The part of segment a -> b inside `box` as the parameter interval [t0, t1]; false when none is.
+struct Box {
+    double left, top, right, bottom;
+};
+bool clip_segment(Vec a, Vec b, const Box& box, double& t0, double& t1) {
+    t0 = 0;
+    t1 = 1;
+    const double from[2] = {a.x, a.y}, delta[2] = {b.x - a.x, b.y - a.y};
+    const double low[2] = {box.left, box.top}, high[2] = {box.right, box.bottom};
+    for (int k = 0; k < 2; ++k) {
+        if (delta[k] == 0) {
+            if (from[k] < low[k] || from[k] > high[k])
+                return false;
+            continue;
+        }
+        double ta = (low[k] - from[k]) / delta[k], tb = (high[k] - from[k]) / delta[k];
+        if (ta > tb)
+            std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+// Splits a polyline into the "on" pieces of a dash pattern (lengths already scaled). Only the parts of
+// segments inside `box` are cut into dashes; elsewhere the pattern's phase is advanced arithmetically, so
+// a line millions of pixels long costs what its visible part costs.
+std::vector<std::vector<Vec>> dash_pieces(const std::vector<Vec>& line, const std::vector<double>& pattern,
+                                          const Box& box) {
     std::vector<std::vector<Vec>> pieces;
     double total = 0;
     for (double p : pattern)
         total += p;
     if (total <= 0)
         return {line};
+    // With an odd number of entries, on and off swap every round: the phase repeats after two.
+    const double period = pattern.size() % 2 ? 2 * total : total;
     size_t index = 0;
     double left = pattern[0];
     bool on = true;
     std::vector<Vec> current{line.front()};
+    // Moves the pattern on by `distance` without drawing; the piece being drawn ends here.
+    auto advance = [&](double distance) {
+        if (on && current.size() > 1)
+            pieces.push_back(current);
+        current.clear();
+        distance = std::fmod(distance, period);
+        while (distance >= left) {
+            distance -= left;
+            index = (index + 1) % pattern.size();
+            left = pattern[index];
+            on = !on;
+        }
+        left -= distance;
+    };
     for (size_t i = 0; i + 1 < line.size(); ++i) {
         Vec a = line[i], b = line[i + 1];
-        double segment = length(b - a), pos = 0;
-        while (segment - pos > 1e-9) {
-            double step = std::min(left, segment - pos);
+        double segment = length(b - a), t0 = 0, t1 = 1;
+        if (!clip_segment(a, b, box, t0, t1)) {
+            advance(segment);
+            continue;
+        }
+        double pos = 0, end = segment;
+        if (t0 > 0) {
+            pos = segment * t0;
+            advance(pos);
+        }
+        if (on && current.empty())
+            current.push_back(segment > 0 ? a + (b - a) * (pos / segment) : a);
+        if (t1 < 1)
+            end = segment * t1;
+        while (end - pos > 1e-9) {
+            double step = std::min(left, end - pos);
             pos += step;
             left -= step;
             Vec p = a + (b - a) * (pos / segment);
@@ -125,6 +183,10 @@ std::vector<std::vector<Vec>> dash_pieces(const std::vector<Vec>& line, const st
                 if (on)
                     current.push_back(p);
             }
+        }
+        if (t1 < 1) {
+            advance(segment - end);
+            continue;
         }
         if (on && i + 2 < line.size() && !current.empty())
             current.back() = b;
@@ -234,7 +296,12 @@ void stroke_figures(Graphics* g, const Pen* pen, const std::vector<Figure>& figu
             std::vector<Vec> line = pts;
             if (closed)
                 line.push_back(pts.front());
-            pieces = dash_pieces(line, pattern);
+            // The surface in the figure's coordinates, with room for caps and mitred joins.
+            const Surface& surface = g->surface;
+            double margin = 16 * h + 16;
+            Box box{-g->origin.x - margin, -g->origin.y - margin, surface.width - g->origin.x + margin,
+                    surface.height - g->origin.y + margin};
+            pieces = dash_pieces(line, pattern, box);
         } else {
             pieces.push_back(pts);
         }

@@ -3,6 +3,8 @@
 // alignment, and anti-aliased shapes against per-target goldens.
 #include "GdiplusTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace gdiplus_test;
@@ -140,6 +142,38 @@ INSTANTIATE_TEST_SUITE_P(Pens, GdiplusLines,
                          [](const ::testing::TestParamInfo<LineCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A dashed line that starts far off the surface draws the same dashes as one that starts at the edge in
+// the same phase (the distances are whole numbers of dash periods, 36 pixels, for each style here), and
+// costs only its visible part: cutting every dash of the longest line took gigabytes and minutes. That
+// one is ours only: the system's GDI+ under Wine cuts every dash too.
+TEST_F(GdiplusDraw, DashedLineFromFarAway_DrawsTheVisibleDashesOnly) {
+    std::vector<float> starts = {-3600.0f};
+#ifndef _WIN32
+    starts.push_back(-999999936.0f);
+#endif
+    for (float x1 : starts) {
+        for (DashStyle dash : {DashStyleDash, DashStyleDot, DashStyleDashDot}) {
+            for (float width : {1.0f, 3.0f}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "from " << x1 << ", dash " << dash << ", width " << width);
+                DibSurface near_start(16, 5, 0), far_start(16, 5, 0);
+                for (auto [surface, from] : {std::pair{&near_start, 0.0f}, std::pair{&far_start, x1}}) {
+                    GpGraphics* graphics = graphics_on(*surface);
+                    GpPen* pen = nullptr;
+                    ASSERT_EQ(GdipCreatePen1(kWhite, width, UnitWorld, &pen), Ok);
+                    EXPECT_EQ(GdipSetPenDashStyle(pen, dash), Ok);
+                    EXPECT_EQ(GdipDrawLine(graphics, pen, from, 2, 3600, 2), Ok);
+                    GdipDeletePen(pen);
+                    GdipDeleteGraphics(graphics);
+                }
+                std::vector<uint32_t> expected(near_start.bits(), near_start.bits() + 16 * 5);
+                EXPECT_NE(std::count(expected.begin(), expected.end(), kWhite), 0);
+                EXPECT_TRUE(pixels_equal(far_start, expected, "far_dashes"));
+            }
+        }
+    }
+}
 
 TEST_F(GdiplusDraw, DrawRectangle_OnePixelInsetPenOutlinesBothEdges) {
     DibSurface surface(12, 12, 0);

@@ -98,6 +98,128 @@ TEST_F(GdiplusImage, Gif_SelectedFrameIsComposedOverTheEarlierOnes) {
     EXPECT_EQ(GdipDisposeImage(image), Ok);
 }
 
+// Each disposal method, with a transparent pixel in the frame that is disposed of: the second frame's
+// rectangle is filled with the background colour (index 0, black) before the third (disposal 2), and the
+// third frame is taken back before the fourth (disposal 3). The system's decoder used to read the frame to
+// restore from before its own buffer.
+TEST_F(GdiplusImage, Gif_DisposalMethodsAndTransparency) {
+    GifFrame f0{0, 0, 4, 4, std::vector<uint8_t>(16, 1), 10, 1, -1};
+    GifFrame f1{0, 0, 2, 2, {2, 0, 2, 2}, 20, 2, 0};
+    GifFrame f2{2, 2, 2, 2, {3, 3, 3, 3}, 30, 3, 0};
+    GifFrame f3{3, 0, 1, 1, {2}, 40, 0, -1};
+    GpImage* image = load(encode_gif(4, 4, kPalette, {f0, f1, f2, f3}));
+    ASSERT_NE(image, nullptr);
+    UINT frames = 0;
+    EXPECT_EQ(GdipImageGetFrameCount(image, &FrameDimensionTime, &frames), Ok);
+    ASSERT_EQ(frames, 4u);
+    const std::vector<std::pair<char, uint32_t>> legend = {
+        {'k', 0xFF000000u}, {'r', kRed}, {'g', kGreen}, {'b', kBlue}};
+    const char* expected[4] = {"rrrr|rrrr|rrrr|rrrr", "grrr|ggrr|rrrr|rrrr", "kkrr|kkrr|rrbb|rrbb",
+                               "kkrg|kkrr|rrrr|rrrr"};
+    for (UINT frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(GdipImageSelectActiveFrame(image, &FrameDimensionTime, frame), Ok);
+        DibSurface surface(4, 4, kGrey);
+        draw(surface, image, 0, 0, 4, 4);
+        EXPECT_TRUE(
+            pixels_equal(surface, picture(expected[frame], legend), "gif_disposal" + std::to_string(frame)));
+    }
+    EXPECT_EQ(GdipDisposeImage(image), Ok);
+}
+
+// Interlaced rows arrive in four passes and land on their own rows.
+TEST_F(GdiplusImage, Gif_InterlacedFrameRowsInPlace) {
+    GifFrame f{0, 0, 1, 10, {1, 2, 3, 1, 2, 3, 1, 2, 3, 1}, 0, 1, -1};
+    f.interlaced = true;
+    GpImage* image = load(encode_gif(1, 10, kPalette, {f}));
+    ASSERT_NE(image, nullptr);
+    DibSurface surface(1, 10, kGrey);
+    draw(surface, image, 0, 0, 1, 10);
+    EXPECT_TRUE(pixels_equal(surface,
+                             picture("r|g|b|r|g|b|r|g|b|r", {{'r', kRed}, {'g', kGreen}, {'b', kBlue}}),
+                             "gif_interlaced"));
+    EXPECT_EQ(GdipDisposeImage(image), Ok);
+}
+
+// Formats the system's GDI+ does not read stay unreadable here too, whatever a general decoder could
+// make of them: a netpbm greymap (whose header numbers once overflowed the decoder) and a Photoshop file.
+TEST_F(GdiplusImage, FormatsOutsideGdiplus_GiveNoImage) {
+    const std::string pgm("P5\n2 1\n255\n\x10\x20", 13);
+    const std::string pgm_long("P5\n4444444444444 1\n255\n\x10\x20", 25);
+    const std::string psd("8BPS\0\x01\0\0\0\0\0\0\0\x03\0\0\0\x01\0\0\0\x01\0\x08\0\x03", 26);
+    for (const std::string& bytes : {pgm, pgm_long, psd}) {
+        SCOPED_TRACE(bytes.substr(0, 4));
+        IStream* stream = stream_over(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_NE(stream, nullptr);
+        GpImage* image = nullptr;
+        EXPECT_NE(GdipLoadImageFromStream(stream, &image), Ok);
+        EXPECT_EQ(image, nullptr);
+        stream->Release();
+    }
+}
+
+// A JPEG whose Huffman table declares more than 256 codes is unreadable (a decoder once wrote past its
+// table for it).
+TEST_F(GdiplusImage, Jpeg_OversizedHuffmanTable_GivesNoImage) {
+    std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC4, 0x01, 0x33, 0x00};
+    for (int i = 0; i < 16; ++i)
+        jpeg.push_back(i < 15 ? 0 : 0xFF); // 255 codes of 16 bits...
+    jpeg[7 + 14] = 0x10;                   // ...and 16 of 15 bits: 271 in all
+    jpeg.resize(jpeg.size() + 271, 0x01);
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    jpeg[4] = uint8_t((2 + 17 + 271) >> 8);
+    jpeg[5] = uint8_t((2 + 17 + 271) & 0xFF);
+    IStream* stream = stream_over(jpeg);
+    ASSERT_NE(stream, nullptr);
+    GpImage* image = nullptr;
+    EXPECT_NE(GdipLoadImageFromStream(stream, &image), Ok);
+    EXPECT_EQ(image, nullptr);
+    stream->Release();
+}
+
+#ifndef _WIN32
+// The image-size limit of this platform layer (the system's GDI+ has its own, much larger): each side at
+// most 16384 pixels and all frames together at most 256 MiB of 32-bit pixels. Files of a few hundred
+// bytes that declare more are refused from their headers, before pixel memory is taken.
+TEST_F(GdiplusImage, ImagesPastTheSizeLimit_AreRefusedFromTheirHeaders) {
+    GifFrame dot{0, 0, 1, 1, {1}, 0, 1, -1};
+    // A PNG header declaring 8193 x 8193 followed by a few bytes of data: refused before inflating.
+    std::vector<uint8_t> huge_png = encode_png({0xFF000000u}, 1, 1);
+    auto put32be = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            huge_png[at + size_t(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    };
+    put32be(16, 8193); // IHDR width and height (its CRC no longer matches, which the decoder ignores)
+    put32be(20, 8193);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    } cases[] = {
+        {"GIF 16384 x 1", encode_gif(16384, 1, kPalette, {dot}), true},
+        {"GIF 16385 x 1", encode_gif(16385, 1, kPalette, {dot}), false},
+        {"GIF 1 x 16385", encode_gif(1, 16385, kPalette, {dot}), false},
+        {"GIF 8193 x 8193", encode_gif(8193, 8193, kPalette, {dot}), false},
+        {"GIF 4096 x 4096, 5 frames", encode_gif(4096, 4096, kPalette, {dot, dot, dot, dot, dot}), false},
+        {"PNG 16385 x 1", encode_png(std::vector<uint32_t>(16385, 0xFF00FF00u), 16385, 1), false},
+        {"PNG 1 x 16385", encode_png(std::vector<uint32_t>(16385, 0xFF00FF00u), 1, 16385), false},
+        {"PNG header 8193 x 8193", huge_png, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.bytes.size(), 2048u);
+        IStream* stream = stream_over(c.bytes);
+        ASSERT_NE(stream, nullptr);
+        GpImage* image = nullptr;
+        EXPECT_EQ(GdipLoadImageFromStream(stream, &image), c.loads ? Ok : OutOfMemory);
+        EXPECT_EQ(image != nullptr, c.loads);
+        if (image)
+            GdipDisposeImage(image);
+        stream->Release();
+    }
+}
+#endif
+
 TEST_F(GdiplusImage, Png_DrawnOneToOneBlendsByItsAlpha) {
     const std::vector<uint32_t> argb = {0xFF102030, 0x00FFFFFF, 0xFF0000FF, 0x80FF0000};
     GpImage* image = load(encode_png(argb, 2, 2));
@@ -120,6 +242,21 @@ TEST_F(GdiplusImage, Png_DrawnOneToOneBlendsByItsAlpha) {
     EXPECT_EQ(mixed >> 24, 0xFFu);
     EXPECT_EQ(surface.at(0, 0), kGrey);
     EXPECT_EQ(surface.at(3, 2), kGrey);
+    EXPECT_EQ(GdipDisposeImage(image), Ok);
+}
+
+// An empty IDAT chunk ahead of the data is legal and changes nothing (a decoder once copied its zero
+// bytes into a buffer it had not allocated).
+TEST_F(GdiplusImage, Png_EmptyDataChunkBeforeTheData) {
+    std::vector<uint8_t> png = encode_png({0xFF102030u, 0xFF405060u}, 2, 1);
+    const uint8_t empty_idat[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    png.insert(png.begin() + 33, std::begin(empty_idat), std::end(empty_idat)); // after IHDR
+    GpImage* image = load(png);
+    ASSERT_NE(image, nullptr);
+    DibSurface surface(2, 1, kGrey);
+    draw(surface, image, 0, 0, 2, 1);
+    EXPECT_EQ(surface.at(0, 0), 0xFF102030u);
+    EXPECT_EQ(surface.at(1, 0), 0xFF405060u);
     EXPECT_EQ(GdipDisposeImage(image), Ok);
 }
 

@@ -234,9 +234,18 @@ std::vector<uint8_t> encode_gif(int width, int height, const uint32_t palette[4]
         put16(out, f.top);
         put16(out, f.width);
         put16(out, f.height);
-        out.push_back(0);
+        out.push_back(f.interlaced ? 0x40 : 0);
         out.push_back(2); // minimum code size
-        std::vector<uint8_t> data = lzw_literal(f.indices);
+        std::vector<uint8_t> rows = f.indices;
+        if (f.interlaced) {
+            rows.clear();
+            const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = start[pass]; y < f.height; y += step[pass])
+                    rows.insert(rows.end(), f.indices.begin() + static_cast<long>(y) * f.width,
+                                f.indices.begin() + static_cast<long>(y + 1) * f.width);
+        }
+        std::vector<uint8_t> data = lzw_literal(rows);
         for (size_t pos = 0; pos < data.size(); pos += 255) {
             size_t n = std::min<size_t>(255, data.size() - pos);
             out.push_back(static_cast<uint8_t>(n));

@@ -66,6 +66,7 @@ struct GifFrame {
     int delay = 0;                // hundredths of a second
     int disposal = 1;             // 1: leave in place
     int transparent = -1;         // palette index, or -1
+    bool interlaced = false;      // rows stored in the four interlace passes
 };
 // A GIF89a with a four-colour global palette (0xRRGGBB each), looping forever.
 std::vector<uint8_t> encode_gif(int width, int height, const uint32_t palette[4],
