@@ -1,6 +1,7 @@
 // Fuzz entry for the image loader: any bytes as the one entry of an in-memory skin package, loaded through
 // CPaintManagerUI::LoadImageW with and without a mask colour.
 #include "engine/manager/PaintManagerUI.h"
+#include "engine/render/StbImageGuard.h"
 #include "fuzz/FuzzSeeds.h"
 #include "platform/common/png_write.h"
 #include "tests/package/ZipBuilder.h"
@@ -83,8 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     // Within the engine's limit a 70-byte GIF may still ask for a 16384-pixel canvas, whose cost is one
     // long clear of memory, not a path worth the fuzzer's time: inputs past 4 Mpx are skipped.
+    // The header is read through the loader's own guard, so that this check never hands the decoder
+    // bytes the loader would not.
+    namespace guard = SkinUI::StbImageGuard;
+    std::vector<unsigned char> header(data, data + size);
+    header.resize(
+        guard::Prepare(header.data(), header.size(), guard::kPng | guard::kJpeg | guard::kBmp | guard::kGif));
     int width = 0, height = 0, channels = 0;
-    if (stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) &&
+    if (!header.empty() &&
+        stbi_info_from_memory(header.data(), static_cast<int>(header.size()), &width, &height, &channels) &&
         static_cast<long long>(width) * height > (1ll << 22))
         return 0;
     static ziptest::Zip package;

@@ -4,11 +4,11 @@
 
 #include "engine/manager/ResourceRead.h"
 #include "engine/render/RenderEngine.h"
+#include "engine/render/StbImageGuard.h"
 
 #include <stb_image.h>
 
 #include <cstdint>
-#include <cstring>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
@@ -72,33 +72,6 @@ bool Premultiply(const stbi_uc* src, uint32_t* dst, size_t count) {
     return translucent != 0;
 }
 
-uint32_t BigEndian32(const BYTE* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-// stb_image grows its buffer for a PNG's image data to whatever a chunk header claims before it finds out
-// that the bytes are not there, so a 70-byte file can make it allocate gigabytes. A chunk that claims more
-// bytes than the file has left makes the decode fail in any case; refusing it up front spares the
-// allocation and changes no result.
-bool PngChunksFit(const BYTE* bytes, int length) {
-    static const BYTE kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (length < 8 || std::memcmp(bytes, kSignature, 8) != 0)
-        return true;
-    size_t pos = 8;
-    const size_t end = static_cast<size_t>(length);
-    while (end - pos >= 8) {
-        const uint32_t chunk = BigEndian32(bytes + pos);
-        if (chunk > end - pos - 8)
-            return false;
-        if (std::memcmp(bytes + pos + 4, "IEND", 4) == 0)
-            break;
-        pos += 8 + static_cast<size_t>(chunk);
-        pos += end - pos >= 4 ? 4 : end - pos; // the chunk's CRC
-    }
-    return true;
-}
-
 } // namespace
 
 tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWORD mask) {
@@ -120,12 +93,16 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
     if (bytes == nullptr)
         return nullptr;
 
-    // The header's size is checked before any pixel is decoded, so a hostile image cannot make the
-    // decoder allocate past the engine's limit.
+    // Only the formats the skins use reach the decoder (a GIF gives its first frame), past the checks
+    // that keep known faults of its readers away; then the header's size is checked before any pixel is
+    // decoded, so a hostile image cannot make the decoder allocate past the engine's limit.
+    using namespace StbImageGuard;
+    length = static_cast<int>(
+        Prepare(bytes, length > 0 ? static_cast<size_t>(length) : 0, kPng | kJpeg | kBmp | kGif));
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = nullptr;
-    if (stbi_info_from_memory(bytes, length, &width, &height, &channels) && WithinImageLimit(width, height) &&
-        PngChunksFit(bytes, length))
+    if (length > 0 && stbi_info_from_memory(bytes, length, &width, &height, &channels) &&
+        WithinImageLimit(width, height))
         pixels = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
     delete[] bytes;
     if (pixels == nullptr)

@@ -9,6 +9,7 @@
 // caller that releases the stream early sees the same lifetime on both.
 #include "platform/gdiplus/gdiplus_private.h"
 
+#include "engine/render/StbImageGuard.h"
 #include "platform/common/image_limits.h"
 
 #include <gif_lib.h>
@@ -256,83 +257,15 @@ Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
 }
 
 // Still images: the formats of the system's GDI+ that stb_image reads (PNG, JPEG, BMP), told by their
-// signatures. stb_image's other formats (PNM, PSD, HDR, TGA, ...) are not images to GDI+, and its PNM
-// header reader overflows on long numbers. Dimensions come from the header first.
-bool still_signature(const std::vector<unsigned char>& bytes) {
-    auto starts = [&](const char* magic, size_t n) {
-        return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
-    };
-    return starts("\x89PNG\r\n\x1a\n", 8) || starts("\xFF\xD8\xFF", 3) || starts("BM", 2);
-}
-
-// The PNG without its empty IDAT chunks, which carry no data: given one before any other, stb_image
-// copies zero bytes into a buffer it has not allocated yet.
-std::vector<unsigned char> without_empty_idat(const std::vector<unsigned char>& bytes) {
-    if (bytes.size() < 8 || bytes[0] != 0x89 || bytes[1] != 'P')
-        return bytes;
-    std::vector<unsigned char> out(bytes.begin(), bytes.begin() + 8);
-    size_t at = 8;
-    while (bytes.size() - at >= 12) {
-        uint32_t length = (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
-                          (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
-        if (length > bytes.size() - at - 12)
-            break; // the rest goes through as it is, for the decoder to refuse
-        bool empty_idat = length == 0 && std::memcmp(&bytes[at + 4], "IDAT", 4) == 0;
-        if (!empty_idat)
-            out.insert(out.end(), bytes.begin() + static_cast<ptrdiff_t>(at),
-                       bytes.begin() + static_cast<ptrdiff_t>(at + 12 + length));
-        at += 12 + length;
-    }
-    out.insert(out.end(), bytes.begin() + static_cast<ptrdiff_t>(at), bytes.end());
-    return out;
-}
-
-// False for a JPEG with a Huffman table of more than 256 codes, which stb_image writes past its table for.
-// Walks the markers from the start of the image; the entropy-coded data after a start of scan is skipped
-// to the next marker (a 0xFF byte there is followed by 0x00 or a restart marker).
-bool jpeg_tables_sound(const std::vector<unsigned char>& bytes) {
-    if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8)
-        return true;
-    size_t at = 2;
-    const size_t n = bytes.size();
-    while (at + 1 < n) {
-        if (bytes[at] != 0xFF) {
-            ++at; // entropy-coded data
-            continue;
-        }
-        unsigned char marker = bytes[at + 1];
-        if (marker == 0xFF) {
-            ++at; // fill byte
-            continue;
-        }
-        at += 2;
-        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7))
-            continue;
-        if (marker == 0xD9 || at + 2 > n)
-            return true;
-        size_t length = (size_t(bytes[at]) << 8) | bytes[at + 1];
-        if (length < 2)
-            return true; // the decoder refuses it
-        size_t end = std::min(n, at + length);
-        if (marker == 0xC4) {
-            for (size_t t = at + 2; t + 17 <= end;) {
-                size_t codes = 0;
-                for (size_t i = 1; i <= 16; ++i)
-                    codes += bytes[t + i];
-                if (codes > 256)
-                    return false;
-                t += 17 + codes;
-            }
-        }
-        at = end;
-    }
-    return true;
-}
-
+// signatures; stb_image's other formats (PNM, PSD, HDR, TGA, ...) are not images to GDI+, and their readers
+// are not hardened. The shared guard refuses or mends the inputs known to fault the decoder. Dimensions come
+// from the header first.
 Decoded decode_still(const std::vector<unsigned char>& original, Image* image) {
-    if (!still_signature(original) || !jpeg_tables_sound(original))
+    namespace guard = SkinUI::StbImageGuard;
+    std::vector<unsigned char> bytes = original;
+    bytes.resize(guard::Prepare(bytes.data(), bytes.size(), guard::kPng | guard::kJpeg | guard::kBmp));
+    if (bytes.empty())
         return Decoded::Unreadable;
-    const std::vector<unsigned char> bytes = without_empty_idat(original);
     int w = 0, h = 0, channels = 0;
     int length = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))

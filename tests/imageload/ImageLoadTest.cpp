@@ -221,6 +221,47 @@ TEST_F(ImageLoad, BadBytesAndOversizedImagesGiveNull) {
     EXPECT_EQ(FromPackage(bmp), nullptr);
 }
 
+// Bytes that once made stb_image fault, each refused before it reads them, and the formats it is no longer
+// given at all: its readers other than PNG, JPEG, BMP and GIF are not hardened against hostile input.
+TEST_F(ImageLoad, BytesThatFaultTheDecoderGiveNull) {
+    std::string hugeTable = {'\xFF', '\xD8', '\xFF', '\xC4', 0, 0, 0};
+    hugeTable += std::string(14, '\0') + '\x10' + '\xFF'; // 16 codes of 15 bits and 255 of 16: 271 in all
+    hugeTable += std::string(271, '\x01') + "\xFF\xD9";
+    hugeTable[4] = static_cast<char>((2 + 17 + 271) >> 8);
+    hugeTable[5] = static_cast<char>((2 + 17 + 271) & 0xFF);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"PGM whose width overflows the header reader",
+         std::string("P5\n4444444444444 1\n255\n\x10\x20", 25)},
+        {"JPEG with a Huffman table of 271 codes", hugeTable},
+        {"PGM, valid", std::string("P5\n2 1\n255\n\x10\x20", 13)},
+        {"PSD, valid header",
+         std::string("8BPS\0\x01\0\0\0\0\0\0\0\x03\0\0\0\x01\0\0\0\x01\0\x08\0\x03", 26)},
+        {"Radiance HDR header", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n\x01\x02\x03\x80"},
+        {"TGA, 1 x 1 true colour",
+         std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x01\0\x01\0\x18\0\x10\x20\x30", 21)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FromPackage(c.bytes), nullptr);
+    }
+}
+
+// An empty IDAT chunk carries no data and is dropped before decoding; the decoder used to copy into a
+// buffer it had not allocated yet when one came before the data.
+TEST_F(ImageLoad, PngWithEmptyDataChunkBeforeTheDataLoads) {
+    std::string png = Png({{0x10, 0x20, 0x30, 255}, {0x40, 0x50, 0x60, 128}}, 2, 1);
+    const std::string emptyIdat("\0\0\0\0IDAT\x35\xAF\x06\x1E", 12);
+    png.insert(33, emptyIdat);              // after IHDR
+    png.insert(png.size() - 12, emptyIdat); // and one more after the data, before IEND
+    Image image = FromPackage(png);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(Pixels(*image), (std::vector<uint32_t>{0xFF102030u, 0x80202830u}));
+    EXPECT_TRUE(image->bHasAlpha);
+}
+
 // Which read routine the loader takes: the package entry when there is a package, else the file in the
 // resource folder; either way a name that gave nothing is tried as a plain path.
 TEST_F(ImageLoad, ReadRoutineChoice) {

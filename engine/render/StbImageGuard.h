@@ -1,0 +1,44 @@
+// The gate in front of stb_image for untrusted bytes, shared by the engine's image loader and the
+// platform's GDI+: only the formats we decode get through, and inputs known to fault stb_image's readers
+// are refused or mended first. Plain C++, so the platform needs nothing else of the engine.
+#pragma once
+
+#include <cstddef>
+
+namespace SkinUI::StbImageGuard {
+
+// The formats handed to stb_image, as bit flags. stb_image reads more (PNM, PSD, HDR, TGA, PIC), but those
+// readers are not hardened against hostile input (the PNM header reader overflows on long numbers, for
+// one), so bytes of any other format never reach it.
+enum Format : unsigned {
+    kNone = 0,
+    kPng = 1,
+    kJpeg = 2,
+    kBmp = 4,
+    kGif = 8,
+};
+
+// The format told by the signature at the start of the bytes; kNone for anything else.
+Format FormatOf(const unsigned char* bytes, size_t length);
+
+// False for a JPEG with a Huffman table of more than 256 codes, which stb_image writes past its table for.
+// Bytes that are not a JPEG pass.
+bool JpegHuffmanTablesFit(const unsigned char* bytes, size_t length);
+
+// False for a PNG with a chunk that claims more bytes than the file has left: stb_image grows its buffer
+// for the image data to whatever a chunk header claims before it finds out that the bytes are not there,
+// so a 70-byte file could make it allocate gigabytes. Such a file fails to decode in any case. Bytes that
+// are not a PNG pass.
+bool PngChunksFit(const unsigned char* bytes, size_t length);
+
+// Drops a PNG's empty IDAT chunks in place and returns the length left. They carry no data, but given one
+// before any other, stb_image copies zero bytes into a buffer it has not allocated yet. Bytes that are not
+// a PNG are left as they are. Only the chunks before IEND are looked at, as the decoder reads no further.
+size_t RemoveEmptyPngDataChunks(unsigned char* bytes, size_t length);
+
+// All of the above in order, for a caller that decodes the formats in `accepted` (a set of Format flags):
+// returns the length of the bytes to hand to stb_image (a PNG mended in place), or 0 when the bytes must
+// not reach it.
+size_t Prepare(unsigned char* bytes, size_t length, unsigned accepted);
+
+} // namespace SkinUI::StbImageGuard
