@@ -93,8 +93,9 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
     if (bytes == nullptr)
         return nullptr;
 
-    // Only the formats the skins use reach the decoder (a GIF gives its first frame), past the checks
-    // that keep known faults of its readers away; then the header's size is checked before any pixel is
+    // Only PNG, JPEG, BMP and GIF (its first frame) reach the decoder: its other readers (PNM, PSD, HDR,
+    // TGA, PIC) are not hardened against hostile bytes, so those formats are not loaded at all. The guard
+    // also keeps known faults of the four readers away. Then the header's size is checked before any pixel is
     // decoded, so a hostile image cannot make the decoder allocate past the engine's limit.
     using namespace StbImageGuard;
     length = static_cast<int>(
