@@ -131,6 +131,8 @@ const Msg kRestoreFromMinimized[] = {
     {WM_MOVE, sent | defwinproc | lparam, 0, MAKELPARAM(104, 123)},
     {WM_SIZE, sent | defwinproc | wparam | lparam, SIZE_RESTORED, MAKELPARAM(292, 173)},
     {WM_ACTIVATE, sent | wparam | kAct, 1},
+    // Under Wine the X server's focus event can arrive only after the restore, and sets the focus again.
+    {WM_SETFOCUS, sent | kAct},
     {0, 0},
 };
 
