@@ -18,12 +18,6 @@ namespace SkinUI {
 
 namespace {
 
-bool WithinImageLimit(int width, int height) {
-    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
-           static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * 4 <=
-               kMaxImageBytes;
-}
-
 // channel * alpha / 255, remainder dropped, for channel and alpha in 0..255 (exact over that range).
 inline uint32_t MulDiv255(uint32_t channel, uint32_t alpha) {
     const uint32_t x = channel * alpha;
@@ -103,12 +97,12 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = nullptr;
     if (length > 0 && stbi_info_from_memory(bytes, length, &width, &height, &channels) &&
-        WithinImageLimit(width, height))
+        StbImageGuard::ImageSizeAllowed(width, height))
         pixels = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
     delete[] bytes;
     if (pixels == nullptr)
         return nullptr;
-    if (!WithinImageLimit(width, height)) {
+    if (!StbImageGuard::ImageSizeAllowed(width, height)) {
         stbi_image_free(pixels);
         return nullptr;
     }

@@ -5,13 +5,6 @@
 
 namespace SkinUI {
 
-// Largest image the engine decodes: each side at most kMaxImageSide pixels and the decoded pixels
-// (width x height x 4 bytes) at most kMaxImageBytes. The check runs on the header before any pixel is
-// decoded, so a hostile file cannot make the decoder or the bitmap allocate more than this. The
-// platform's GDI+ image decoder applies the same two numbers.
-constexpr int kMaxImageSide = 16384;
-constexpr unsigned long long kMaxImageBytes = 256ull * 1024 * 1024;
-
 struct tagTImageInfo {
     HBITMAP hBmp = NULL; // owned; released by CPaintManagerUI::FreeImage
     int cxImage = 0;

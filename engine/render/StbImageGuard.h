@@ -7,6 +7,23 @@
 
 namespace SkinUI::StbImageGuard {
 
+// The one limit on decoded image size, for every decoder of untrusted images (the engine's loader and the
+// platform's GDI+, stills and animations alike). Skins ship strips and backgrounds of a few hundred
+// pixels; a file that declares more is refused from its header, before any pixel memory is allocated, so
+// that a small crafted file (a header declaring 16384 x 16384, or thousands of frames on a large canvas)
+// costs neither seconds nor gigabytes:
+//   - width and height each at most kMaxImageSide pixels;
+//   - width x height x 4 bytes x frames at most kMaxImageBytes (every frame of an animation is decoded
+//     into its own 32-bit picture).
+constexpr long long kMaxImageSide = 16384;
+constexpr long long kMaxImageBytes = 256LL << 20; // 256 MiB
+
+// True when `frames` decoded 32-bit pictures of width x height fit the limit.
+constexpr bool ImageSizeAllowed(long long width, long long height, long long frames = 1) {
+    return width > 0 && height > 0 && frames > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height * 4 <= kMaxImageBytes / frames;
+}
+
 // The formats handed to stb_image, as bit flags. stb_image reads more (PNM, PSD, HDR, TGA, PIC), but those
 // readers are not hardened against hostile input (the PNM header reader overflows on long numbers, for
 // one), so bytes of any other format never reach it.

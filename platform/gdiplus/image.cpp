@@ -3,14 +3,13 @@
 //
 // The whole stream is decoded at load time: an animated GIF becomes its composed frames (giflib parses,
 // composition is done here), so selecting a frame is only an index change. Images past the limit in
-// platform/common/image_limits.h are refused from their headers with OutOfMemory, as the system's GDI+
+// engine/render/StbImageGuard.h are refused from their headers with OutOfMemory, as the system's GDI+
 // answers for images it cannot hold. The
 // image still holds a reference on the stream until it is disposed, as the system's GDI+ does, so a
 // caller that releases the stream early sees the same lifetime on both.
 #include "platform/gdiplus/gdiplus_private.h"
 
 #include "engine/render/StbImageGuard.h"
-#include "platform/common/image_limits.h"
 
 #include <gif_lib.h>
 #include <stb_image.h>
@@ -20,6 +19,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+using SkinUI::StbImageGuard::ImageSizeAllowed;
 
 const GUID FrameDimensionTime = {
     0x6aedbd6d, 0x3fb5, 0x418a, {0x83, 0xa6, 0x7f, 0x45, 0x22, 0x9d, 0xc8, 0x72}};
@@ -148,7 +149,7 @@ Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
     const int w = gif->SWidth, h = gif->SHeight;
     if (w <= 0 || h <= 0)
         return Decoded::Unreadable;
-    if (!image_size_allowed(w, h) || !image_size_allowed(w, h, std::max<int64_t>(count_gif_frames(bytes), 1)))
+    if (!ImageSizeAllowed(w, h) || !ImageSizeAllowed(w, h, std::max<int64_t>(count_gif_frames(bytes), 1)))
         return Decoded::TooLarge;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
 
@@ -199,7 +200,7 @@ Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
         if (!map || desc.Left < 0 || desc.Top < 0 || desc.Width < 0 || desc.Height < 0 ||
             int64_t(desc.Left) + desc.Width > w || int64_t(desc.Top) + desc.Height > h)
             break;
-        if (!image_size_allowed(w, h, static_cast<int64_t>(image->frames.size()) + 1))
+        if (!ImageSizeAllowed(w, h, static_cast<int64_t>(image->frames.size()) + 1))
             return Decoded::TooLarge;
 
         // The previous frame's disposal, then this frame over what remains.
@@ -270,12 +271,12 @@ Decoded decode_still(const std::vector<unsigned char>& original, Image* image) {
     int length = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))
         return Decoded::Unreadable;
-    if (!image_size_allowed(w, h))
+    if (!ImageSizeAllowed(w, h))
         return Decoded::TooLarge;
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
     if (!pixels)
         return Decoded::Unreadable;
-    if (!image_size_allowed(w, h)) {
+    if (!ImageSizeAllowed(w, h)) {
         stbi_image_free(pixels);
         return Decoded::TooLarge;
     }
