@@ -1,7 +1,6 @@
-// CPaintManagerUI: the per-window paint manager and the engine-wide settings.
-// FIXME: the window message handling, layout and painting (construction details, Init, the off-screen
-// surfaces, tooltips) and the event, focus and timer services are still to come; only the members that the
-// settings, fonts, image cache and skin package read are here so far.
+// CPaintManagerUI: the per-window paint manager: window messages, layout and painting, events,
+// notifications, focus, control timers and lookups; the window's fonts, images and attributes; and the
+// engine-wide settings.
 #pragma once
 
 #include "engine/core/StdPtrArray.h"
@@ -10,11 +9,14 @@
 #include "engine/core/UIPlatform.h"
 #include "engine/core/UIString.h"
 #include "engine/manager/FontInfo.h"
+#include "engine/manager/UIEvents.h"
 #include "engine/render/ImageInfo.h"
 
 namespace SkinUI {
 
 class CControlUI;
+class CRichEditUI;
+struct tagTTimerRecord;
 
 class CPaintManagerUI {
 public:
@@ -23,12 +25,85 @@ public:
     CPaintManagerUI(const CPaintManagerUI&) = delete;
     CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
 
-    // FIXME: binds the window and its DC and lists the manager for pre-translation; the message hooks
-    // and everything else of the window's set-up come with the message handling.
+    // Binds the window and its DC and lists the manager for pre-translation.
     void Init(HWND window);
     HWND GetPaintWindow() const;
     HDC GetPaintDC() const;
     CControlUI* GetRoot() const;
+    POINT GetMousePos() const;
+    SIZE GetClientSize() const;
+
+    // The control tree.
+    bool AttachDialog(CControlUI* control);
+    bool InitControls(CControlUI* control, CControlUI* parent = NULL);
+    void ReapObjects(CControlUI* control);
+    void AddDelayedCleanup(CControlUI* control);
+
+    // Window messages. True: handled, and `result` holds the window procedure's result where one is due.
+    bool MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool PreMessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool TranslateAcceleratorW(LPMSG msg);
+    static void MessageLoop();
+
+    // Layout and painting.
+    void Invalidate(RECT& rc);
+    void NeedUpdate();
+
+    bool AddPreMessageFilter(IMessageFilterUI* filter);
+    bool RemovePreMessageFilter(IMessageFilterUI* filter);
+    bool AddMessageFilter(IMessageFilterUI* filter);
+    bool RemoveMessageFilter(IMessageFilterUI* filter);
+    bool AddTranslateAccelerator(ITranslateAccelerator* translator);
+    bool RemoveTranslateAccelerator(ITranslateAccelerator* translator);
+    bool AddPostPaint(CControlUI* control);
+    bool RemovePostPaint(CControlUI* control);
+    bool SetPostPaintIndex(CControlUI* control, int index);
+    int GetPostPaintCount() const;
+
+    // Notifications.
+    void SendNotify(tagTNotifyUI& msg, bool async = false);
+    void SendNotify(CControlUI* control, LPCWSTR type, WPARAM wParam = 0, LPARAM lParam = 0,
+                    bool async = false);
+    bool AddNotifier(INotifyUI* notifier);
+    bool RemoveNotifier(INotifyUI* notifier);
+    void UsedVirtualWnd(bool used);
+
+    // Focus and capture.
+    CControlUI* GetFocus() const;
+    void SetFocus(CControlUI* control);
+    void SetFocusNeeded(CControlUI* control);
+    bool SetNextTabControl(bool forward = true);
+    void SetCapture();
+    void ReleaseCapture();
+    bool IsCaptured();
+
+    // Control timers on native timers of the window.
+    bool SetTimer(CControlUI* control, UINT timerId, UINT elapse);
+    bool KillTimer(CControlUI* control, UINT timerId);
+    void KillTimer(CControlUI* control);
+    void RemoveAllTimers();
+
+    // Lookups.
+    CControlUI* FindControl(POINT pt) const;
+    CControlUI* FindControl(LPCWSTR name) const;
+    CControlUI* FindSubControlByPoint(CControlUI* parent, POINT pt) const;
+    CControlUI* FindSubControlByName(CControlUI* parent, LPCWSTR name) const;
+    CControlUI* FindSubControlByClass(CControlUI* parent, LPCWSTR className, int index = 0);
+    CStdPtrArray* FindSubControlsByClass(CControlUI* parent, LPCWSTR className);
+    CStdPtrArray* GetSubControlsByClass();
+
+    // Option groups.
+    bool AddOptionGroup(LPCWSTR groupName, CControlUI* control);
+    CStdPtrArray* GetOptionGroup(LPCWSTR groupName);
+    void RemoveOptionGroup(LPCWSTR groupName, CControlUI* control);
+    void RemoveAllOptionGroups();
+
+    // The caret of a rich edit control.
+    bool CreateCaret(HBITMAP bitmap, int width, int height);
+    bool ShowCaret(bool show);
+    bool SetCaretPos(CRichEditUI* owner, int x, int y);
+    void DrawCaret(HDC hDC, const RECT& paint);
+    CRichEditUI* GetCurrentCaretRichEdit();
 
     // Engine-wide settings.
     static HINSTANCE GetInstance();
@@ -145,19 +220,55 @@ private:
     void MeasureFont(tagTFontInfo* font);
     void InvalidateRoot();
 
+    static WORD CurrentKeyState();
+
     HWND paintWindow = NULL;
     int opacity = 255;
     HDC paintDC = NULL;
+    HDC offscreenDC = NULL;
+    HBITMAP offscreenBitmap = NULL;
+    BYTE* offscreenBits = nullptr;
     bool layered = false;
+    RECT layeredDirtyRect = {};
     RECT richEditCorner = {};
+    bool restorePending = false;
     bool useGdiplusText = false;
-    CControlUI* root = nullptr; // FIXME: attached by the message handling's AttachDialog
+    // FIXME: the window shadow (a further control) is not built; AttachDialog's shadow step does nothing.
+    RECT caretRect = {};
+    bool caretBlinkOn = false;
+    bool caretShown = false;
+    CRichEditUI* caretOwner = nullptr;
+    HWND tooltipWindow = NULL;
+    TOOLINFOW tooltipInfo = {};
+    CControlUI* root = nullptr;
+    CControlUI* focus = nullptr;
+    CControlUI* hoverControl = nullptr;
+    CControlUI* clickControl = nullptr;
+    CControlUI* keyControl = nullptr;
+    POINT lastMousePoint = {-1, -1};
     SIZE minInfo = {};
     SIZE maxInfo = {};
     SIZE initSize = {};
     RECT sizeBox = {};
     SIZE roundCorner = {};
     RECT captionRect = {};
+    UINT lastTimerId = 4096;
+    bool firstLayout = true;
+    bool updateNeeded = false;
+    bool focusNeeded = false;
+    bool mouseTracking = false;
+    bool mouseCaptured = false;
+    bool usedVirtualWindows = false;
+    CStdPtrArray notifiers;
+    CStdPtrArray timers;
+    CStdPtrArray preMessageFilters;
+    CStdPtrArray messageFilters;
+    CStdPtrArray postPaintControls;
+    CStdPtrArray delayedCleanup;
+    CStdPtrArray asyncNotify;
+    CStdPtrArray foundControls;
+    CStdStringPtrMap nameMap;
+    CStdStringPtrMap optionGroups;
     CPaintManagerUI* parentResource = nullptr;
     DWORD defaultDisabledColor = 0xFFA7A6AA;
     DWORD defaultFontColor = 0xFF000001;
@@ -168,6 +279,7 @@ private:
     CStdPtrArray customFonts;
     CStdStringPtrMap imageCache;
     CStdStringPtrMap defaultAttributes;
+    CStdPtrArray translateAccelerators;
     unsigned int imageCacheVersion = 0;
 
     static HINSTANCE m_hInstance;

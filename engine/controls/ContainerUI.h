@@ -1,0 +1,119 @@
+// CContainerUI: a control that owns an ordered list of children, passes the manager and its states down,
+// paints them clipped to itself, searches them, and places float children. IContainerUI is its list face,
+// which the dialog builder asks for when it nests elements.
+#pragma once
+
+#include "engine/controls/ControlUI.h"
+#include "engine/core/StdPtrArray.h"
+
+namespace SkinUI {
+
+class CScrollBarUI;
+
+class IContainerUI {
+public:
+    virtual CControlUI* GetItemAt(int index) const = 0;
+    virtual int GetItemIndex(CControlUI* control) const = 0;
+    virtual bool SetItemIndex(CControlUI* control, int index) = 0;
+    virtual int GetCount() const = 0;
+    virtual bool Add(CControlUI* control) = 0;
+    virtual bool AddAt(CControlUI* control, int index) = 0;
+    virtual bool Remove(CControlUI* control) = 0;
+    virtual bool RemoveAt(int index) = 0;
+    virtual void RemoveAll() = 0;
+
+protected:
+    ~IContainerUI() = default;
+};
+
+class CContainerUI : public CControlUI, public IContainerUI {
+public:
+    CContainerUI();
+    ~CContainerUI() override;
+
+    LPCWSTR GetClass() const override;
+    LPVOID GetInterface(LPCWSTR name) override;
+    void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init = true) override;
+    void SetPos(RECT rc) override;
+    void SetVisible(bool visible = true) override;
+    void SetInternVisible(bool visible = true) override;
+    void SetEnabled(bool enabled = true) override;
+    void SetMouseEnabled(bool enabled = true) override;
+    CControlUI* FindControl(FINDCONTROLPROC proc, LPVOID data, UINT flags) override;
+    void DoEvent(tagTEventUI& event) override;
+    void SetAttribute(LPCWSTR name, LPCWSTR value) override;
+    void DoPaint(HDC hDC, const RECT& paint) override;
+
+    // IContainerUI
+    CControlUI* GetItemAt(int index) const override;
+    int GetItemIndex(CControlUI* control) const override;
+    bool SetItemIndex(CControlUI* control, int index) override;
+    int GetCount() const override;
+    bool Add(CControlUI* control) override;
+    bool AddAt(CControlUI* control, int index) override;
+    bool Remove(CControlUI* control) override;
+    bool RemoveAt(int index) override;
+    void RemoveAll() override;
+
+    // Appended virtual operations, in this order.
+    virtual RECT GetInset() const;
+    virtual void SetInset(RECT rc);
+    virtual int GetChildPadding() const;
+    virtual void SetChildPadding(int padding);
+    virtual bool IsAutoDestroy() const;
+    virtual void SetAutoDestroy(bool autoDestroy);
+    virtual bool IsDelayedDestroy() const;
+    virtual void SetDelayedDestroy(bool delayedDestroy);
+    virtual bool IsMouseChildEnabled() const;
+    virtual void SetMouseChildEnabled(bool enabled = true);
+    virtual int FindSelectable(int index, bool forward = true) const;
+    virtual SIZE GetScrollPos() const;
+    virtual SIZE GetScrollRange() const;
+    virtual void SetScrollPos(SIZE pos);
+    virtual void SetScrollStepSize(int size);
+    virtual int GetScrollStepSize() const;
+    virtual void LineUp();
+    virtual void LineDown();
+    virtual void PageUp();
+    virtual void PageDown();
+    virtual void HomeUp();
+    virtual void EndDown();
+    virtual void LineLeft();
+    virtual void LineRight();
+    virtual void PageLeft();
+    virtual void PageRight();
+    virtual void HomeLeft();
+    virtual void EndRight();
+    virtual void EnableScrollBar(bool enableVertical = true, bool enableHorizontal = false);
+    virtual CScrollBarUI* GetVerticalScrollBar() const;
+    virtual CScrollBarUI* GetHorizontalScrollBar() const;
+    virtual void SetFloatPos(int index);
+    virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
+
+    CControlUI* FindSubControl(LPCWSTR name);
+    CUIString GetSubControlText(LPCWSTR name);
+    CUIString GetSubControlUserData(LPCWSTR name);
+    int GetSubControlFixedWdith(LPCWSTR name);
+    int GetSubControlFixedHeight(LPCWSTR name);
+    bool SetSubControlText(LPCWSTR name, LPCWSTR text);
+    bool SetSubControlUserData(LPCWSTR name, LPCWSTR text);
+    bool SetSubControlFixedWdith(LPCWSTR name, int cx);
+    bool SetSubControlFixedHeight(LPCWSTR name, int cy);
+
+protected:
+    // The container's rectangle less its inset and visible scroll bars.
+    RECT GetInnerRect() const;
+
+    CStdPtrArray items;
+    RECT inset = {};
+    int childPadding = 0;
+    bool autoDestroy = true;
+    bool delayedDestroy = true;
+    bool mouseChildEnabled = true;
+    bool scrollProcessing = false;
+    int scrollStepSize = 0;
+    CScrollBarUI* verticalScrollBar = nullptr;
+    CScrollBarUI* horizontalScrollBar = nullptr;
+};
+
+} // namespace SkinUI
