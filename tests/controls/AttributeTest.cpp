@@ -96,9 +96,13 @@ TEST(ControlAttributes, ColoursBooleansTextsAndSizes) {
         {"maxwidth", "14", [](CControlUI& c) { EXPECT_EQ(c.GetMaxWidth(), 14); }},
         {"maxheight", "-3", [](CControlUI& c) { EXPECT_EQ(c.GetMaxHeight(), 9999); }},
         {"padding", "5,6",
-         [](CControlUI& c) { EXPECT_RECT((RECT{5, 6, 0, 0}), c.GetPadding()); }},
+         [](CControlUI& c) {
+             EXPECT_RECT((RECT{5, 6, 0, 0}), c.GetPadding());
+         }},
         {"padding", "1,2,3,4,5",
-         [](CControlUI& c) { EXPECT_RECT((RECT{1, 2, 3, 4}), c.GetPadding()); }},
+         [](CControlUI& c) {
+             EXPECT_RECT((RECT{1, 2, 3, 4}), c.GetPadding());
+         }},
         // Borders: a single number sets the size and clears the sides; a list sets only the sides.
         {"bordersize", "2",
          [](CControlUI& c) {
@@ -184,10 +188,15 @@ TEST(ControlAttributes, PosSetsFixedPositionAndSize) {
 TEST(ContainerAttributes, OwnNamesFirstTheRestGoToTheBase) {
     const std::vector<AttributeCase> cases = {
         {"inset", "5,5,5,5",
-         [](CControlUI& c) { EXPECT_RECT((RECT{5, 5, 5, 5}), static_cast<CContainerUI&>(c).GetInset()); }},
+         [](CControlUI& c) {
+             EXPECT_RECT((RECT{5, 5, 5, 5}), static_cast<CContainerUI&>(c).GetInset());
+         }},
         {"inset", "1,2",
-         [](CControlUI& c) { EXPECT_RECT((RECT{1, 2, 0, 0}), static_cast<CContainerUI&>(c).GetInset()); }},
-        {"childpadding", "4", [](CControlUI& c) { EXPECT_EQ(static_cast<CContainerUI&>(c).GetChildPadding(), 4); }},
+         [](CControlUI& c) {
+             EXPECT_RECT((RECT{1, 2, 0, 0}), static_cast<CContainerUI&>(c).GetInset());
+         }},
+        {"childpadding", "4",
+         [](CControlUI& c) { EXPECT_EQ(static_cast<CContainerUI&>(c).GetChildPadding(), 4); }},
         {"mousechild", "false",
          [](CControlUI& c) { EXPECT_FALSE(static_cast<CContainerUI&>(c).IsMouseChildEnabled()); }},
         {"scrollstepsize", "0",

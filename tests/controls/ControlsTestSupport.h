@@ -37,9 +37,10 @@ inline std::string Describe(const RECT& r) {
            std::to_string(r.bottom) + ")";
 }
 
-#define EXPECT_RECT(expected, actual)                                                                         \
-    EXPECT_TRUE(::controls_test::SameRect(expected, actual))                                                  \
-        << "expected " << ::controls_test::Describe(expected) << " got " << ::controls_test::Describe(actual)
+#define EXPECT_RECT(expected, actual)                                                                        \
+    EXPECT_TRUE(::controls_test::SameRect(expected, actual))                                                 \
+        << "expected " << ::controls_test::Describe(expected) << " got "                                     \
+        << ::controls_test::Describe(actual)
 
 // Records the order in which controls are destroyed, by their names.
 struct DestroyLog {
@@ -70,8 +71,7 @@ public:
     SkinUI::CPaintManagerUI& manager() { return paintManager; }
     // Dispatches queued messages until `done` holds or `maxRounds` rounds of the queue passed; true when
     // `done` held.
-    template <typename Done>
-    bool PumpUntil(Done done, int maxRounds = 1000) {
+    template <typename Done> bool PumpUntil(Done done, int maxRounds = 1000) {
         for (int round = 0; round < maxRounds; ++round) {
             if (done())
                 return true;

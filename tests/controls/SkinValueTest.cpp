@@ -89,9 +89,15 @@ struct HexCase {
 
 TEST(SkinValue, HexColoursReadUpToTheFirstNonDigitAndSaturate) {
     const HexCase cases[] = {
-        {"ffffff", 0x00FFFFFF},   {"FF3ED161", 0xFF3ED161}, {"ff3eD161", 0xFF3ED161},
-        {"zzzzzz", 0},            {"", 0},                  {"12zz", 0x12},
-        {"123456789", 0xFFFFFFFF}, {"00000000", 0},         {"ffffffffffffffffffff", 0xFFFFFFFF},
+        {"ffffff", 0x00FFFFFF},
+        {"FF3ED161", 0xFF3ED161},
+        {"ff3eD161", 0xFF3ED161},
+        {"zzzzzz", 0},
+        {"", 0},
+        {"12zz", 0x12},
+        {"123456789", 0xFFFFFFFF},
+        {"00000000", 0},
+        {"ffffffffffffffffffff", 0xFFFFFFFF},
     };
     for (const HexCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -102,8 +108,8 @@ TEST(SkinValue, HexColoursReadUpToTheFirstNonDigitAndSaturate) {
 
 TEST(SkinValue, OnlyExactlyTrueIsTrue) {
     const std::pair<const char*, bool> cases[] = {
-        {"true", true}, {"TRUE", false}, {"True", false}, {"1", false},
-        {"true ", false}, {" true", false}, {"tru", false}, {"", false},
+        {"true", true},   {"TRUE", false},  {"True", false}, {"1", false},
+        {"true ", false}, {" true", false}, {"tru", false},  {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
