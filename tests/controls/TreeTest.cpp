@@ -36,6 +36,28 @@ TEST(ContainerList, AddRefusesNullDuplicatesAndCycles) {
     EXPECT_EQ(root.GetCount(), 1);
     EXPECT_EQ(a->GetCount(), 1);
     EXPECT_EQ(b->GetCount(), 0);
+
+    // A control held by one container cannot be added to another; once removed (and not deleted) it can.
+    CContainerUI other;
+    other.SetAutoDestroy(false);
+    EXPECT_FALSE(other.Add(b));
+    a->SetAutoDestroy(false);
+    ASSERT_TRUE(a->Remove(b));
+    EXPECT_TRUE(other.Add(b));
+    other.RemoveAll();
+    delete b;
+}
+
+// A child deleted directly leaves its container's list instead of staying there as a dangling pointer.
+TEST(ContainerList, DeletingAChildTakesItOutOfTheList) {
+    CContainerUI root;
+    CControlUI* a = new CControlUI;
+    CControlUI* b = new CControlUI;
+    ASSERT_TRUE(root.Add(a));
+    ASSERT_TRUE(root.Add(b));
+    delete a;
+    EXPECT_EQ(root.GetCount(), 1);
+    EXPECT_EQ(root.GetItemAt(0), b);
 }
 
 TEST(ContainerList, IndexOperations) {
