@@ -18,6 +18,9 @@ LRESULT CALLBACK ManagedWindow::Proc(HWND window, UINT message, WPARAM wParam, L
 }
 
 ManagedWindow::ManagedWindow(int width, int height) {
+    // Colours are drawn through GDI+, which the engine starts with its module.
+    if (SkinUI::CPaintManagerUI::GetInstance() == NULL)
+        SkinUI::CPaintManagerUI::SetInstance(GetModuleHandleW(NULL));
     WNDCLASSW wc = {};
     wc.lpfnWndProc = Proc;
     wc.hInstance = GetModuleHandleW(NULL);
@@ -27,6 +30,7 @@ ManagedWindow::ManagedWindow(int width, int height) {
                              GetModuleHandleW(NULL), NULL);
     SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     paintManager.Init(handle);
+    ShowWindow(handle, SW_SHOWNOACTIVATE);
 }
 
 ManagedWindow::~ManagedWindow() {

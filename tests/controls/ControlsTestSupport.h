@@ -58,8 +58,8 @@ struct DestroyLog {
     }
 };
 
-// A popup window on the current display backend with a paint manager bound to it; messages are pumped
-// by hand.
+// A shown popup window on the current display backend whose procedure hands messages to its paint
+// manager first; messages are pumped by hand.
 class ManagedWindow {
 public:
     ManagedWindow(int width = 200, int height = 100);
