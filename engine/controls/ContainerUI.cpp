@@ -132,6 +132,14 @@ bool CContainerUI::CanAdopt(CControlUI* control) {
     return detail::SubtreeHeight(control, room, this) <= room;
 }
 
+// A child leaving the list drops its links to this container: one that lives on (autoDestroy false)
+// must not walk up to the container after the container is gone.
+void CContainerUI::Release(CControlUI* control) {
+    control->owner = nullptr;
+    if (control->parent == this)
+        control->parent = nullptr;
+}
+
 void CContainerUI::ForgetChild(CControlUI* control) {
     const int index = items.Find(control);
     if (index >= 0)
@@ -184,7 +192,7 @@ bool CContainerUI::Remove(CControlUI* control) {
         return false;
     NeedUpdate();
     items.Remove(index);
-    control->owner = nullptr;
+    Release(control);
     if (autoDestroy)
         Discard(control);
     return true;
@@ -203,7 +211,7 @@ void CContainerUI::RemoveAll() {
     CStdPtrArray removed(items);
     items.Empty();
     for (int i = 0; i < removed.GetSize(); ++i)
-        static_cast<CControlUI*>(removed.GetAt(i))->owner = nullptr;
+        Release(static_cast<CControlUI*>(removed.GetAt(i)));
     if (autoDestroy) {
         for (int i = 0; i < removed.GetSize(); ++i)
             Discard(static_cast<CControlUI*>(removed.GetAt(i)));

@@ -48,6 +48,27 @@ TEST(ContainerList, AddRefusesNullDuplicatesAndCycles) {
     delete b;
 }
 
+// A child that outlives a container which did not own it loses its parent link with it.
+TEST(ContainerList, SurvivingChildrenForgetTheirContainer) {
+    CControlUI* survivor = new CControlUI;
+    CControlUI* removed = new CControlUI;
+    {
+        CContainerUI borrowing;
+        borrowing.SetAutoDestroy(false);
+        ASSERT_TRUE(borrowing.Add(survivor));
+        ASSERT_TRUE(borrowing.Add(removed));
+        borrowing.SetManager(nullptr, nullptr, false);
+        ASSERT_EQ(survivor->GetParent(), &borrowing);
+        ASSERT_TRUE(borrowing.Remove(removed));
+        EXPECT_EQ(removed->GetParent(), nullptr);
+    }
+    EXPECT_EQ(survivor->GetParent(), nullptr);
+    survivor->NeedParentUpdate(); // would reach the destroyed container
+    EXPECT_EQ(survivor->GetVirtualWnd().GetLength(), 0);
+    delete survivor;
+    delete removed;
+}
+
 // A child deleted directly leaves its container's list instead of staying there as a dangling pointer.
 TEST(ContainerList, DeletingAChildTakesItOutOfTheList) {
     CContainerUI root;
