@@ -65,11 +65,10 @@ TEST_F(ControlPaint, ControlAtTheEndsOfTheRangePaintsWhatCanBeSeen) {
 
     surface.fill(0);
     CControlUI sides;
-    sides.ApplyAttributeList(W("bordersize=\"5,5,5,5\" bordercolor=\"#ff00ff00\" bkcolor=\"#ff0000ff\" "
-                               "bkcolor2=\"#ff00ff00\" bkcolor3=\"#ffff0000\""));
-    sides.SetPos(RECT{INT_MIN, 0, INT_MAX, INT_MAX});
+    sides.ApplyAttributeList(W("bordersize=\"5,5,5,5\" bordercolor=\"#ff00ff00\" bkcolor=\"#ff0000ff\""));
+    sides.SetPos(RECT{INT_MIN, -100, INT_MAX, INT_MAX});
     sides.DoPaint(surface.dc(), kWhole);
-    EXPECT_EQ(surface.at(4, 4) >> 24, 0xFFu);
+    EXPECT_TRUE(pixels_equal(surface, std::vector<uint32_t>(64, 0xFF0000FF), "control_huge_sides"));
 }
 
 struct DrawCase {
