@@ -44,9 +44,9 @@ void RunLayout(const LayoutCase& c) {
     auto layout = MakeLayout(c.kind);
     layout->ApplyAttributeList(W(c.layoutAttributes));
     std::vector<CControlUI*> children;
-    for (const Child& spec : c.children) {
+    for (const Child& described : c.children) {
         CControlUI* child = new CControlUI;
-        child->ApplyAttributeList(W(spec.attributes));
+        child->ApplyAttributeList(W(described.attributes));
         ASSERT_TRUE(layout->Add(child));
         children.push_back(child);
     }
