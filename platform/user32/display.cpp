@@ -24,7 +24,12 @@ const backend::Driver* driver() {
         } else if (std::getenv("DISPLAY") && *std::getenv("DISPLAY"))
             d = x11;
         if (d && !d->init()) {
-            std::fprintf(stderr, "user32: the %s display failed to start; using headless\n", d->name);
+            const char* display = std::getenv("DISPLAY");
+            if (d == x11)
+                std::fprintf(stderr, "user32: cannot open the X display \"%s\"; using headless\n",
+                             display ? display : "");
+            else
+                std::fprintf(stderr, "user32: the %s display failed to start; using headless\n", d->name);
             d = nullptr;
         }
         if (!d) {
@@ -49,6 +54,8 @@ void count_present() {
     if (limit <= 0)
         return;
     if (++presents >= limit) {
+        // The frame counts once the display has it, not when it sits in our output buffer.
+        driver()->sync();
         std::fflush(nullptr);
         _exit(0);
     }
