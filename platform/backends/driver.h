@@ -95,7 +95,7 @@ struct Driver {
 
 // The headless driver, always available.
 const Driver* headless_driver();
-// The X11 driver when it is compiled in (weak: null otherwise).
-const Driver* x11_driver() __attribute__((weak));
+// The X11 driver; it exists only when the library is built with X11 (SKINWIN32_HAVE_X11).
+const Driver* x11_driver();
 
 } // namespace skinwin32::backend

@@ -12,7 +12,13 @@ namespace skinwin32::user {
 
 const backend::Driver* driver() {
     static const backend::Driver* chosen = [] {
-        const backend::Driver* x11 = backend::x11_driver ? backend::x11_driver() : nullptr;
+    // A plain reference, not a weak one: a weak reference would not pull the X11 driver out of the
+    // static library, and every program would end up headless.
+#ifdef SKINWIN32_HAVE_X11
+        const backend::Driver* x11 = backend::x11_driver();
+#else
+        const backend::Driver* x11 = nullptr;
+#endif
         const char* want = std::getenv("SKINWIN32_BACKEND");
         const backend::Driver* d = nullptr;
         if (want && std::strcmp(want, "headless") == 0)

@@ -45,8 +45,8 @@ struct Rec {
     LPARAM lParam;
 };
 std::vector<Rec> g_log;
-int g_captionRows = 0;          // rows at the top that answer HTCAPTION
-HDC g_paintSource = nullptr;    // WM_PAINT copies this DC's pixels when set
+int g_captionRows = 0;       // rows at the top that answer HTCAPTION
+HDC g_paintSource = nullptr; // WM_PAINT copies this DC's pixels when set
 int g_paints = 0;
 bool g_wake = false; // wait_until is waiting: sent messages wake its loop too
 
@@ -179,8 +179,8 @@ std::string text_property(Display* d, Window w, const char* name) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string out;
-    if (XGetWindowProperty(d, w, prop, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(d, w, prop, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
         data && format == 8)
         out.assign(reinterpret_cast<char*>(data), count);
     if (data)
@@ -195,8 +195,8 @@ std::vector<long> long_property(Display* d, Window w, const char* name) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<long> out;
-    if (XGetWindowProperty(d, w, prop, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(d, w, prop, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
         data && format == 32)
         out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
     if (data)
@@ -262,8 +262,8 @@ protected:
     }
 
     HWND make(DWORD style, DWORD exStyle, RECT r, LPCWSTR title = u"x11 test window") {
-        HWND w = CreateWindowExW(exStyle, kClass, title, style, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        HWND w = CreateWindowExW(exStyle, kClass, title, style, r.left, r.top, r.right - r.left,
+                                 r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         if (w)
             windows_.push_back(w);
         return w;
@@ -341,7 +341,8 @@ TEST_F(X11Display, LayeredPopupCarriesWindowManagerHintsAndPosition) {
     EXPECT_EQ(0, motif[2]); // ... and none wanted
     std::vector<long> state = long_property(probe_, xid, "_NET_WM_STATE");
     for (const char* s : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
-        EXPECT_NE(state.end(), std::find(state.begin(), state.end(), static_cast<long>(XInternAtom(probe_, s, False))))
+        EXPECT_NE(state.end(),
+                  std::find(state.begin(), state.end(), static_cast<long>(XInternAtom(probe_, s, False))))
             << s;
 
     // A new title reaches both name properties; a later move reaches the server.
@@ -422,7 +423,8 @@ std::vector<uint32_t> read_back(Display* d, Window xid, int w, int h) {
         return out;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            out.push_back(static_cast<uint32_t>(XGetPixel(img, x, y)) & (img->depth == 32 ? 0xFFFFFFFFu : 0xFFFFFFu));
+            out.push_back(static_cast<uint32_t>(XGetPixel(img, x, y)) &
+                          (img->depth == 32 ? 0xFFFFFFFFu : 0xFFFFFFu));
     XDestroyImage(img);
     return out;
 }
@@ -440,7 +442,8 @@ TEST_P(X11Present, ServerHoldsExactPixels) {
     const PresentCase& c = GetParam();
     xt::set_shared_memory(c.sharedMemory);
     Dib source(kW, kH, c.layered ? layered_pixel : plain_pixel);
-    HWND hwnd = make(WS_POPUP, (c.layered || c.alpha != 255) ? WS_EX_LAYERED : 0, RECT{500, 400, 500 + kW, 400 + kH});
+    HWND hwnd =
+        make(WS_POPUP, (c.layered || c.alpha != 255) ? WS_EX_LAYERED : 0, RECT{500, 400, 500 + kW, 400 + kH});
     ASSERT_NE(nullptr, hwnd);
     if (c.layered) {
         ShowWindow(hwnd, SW_SHOWNOACTIVATE);
@@ -469,18 +472,22 @@ TEST_P(X11Present, ServerHoldsExactPixels) {
             if (!argb)
                 want &= 0xFFFFFF; // over black
             if (got[y * kW + x] != want && wrong++ < 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got[y * kW + x] << " != " << want;
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got[y * kW + x]
+                              << " != " << want;
         }
     EXPECT_EQ(0, wrong);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, X11Present,
-    testing::Values(PresentCase{"LayeredShared", true, 255, true}, PresentCase{"LayeredPlainRequests", true, 255, false},
-                    PresentCase{"LayeredHalfConstantAlpha", true, 128, true},
-                    PresentCase{"PaintedShared", false, 255, true}, PresentCase{"PaintedPlainRequests", false, 255, false},
-                    PresentCase{"PaintedWithLayeredAlpha", false, 128, true}),
-    [](const testing::TestParamInfo<PresentCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, X11Present,
+                         testing::Values(PresentCase{"LayeredShared", true, 255, true},
+                                         PresentCase{"LayeredPlainRequests", true, 255, false},
+                                         PresentCase{"LayeredHalfConstantAlpha", true, 128, true},
+                                         PresentCase{"PaintedShared", false, 255, true},
+                                         PresentCase{"PaintedPlainRequests", false, 255, false},
+                                         PresentCase{"PaintedWithLayeredAlpha", false, 128, true}),
+                         [](const testing::TestParamInfo<PresentCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // A server that clears a window (an exposure) gets its pixels back at once; an ordinary window is asked
 // to repaint the area as well, a layered one is not (the display keeps its pixels, as on Windows).
@@ -496,7 +503,8 @@ TEST_F(X11Display, ExposureRestoresPixelsAndRepaintsOnlyOrdinaryWindows) {
             POINT pos{600, 100}, src{0, 0};
             SIZE size{kW, kH};
             BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-            ASSERT_TRUE(UpdateLayeredWindow(hwnd, nullptr, &pos, &size, source.dc, &src, 0, &blend, ULW_ALPHA));
+            ASSERT_TRUE(
+                UpdateLayeredWindow(hwnd, nullptr, &pos, &size, source.dc, &src, 0, &blend, ULW_ALPHA));
         } else {
             ASSERT_TRUE(wait_until([] { return g_paints > 0; }));
         }
@@ -528,8 +536,8 @@ TEST_F(X11Display, ExposureRestoresPixelsAndRepaintsOnlyOrdinaryWindows) {
 
 struct Step {
     enum Kind { Motion, Button, Key } kind;
-    long a;   // x, button number, keysym
-    int b;    // y
+    long a; // x, button number, keysym
+    int b;  // y
     bool down;
 };
 
@@ -567,22 +575,56 @@ const InputCase kInput[] = {
     {"PointerMoves", {move_to(150, 160)}, WM_MOUSEMOVE, 0, MAKELPARAM(50, 60), WM_MOUSEMOVE, kAnyChar},
     {"LeftPress", {press(1)}, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 60), WM_LBUTTONDOWN, kAnyChar},
     {"LeftRelease", {release(1)}, WM_LBUTTONUP, 0, MAKELPARAM(50, 60), WM_LBUTTONUP, kAnyChar},
-    {"RightClick", {press(3), release(3)}, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(50, 60), WM_RBUTTONUP, kAnyChar},
-    {"MiddleClick", {press(2), release(2)}, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(50, 60), WM_MBUTTONUP, kAnyChar},
-    {"WheelAway", {press(4), release(4)}, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(150, 160), WM_MOUSEWHEEL,
+    {"RightClick",
+     {press(3), release(3)},
+     WM_RBUTTONDOWN,
+     MK_RBUTTON,
+     MAKELPARAM(50, 60),
+     WM_RBUTTONUP,
      kAnyChar},
-    {"WheelToward", {press(5), release(5)}, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)),
-     MAKELPARAM(150, 160), WM_MOUSEWHEEL, kAnyChar},
+    {"MiddleClick",
+     {press(2), release(2)},
+     WM_MBUTTONDOWN,
+     MK_MBUTTON,
+     MAKELPARAM(50, 60),
+     WM_MBUTTONUP,
+     kAnyChar},
+    {"WheelAway",
+     {press(4), release(4)},
+     WM_MOUSEWHEEL,
+     MAKEWPARAM(0, 120),
+     MAKELPARAM(150, 160),
+     WM_MOUSEWHEEL,
+     kAnyChar},
+    {"WheelToward",
+     {press(5), release(5)},
+     WM_MOUSEWHEEL,
+     MAKEWPARAM(0, static_cast<WORD>(-120)),
+     MAKELPARAM(150, 160),
+     WM_MOUSEWHEEL,
+     kAnyChar},
     {"Letter", {key_down(XK_a), key_up(XK_a)}, WM_KEYDOWN, 'A', -1, WM_KEYUP, 'a', 0x1E},
     {"ShiftedLetter",
      {key_down(XK_Shift_L), key_down(XK_a), key_up(XK_a), key_up(XK_Shift_L)},
-     WM_KEYDOWN, 'A', -1, WM_KEYUP, 'A'},
+     WM_KEYDOWN,
+     'A',
+     -1,
+     WM_KEYUP,
+     'A'},
     {"ShiftedDigit",
      {key_down(XK_Shift_L), key_down(XK_1), key_up(XK_1), key_up(XK_Shift_L)},
-     WM_KEYDOWN, '1', -1, WM_KEYUP, '!'},
+     WM_KEYDOWN,
+     '1',
+     -1,
+     WM_KEYUP,
+     '!'},
     {"ControlLetter",
      {key_down(XK_Control_L), key_down(XK_c), key_up(XK_c), key_up(XK_Control_L)},
-     WM_KEYDOWN, 'C', -1, WM_KEYUP, 0x03},
+     WM_KEYDOWN,
+     'C',
+     -1,
+     WM_KEYUP,
+     0x03},
     {"Return", {key_down(XK_Return), key_up(XK_Return)}, WM_KEYDOWN, VK_RETURN, -1, WM_KEYUP, '\r', 0x1C},
     {"Escape", {key_down(XK_Escape), key_up(XK_Escape)}, WM_KEYDOWN, VK_ESCAPE, -1, WM_KEYUP, 0x1B, 0x01},
     {"Backspace", {key_down(XK_BackSpace), key_up(XK_BackSpace)}, WM_KEYDOWN, VK_BACK, -1, WM_KEYUP, 0x08},
@@ -654,16 +696,19 @@ TEST_F(X11Display, FocusChangesOfTheServerActivateAndDeactivate) {
     Window other = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 800, 800, 50, 50, 0, 0, 0);
     XSelectInput(probe_, other, StructureNotifyMask);
     XMapWindow(probe_, other);
-    ASSERT_TRUE(wait_x_event(probe_, [&](const XEvent& e) { return e.type == MapNotify && e.xmap.window == other; }));
+    ASSERT_TRUE(
+        wait_x_event(probe_, [&](const XEvent& e) { return e.type == MapNotify && e.xmap.window == other; }));
     g_log.clear();
     XSetInputFocus(probe_, other, RevertToParent, CurrentTime);
     XFlush(probe_);
-    EXPECT_TRUE(wait_until([] { return find(WM_ACTIVATE, [](const Rec& r) { return r.wParam == WA_INACTIVE; }); }));
+    EXPECT_TRUE(
+        wait_until([] { return find(WM_ACTIVATE, [](const Rec& r) { return r.wParam == WA_INACTIVE; }); }));
     EXPECT_EQ(nullptr, GetActiveWindow());
     g_log.clear();
     XSetInputFocus(probe_, xid, RevertToParent, CurrentTime);
     XFlush(probe_);
-    EXPECT_TRUE(wait_until([] { return find(WM_ACTIVATE, [](const Rec& r) { return r.wParam != WA_INACTIVE; }); }));
+    EXPECT_TRUE(
+        wait_until([] { return find(WM_ACTIVATE, [](const Rec& r) { return r.wParam != WA_INACTIVE; }); }));
     EXPECT_EQ(hwnd, GetActiveWindow());
     XDestroyWindow(probe_, other);
     XFlush(probe_);
@@ -715,10 +760,12 @@ TEST_F(X11Display, CaptionDragGoesToAWindowManagerThatMoves) {
     Atom wmCheck = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
     Atom supported = XInternAtom(d, "_NET_SUPPORTED", False);
     Atom moveResize = XInternAtom(d, "_NET_WM_MOVERESIZE", False);
-    XChangeProperty(d, check, wmCheck, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
-    XChangeProperty(d, root, wmCheck, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
-    XChangeProperty(d, root, supported, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&moveResize),
-                    1);
+    XChangeProperty(d, check, wmCheck, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&check), 1);
+    XChangeProperty(d, root, wmCheck, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&check), 1);
+    XChangeProperty(d, root, supported, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&moveResize), 1);
     XSelectInput(d, root, SubstructureNotifyMask);
     XSync(d, False);
 
@@ -902,11 +949,14 @@ TEST_F(X11Display, MessageBoxAppearsAndAnswersTheKeyboard) {
             std::this_thread::yield(); // the driver listens before the box can appear
         }
         std::u16string caption(driver.caption.begin(), driver.caption.end());
-        int result = MessageBoxW(owner, u"加载资源文件失败 — the skin could not be loaded.", caption.c_str(), c.type);
+        int result =
+            MessageBoxW(owner, u"加载资源文件失败 — the skin could not be loaded.", caption.c_str(), c.type);
         driver.thread.join();
         EXPECT_TRUE(driver.found);
         EXPECT_TRUE(driver.closed);
         EXPECT_EQ(c.result, result);
+        // The owner gets the keyboard back.
+        EXPECT_TRUE(wait_until([&] { return GetActiveWindow() == owner; }));
     }
 }
 
@@ -993,8 +1043,8 @@ TEST(X11Child, Layered) {
     if (!is_child("Layered"))
         GTEST_SKIP() << "runs as a child";
     ASSERT_TRUE(register_class());
-    HWND hwnd = CreateWindowExW(WS_EX_LAYERED, kClass, u"t", WS_POPUP, 10, 10, kW, kH, nullptr, nullptr, nullptr,
-                                nullptr);
+    HWND hwnd = CreateWindowExW(WS_EX_LAYERED, kClass, u"t", WS_POPUP, 10, 10, kW, kH, nullptr, nullptr,
+                                nullptr, nullptr);
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     Dib source(kW, kH, layered_pixel);
     POINT pos{10, 10}, src{0, 0};
@@ -1014,8 +1064,8 @@ TEST(X11Child, Frames) {
     if (!is_child("Frames"))
         GTEST_SKIP() << "runs as a child";
     ASSERT_TRUE(register_class());
-    HWND hwnd = CreateWindowExW(WS_EX_LAYERED, kClass, u"t", WS_POPUP, 10, 10, kW, kH, nullptr, nullptr, nullptr,
-                                nullptr);
+    HWND hwnd = CreateWindowExW(WS_EX_LAYERED, kClass, u"t", WS_POPUP, 10, 10, kW, kH, nullptr, nullptr,
+                                nullptr, nullptr);
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     Dib source(kW, kH, layered_pixel);
     POINT pos{10, 10}, src{0, 0};
@@ -1037,6 +1087,32 @@ std::vector<std::string> lines_of(const std::string& s) {
         start = end + 1;
     }
     return out;
+}
+
+// Spawns `path` with the test's environment less SKINWIN32_BACKEND; its exit status (-1: not started).
+int run_program(const char* path) {
+    std::vector<std::string> strings;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("SKINWIN32_BACKEND=", 0) != 0)
+            strings.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& s : strings)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string exe = path;
+    char* argv[] = {exe.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, path, nullptr, nullptr, argv, envp.data()) != 0)
+        return -1;
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST(X11Process, ProgramWithDisplaySetShowsItsWindowOnTheServer) {
+    int status = run_program(X11_PLAIN_PROGRAM);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 TEST(X11Process, BrokenDisplayFallsBackToHeadlessWithOneLine) {

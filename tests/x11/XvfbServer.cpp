@@ -15,8 +15,8 @@ bool XvfbServer::start(const std::vector<std::string>& extra) {
     if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
     std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb",         "-displayfd", fd,      "-screen", "0", "1280x1024x24",
-                                     "-nolisten",    "tcp",        "-noreset"};
+    std::vector<std::string> args = {"Xvfb",         "-displayfd", fd,    "-screen", "0",
+                                     "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
     if (extra.empty()) {
         args.push_back("+extension");
         args.push_back("COMPOSITE");

@@ -81,7 +81,8 @@ bool choose_visual(Connection& c) {
             bpp = list[i].bits_per_pixel;
     if (list)
         XFree(list);
-    if (depth != 24 || bpp != 32 || v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF) {
+    if (depth != 24 || bpp != 32 || v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 ||
+        v->blue_mask != 0xFF) {
         std::fprintf(stderr, "x11: the screen's visual (depth %d) is not 24-bit true colour\n", depth);
         return false;
     }
@@ -128,8 +129,8 @@ std::vector<long> long_property(::Window xid, Atom property, Atom type) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(c.dpy, xid, property, 0, 4096, False, type, &actual, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(c.dpy, xid, property, 0, 4096, False, type, &actual, &format, &count, &after,
+                           &data) == Success &&
         data && format == 32)
         out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
     if (data)
@@ -435,8 +436,8 @@ void x11_screen_rect(RECT* screen, RECT* work) {
     *work = s;
     std::vector<long> area = long_property(c.root, c.atoms.netWorkarea, XA_CARDINAL);
     if (area.size() >= 4 && area[2] > 0 && area[3] > 0)
-        *work = RECT{static_cast<LONG>(area[0]), static_cast<LONG>(area[1]), static_cast<LONG>(area[0] + area[2]),
-                     static_cast<LONG>(area[1] + area[3])};
+        *work = RECT{static_cast<LONG>(area[0]), static_cast<LONG>(area[1]),
+                     static_cast<LONG>(area[0] + area[2]), static_cast<LONG>(area[1] + area[3])};
 }
 
 DriverWindow* x11_create(const backend::WindowDesc& desc) {
@@ -488,8 +489,8 @@ void x11_set_title(DriverWindow* w, LPCWSTR title) {
     set_utf8_property(w->xid, XA_WM_NAME, name);
 }
 
-void x11_present(DriverWindow* w, const uint32_t* pixels, int width, int height, int stride, const RECT& dirty,
-                 BYTE constantAlpha) {
+void x11_present(DriverWindow* w, const uint32_t* pixels, int width, int height, int stride,
+                 const RECT& dirty, BYTE constantAlpha) {
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
     if (!w || !pixels || width <= 0 || height <= 0 || stride < width)
@@ -530,20 +531,47 @@ Cursor cursor_for(Connection& c, int shape) { // X.h takes the name CursorShape 
     } else {
         unsigned glyph = XC_left_ptr;
         switch (shape) {
-        case 32513: glyph = XC_xterm; break;              // IDC_IBEAM
-        case 32514: glyph = XC_watch; break;              // IDC_WAIT
-        case 32515: glyph = XC_crosshair; break;          // IDC_CROSS
-        case 32516: glyph = XC_center_ptr; break;         // IDC_UPARROW
-        case 32642: glyph = XC_bottom_right_corner; break; // IDC_SIZENWSE
-        case 32643: glyph = XC_bottom_left_corner; break; // IDC_SIZENESW
-        case 32644: glyph = XC_sb_h_double_arrow; break;  // IDC_SIZEWE
-        case 32645: glyph = XC_sb_v_double_arrow; break;  // IDC_SIZENS
-        case 32646: glyph = XC_fleur; break;              // IDC_SIZEALL
-        case 32648: glyph = XC_pirate; break;             // IDC_NO
-        case 32649: glyph = XC_hand2; break;              // IDC_HAND
-        case 32650: glyph = XC_watch; break;              // IDC_APPSTARTING
-        case 32651: glyph = XC_question_arrow; break;     // IDC_HELP
-        default: break;
+        case 32513:
+            glyph = XC_xterm;
+            break; // IDC_IBEAM
+        case 32514:
+            glyph = XC_watch;
+            break; // IDC_WAIT
+        case 32515:
+            glyph = XC_crosshair;
+            break; // IDC_CROSS
+        case 32516:
+            glyph = XC_center_ptr;
+            break; // IDC_UPARROW
+        case 32642:
+            glyph = XC_bottom_right_corner;
+            break; // IDC_SIZENWSE
+        case 32643:
+            glyph = XC_bottom_left_corner;
+            break; // IDC_SIZENESW
+        case 32644:
+            glyph = XC_sb_h_double_arrow;
+            break; // IDC_SIZEWE
+        case 32645:
+            glyph = XC_sb_v_double_arrow;
+            break; // IDC_SIZENS
+        case 32646:
+            glyph = XC_fleur;
+            break; // IDC_SIZEALL
+        case 32648:
+            glyph = XC_pirate;
+            break; // IDC_NO
+        case 32649:
+            glyph = XC_hand2;
+            break; // IDC_HAND
+        case 32650:
+            glyph = XC_watch;
+            break; // IDC_APPSTARTING
+        case 32651:
+            glyph = XC_question_arrow;
+            break; // IDC_HELP
+        default:
+            break;
         }
         cursor = XCreateFontCursor(c.dpy, glyph);
     }
@@ -577,8 +605,8 @@ void x11_set_capture(DriverWindow* w) {
         return;
     }
     if (w->mapped)
-        XGrabPointer(c.dpy, w->xid, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                     GrabModeAsync, None, None, CurrentTime);
+        XGrabPointer(c.dpy, w->xid, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
 }
 
 int x11_poll_fd() {
@@ -715,7 +743,8 @@ bool wm_supports(Atom feature) {
     if (check.empty())
         return false;
     int before = g_lastError = 0;
-    std::vector<long> self = long_property(static_cast<::Window>(check[0]), c.atoms.netSupportingWmCheck, XA_WINDOW);
+    std::vector<long> self =
+        long_property(static_cast<::Window>(check[0]), c.atoms.netSupportingWmCheck, XA_WINDOW);
     if (g_lastError != before || self.empty() || self[0] != check[0])
         return false;
     std::vector<long> supported = long_property(c.root, c.atoms.netSupported, XA_ATOM);
@@ -736,9 +765,9 @@ DriverWindow* make_window(const RECT& rect, const std::string& name, const std::
     a.event_mask = kEventMask;
     a.bit_gravity = NorthWestGravity;
     a.cursor = c.current;
-    w->xid = XCreateWindow(c.dpy, c.root, rect.left, rect.top, width_of(rect), height_of(rect), 0, c.depth,
-                           InputOutput, c.visual,
-                           CWColormap | CWBorderPixel | CWBackPixel | CWEventMask | CWBitGravity | CWCursor, &a);
+    w->xid = XCreateWindow(
+        c.dpy, c.root, rect.left, rect.top, width_of(rect), height_of(rect), 0, c.depth, InputOutput,
+        c.visual, CWColormap | CWBorderPixel | CWBackPixel | CWEventMask | CWBitGravity | CWCursor, &a);
     w->parent = c.root;
     XGCValues gv{};
     gv.graphics_exposures = False;
@@ -947,7 +976,8 @@ bool Upload::reserve(int width, int height) {
     if (c.shm && c.useShm) {
         image_ = XShmCreateImage(c.dpy, c.visual, c.depth, ZPixmap, nullptr, &shm_, width, height);
         if (image_) {
-            shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * height, IPC_CREAT | 0600);
+            shm_.shmid =
+                shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * height, IPC_CREAT | 0600);
             void* addr = shm_.shmid >= 0 ? shmat(shm_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
             bool attached = false;
             if (addr != reinterpret_cast<void*>(-1)) {

@@ -144,11 +144,13 @@ void draw_glyph(uint32_t* bits, int stride, int left, int top, Glyph glyph) {
             double markDistance = 1e9;
             if (glyph == Glyph::Warning) {
                 // A triangle standing on its base, with an exclamation mark.
-                double edge = std::max({py - (kIcon - 2.0), (std::abs(px - c) * 2 - (py - 2.0)) / std::sqrt(5.0)});
+                double edge =
+                    std::max({py - (kIcon - 2.0), (std::abs(px - c) * 2 - (py - 2.0)) / std::sqrt(5.0)});
                 shape = cover(edge);
                 fill = 0xFFB900;
                 mark = 0x000000;
-                markDistance = std::min(segment_distance(px, py, c, 11, c, 21) - 1.8, std::hypot(px - c, py - 26) - 1.9);
+                markDistance =
+                    std::min(segment_distance(px, py, c, 11, c, 21) - 1.8, std::hypot(px - c, py - 26) - 1.9);
             } else {
                 shape = cover(std::hypot(px - c, py - c) - (c - 1));
                 if (glyph == Glyph::Error) {
@@ -158,7 +160,8 @@ void draw_glyph(uint32_t* bits, int stride, int left, int top, Glyph glyph) {
                                    1.7;
                 } else if (glyph == Glyph::Info) {
                     fill = 0x0063B1;
-                    markDistance = std::min(segment_distance(px, py, c, 14, c, 24) - 1.8, std::hypot(px - c, py - 9) - 2.0);
+                    markDistance = std::min(segment_distance(px, py, c, 14, c, 24) - 1.8,
+                                            std::hypot(px - c, py - 9) - 2.0);
                 } else {
                     fill = 0x0063B1; // the question mark is text, drawn over it
                 }
@@ -407,6 +410,10 @@ int message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     {
         std::lock_guard<std::recursive_mutex> g(c.lock);
         free_window(box.window);
+        // The keyboard goes back to the owner, as Windows activates it again.
+        if (DriverWindow* ownerWindow = find_hwnd(owner);
+            ownerWindow && ownerWindow->wantMapped && !ownerWindow->noActivate)
+            focus_window(ownerWindow);
     }
     DeleteObject(box.font);
     return box.result;

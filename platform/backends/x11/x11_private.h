@@ -65,8 +65,8 @@ struct DriverWindow {
     bool unmappedByOthers = false;
     bool focusPending = false;
     bool noActivate = false;
-    bool layered = false;      // the last present came from UpdateLayeredWindow
-    bool presented = false;    // `store` holds pixels
+    bool layered = false;         // the last present came from UpdateLayeredWindow
+    bool presented = false;       // `store` holds pixels
     unsigned long moveSerial = 0; // first request after our last move: older configure events are stale
     // The message box's own window: its events go to the box, not to user32.
     bool (*dialogHandler)(void* box, XEvent& ev) = nullptr;
@@ -88,8 +88,8 @@ struct Connection {
     int depth = 0;
     Colormap colormap = 0;
     bool argb = false;
-    bool shm = false;    // the server takes shared-memory images
-    bool useShm = true;  // tests turn it off to compare both paths
+    bool shm = false;   // the server takes shared-memory images
+    bool useShm = true; // tests turn it off to compare both paths
     XIM im = nullptr;
     Atoms atoms{};
     int wakeFd = -1;
@@ -108,8 +108,8 @@ DriverWindow* find_window(::Window xid);
 DriverWindow* find_hwnd(HWND hwnd);
 
 // Window plumbing shared with the message box.
-DriverWindow* make_window(const RECT& rect, const std::string& name, const std::string& className,
-                          Atom type, bool noActivate);
+DriverWindow* make_window(const RECT& rect, const std::string& name, const std::string& className, Atom type,
+                          bool noActivate);
 void free_window(DriverWindow* w);
 void map_window(DriverWindow* w, bool visible);
 void focus_window(DriverWindow* w);
