@@ -532,6 +532,21 @@ TEST_F(X11Display, ExposureRestoresPixelsAndRepaintsOnlyOrdinaryWindows) {
     }
 }
 
+// A window the window manager unmapped and mapped again (minimised and restored) is painted again.
+TEST_F(X11Display, MappedAgainByTheWindowManagerRepaints) {
+    Dib source(kW, kH, plain_pixel);
+    g_paintSource = source.dc;
+    HWND hwnd = make(WS_POPUP, 0, RECT{600, 300, 600 + kW, 300 + kH});
+    Window xid = show(hwnd);
+    ASSERT_TRUE(wait_until([] { return g_paints > 0; }));
+    int before = g_paints;
+    XUnmapWindow(probe_, xid);
+    XMapWindow(probe_, xid);
+    XFlush(probe_);
+    ASSERT_TRUE(wait_until([&] { return g_paints > before; }));
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+}
+
 // --- input ---
 
 struct Step {
