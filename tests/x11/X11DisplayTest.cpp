@@ -692,6 +692,42 @@ TEST_F(X11Display, InjectedInputArrivesAsWin32Messages) {
     }
 }
 
+// A key given a character outside the basic plane (a new keyboard mapping, announced to every client)
+// types it as its two surrogate halves, in order.
+TEST_F(X11Display, KeyTypingAnAstralCharacterGivesTwoSurrogates) {
+    int minCode = 0, maxCode = 0, perCode = 0;
+    XDisplayKeycodes(probe_, &minCode, &maxCode);
+    KeySym* map = XGetKeyboardMapping(probe_, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+    int spare = 0;
+    for (int code = maxCode; code >= minCode && !spare; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            empty &= map[(code - minCode) * perCode + i] == NoSymbol;
+        if (empty)
+            spare = code;
+    }
+    XFree(map);
+    ASSERT_NE(0, spare) << "no free keycode";
+    HWND hwnd = make(WS_POPUP, 0, RECT{100, 100, 300, 250});
+    show(hwnd);
+    KeySym grinning = 0x0101F600; // U+1F600
+    XChangeKeyboardMapping(probe_, spare, 1, &grinning, 1);
+    XSync(probe_, False);
+    XTestFakeKeyEvent(probe_, spare, True, CurrentTime);
+    XTestFakeKeyEvent(probe_, spare, False, CurrentTime);
+    XFlush(probe_);
+    bool typed = wait_until([] { return find(WM_KEYUP) != nullptr; });
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(probe_, spare, 1, &none, 1);
+    XSync(probe_, False);
+    ASSERT_TRUE(typed);
+    std::vector<WPARAM> chars;
+    for (const Rec& r : g_log)
+        if (r.message == WM_CHAR)
+            chars.push_back(r.wParam);
+    EXPECT_EQ((std::vector<WPARAM>{0xD83D, 0xDE00}), chars);
+}
+
 TEST_F(X11Display, PointerLeavingTheWindowEndsTracking) {
     HWND hwnd = make(WS_POPUP, 0, RECT{100, 100, 300, 250});
     show(hwnd);

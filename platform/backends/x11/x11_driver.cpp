@@ -238,8 +238,11 @@ void key_event(DriverWindow* w, XKeyEvent& key, bool down, std::vector<backend::
         append_utf16(units, ch);
     e.ch = units.empty() ? 0 : units[0];
     e.ch2 = units.size() > 1 ? units[1] : 0;
-    if (!e.vk && e.ch)
-        e.vk = 0xE7; // VK_PACKET: a character from a key Windows has no code for
+    // VK_PACKET: a key Windows has no code for that types a character; its release too, so that the
+    // program sees the key come up.
+    bool typing = e.ch || n > 0 || (sym >= 0x20 && sym <= 0xFF) || (sym >= 0x01000100 && sym <= 0x0110FFFF);
+    if (!e.vk && typing && !is_function_keysym(sym))
+        e.vk = 0xE7;
     if (e.vk || e.ch)
         emit(out, e);
 }
@@ -253,6 +256,11 @@ bool focus_event_counts(const XFocusChangeEvent& f) {
 
 void handle(XEvent& ev, std::vector<backend::InputEvent>* out) {
     Connection& c = conn();
+    if (ev.type == MappingNotify) {
+        // Another layout, or keys given new symbols: later key events must be read with the new table.
+        XRefreshKeyboardMapping(&ev.xmapping);
+        return;
+    }
     DriverWindow* w = find_window(ev.xany.window);
     if (!w)
         return;
