@@ -41,15 +41,18 @@ int main() {
     MSG m;
     GetMessageW(&m, nullptr, 0, 0);
 
-    for (;;) {
-        while (XPending(d) > 0) {
+    bool shown = false;
+    while (!shown) {
+        while (!shown && XPending(d) > 0) {
             XEvent ev;
             XNextEvent(d, &ev);
-            if (ev.type == MapNotify && has_title(d, ev.xmap.window, title))
-                return 0;
+            shown = ev.type == MapNotify && has_title(d, ev.xmap.window, title);
         }
         pollfd p{ConnectionNumber(d), POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0)
-            return 1;
+        if (!shown && poll(&p, 1, 5000) <= 0)
+            break;
     }
+    XCloseDisplay(d);
+    DestroyWindow(hwnd);
+    return shown ? 0 : 1;
 }

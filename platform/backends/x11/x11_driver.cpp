@@ -138,7 +138,7 @@ std::vector<long> long_property(::Window xid, Atom property, Atom type) {
     return out;
 }
 
-void set_size_hints(DriverWindow* w) {
+void set_size_hints(TopWindow* w) {
     XSizeHints* hints = XAllocSizeHints();
     if (!hints)
         return;
@@ -153,7 +153,7 @@ void set_size_hints(DriverWindow* w) {
     XFree(hints);
 }
 
-void resize_store(DriverWindow* w, int width, int height) {
+void resize_store(TopWindow* w, int width, int height) {
     Connection& c = conn();
     if (w->store && w->storeWidth == width && w->storeHeight == height)
         return;
@@ -176,14 +176,14 @@ void emit(std::vector<backend::InputEvent>* out, const backend::InputEvent& e) {
         out->push_back(e);
 }
 
-backend::InputEvent window_news(backend::InputEvent::Kind kind, DriverWindow* w) {
+backend::InputEvent window_news(backend::InputEvent::Kind kind, TopWindow* w) {
     backend::InputEvent e;
     e.kind = kind;
     e.window = w->hwnd;
     return e;
 }
 
-void key_event(DriverWindow* w, XKeyEvent& key, bool down, std::vector<backend::InputEvent>* out) {
+void key_event(TopWindow* w, XKeyEvent& key, bool down, std::vector<backend::InputEvent>* out) {
     Connection& c = conn();
     char text[64];
     KeySym sym = NoSymbol;
@@ -261,7 +261,7 @@ void handle(XEvent& ev, std::vector<backend::InputEvent>* out) {
         XRefreshKeyboardMapping(&ev.xmapping);
         return;
     }
-    DriverWindow* w = find_window(ev.xany.window);
+    TopWindow* w = find_window(ev.xany.window);
     if (!w)
         return;
     if (w->dialogHandler && w->dialogHandler(w->dialog, ev))
@@ -448,31 +448,34 @@ void x11_screen_rect(RECT* screen, RECT* work) {
                      static_cast<LONG>(area[0] + area[2]), static_cast<LONG>(area[1] + area[3])};
 }
 
-DriverWindow* x11_create(const backend::WindowDesc& desc) {
+backend::DriverWindow* x11_create(const backend::WindowDesc& desc) {
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
     std::string name = utf8_of(desc.title);
     std::string cls = utf8_of(desc.className);
-    DriverWindow* w = make_window(desc.rect, name, cls.empty() ? "skinwin32" : cls, c.atoms.typeSplash,
-                                  (desc.exStyle & WS_EX_NOACTIVATE) != 0);
+    TopWindow* w = make_window(desc.rect, name, cls.empty() ? "skinwin32" : cls, c.atoms.typeSplash,
+                               (desc.exStyle & WS_EX_NOACTIVATE) != 0);
     if (w)
         w->hwnd = desc.window;
-    return w;
+    return reinterpret_cast<backend::DriverWindow*>(w);
 }
 
-void x11_destroy(DriverWindow* w) {
+void x11_destroy(backend::DriverWindow* handle) {
+    TopWindow* w = top(handle);
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
     free_window(w);
 }
 
-void x11_show(DriverWindow* w, bool visible) {
+void x11_show(backend::DriverWindow* handle, bool visible) {
+    TopWindow* w = top(handle);
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
     map_window(w, visible);
 }
 
-void x11_set_rect(DriverWindow* w, const RECT& window, const RECT& client) {
+void x11_set_rect(backend::DriverWindow* handle, const RECT& window, const RECT& client) {
+    TopWindow* w = top(handle);
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
     if (!w)
@@ -487,7 +490,8 @@ void x11_set_rect(DriverWindow* w, const RECT& window, const RECT& client) {
     resize_store(w, width_of(window), height_of(window));
 }
 
-void x11_set_title(DriverWindow* w, LPCWSTR title) {
+void x11_set_title(backend::DriverWindow* handle, LPCWSTR title) {
+    TopWindow* w = top(handle);
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
     if (!w)
@@ -497,8 +501,9 @@ void x11_set_title(DriverWindow* w, LPCWSTR title) {
     set_utf8_property(w->xid, XA_WM_NAME, name);
 }
 
-void x11_present(DriverWindow* w, const uint32_t* pixels, int width, int height, int stride,
+void x11_present(backend::DriverWindow* handle, const uint32_t* pixels, int width, int height, int stride,
                  const RECT& dirty, BYTE constantAlpha) {
+    TopWindow* w = top(handle);
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
     if (!w || !pixels || width <= 0 || height <= 0 || stride < width)
@@ -514,8 +519,9 @@ void x11_present(DriverWindow* w, const uint32_t* pixels, int width, int height,
     c.presents++;
 }
 
-void x11_present_layered(DriverWindow* w, const uint32_t* pixels, int width, int height, int stride, POINT,
-                         BYTE constantAlpha) {
+void x11_present_layered(backend::DriverWindow* handle, const uint32_t* pixels, int width, int height,
+                         int stride, POINT, BYTE constantAlpha) {
+    TopWindow* w = top(handle);
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
     if (!w || !pixels || width <= 0 || height <= 0 || stride < width)
@@ -605,7 +611,8 @@ void x11_set_cursor_pos(int x, int y) {
     XWarpPointer(c.dpy, None, c.root, 0, 0, 0, 0, x, y);
 }
 
-void x11_set_capture(DriverWindow* w) {
+void x11_set_capture(backend::DriverWindow* handle) {
+    TopWindow* w = top(handle);
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
     if (!w) {
@@ -658,7 +665,8 @@ int x11_message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     return message_box(owner, text, caption, type);
 }
 
-void x11_activate(DriverWindow* w) {
+void x11_activate(backend::DriverWindow* handle) {
+    TopWindow* w = top(handle);
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
     if (!w || w->noActivate || !w->wantMapped)
@@ -666,7 +674,8 @@ void x11_activate(DriverWindow* w) {
     focus_window(w);
 }
 
-bool x11_begin_move(DriverWindow* w, POINT start) {
+bool x11_begin_move(backend::DriverWindow* handle, POINT start) {
+    TopWindow* w = top(handle);
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
     if (!w || !wm_supports(c.atoms.netMoveResize))
@@ -729,13 +738,13 @@ void handle_event(XEvent& ev, std::vector<backend::InputEvent>* out) {
     handle(ev, out);
 }
 
-DriverWindow* find_window(::Window xid) {
+TopWindow* find_window(::Window xid) {
     Connection& c = conn();
     auto it = c.windows.find(xid);
     return it == c.windows.end() ? nullptr : it->second;
 }
 
-DriverWindow* find_hwnd(HWND hwnd) {
+TopWindow* find_hwnd(HWND hwnd) {
     if (!hwnd)
         return nullptr;
     for (auto& [xid, w] : conn().windows)
@@ -759,10 +768,10 @@ bool wm_supports(Atom feature) {
     return std::find(supported.begin(), supported.end(), static_cast<long>(feature)) != supported.end();
 }
 
-DriverWindow* make_window(const RECT& rect, const std::string& name, const std::string& className, Atom type,
-                          bool noActivate) {
+TopWindow* make_window(const RECT& rect, const std::string& name, const std::string& className, Atom type,
+                       bool noActivate) {
     Connection& c = conn();
-    auto* w = new DriverWindow;
+    auto* w = new TopWindow;
     w->rect = rect;
     w->client = rect;
     w->noActivate = noActivate;
@@ -824,7 +833,7 @@ DriverWindow* make_window(const RECT& rect, const std::string& name, const std::
     return w;
 }
 
-void free_window(DriverWindow* w) {
+void free_window(TopWindow* w) {
     Connection& c = conn();
     if (!w)
         return;
@@ -840,7 +849,7 @@ void free_window(DriverWindow* w) {
     delete w;
 }
 
-void map_window(DriverWindow* w, bool visible) {
+void map_window(TopWindow* w, bool visible) {
     Connection& c = conn();
     if (!w)
         return;
@@ -856,7 +865,7 @@ void map_window(DriverWindow* w, bool visible) {
     }
 }
 
-void focus_window(DriverWindow* w) {
+void focus_window(TopWindow* w) {
     Connection& c = conn();
     if (wm_supports(c.atoms.netActiveWindow)) {
         XEvent ev{};
@@ -876,7 +885,7 @@ void focus_window(DriverWindow* w) {
         w->focusPending = true;
 }
 
-void show_pixels(DriverWindow* w, const uint32_t* pixels, int stride, int x, int y, int width, int height,
+void show_pixels(TopWindow* w, const uint32_t* pixels, int stride, int x, int y, int width, int height,
                  BYTE constantAlpha, bool premultiplied) {
     Connection& c = conn();
     // Clip to the window: pixels past its edge have nowhere to go.
@@ -1093,7 +1102,7 @@ namespace skinwin32::x11::test {
 unsigned long window_of(HWND hwnd) {
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
-    DriverWindow* w = find_hwnd(hwnd);
+    TopWindow* w = find_hwnd(hwnd);
     return w ? w->xid : 0;
 }
 

@@ -36,7 +36,7 @@ struct Button {
 };
 
 struct Box {
-    DriverWindow* window = nullptr;
+    TopWindow* window = nullptr;
     std::u16string text;
     Glyph glyph = Glyph::Blank;
     std::vector<Button> buttons;
@@ -364,7 +364,7 @@ int message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     {
         std::lock_guard<std::recursive_mutex> g(c.lock);
         // Over the owner's middle, or the screen's.
-        DriverWindow* ownerWindow = find_hwnd(owner);
+        TopWindow* ownerWindow = find_hwnd(owner);
         RECT area = ownerWindow ? ownerWindow->rect
                                 : RECT{0, 0, DisplayWidth(c.dpy, c.screen), DisplayHeight(c.dpy, c.screen)};
         int x = (area.left + area.right - box.width) / 2, y = (area.top + area.bottom - box.height) / 2;
@@ -411,7 +411,7 @@ int message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         std::lock_guard<std::recursive_mutex> g(c.lock);
         free_window(box.window);
         // The keyboard goes back to the owner, as Windows activates it again.
-        if (DriverWindow* ownerWindow = find_hwnd(owner);
+        if (TopWindow* ownerWindow = find_hwnd(owner);
             ownerWindow && ownerWindow->wantMapped && !ownerWindow->noActivate)
             focus_window(ownerWindow);
     }

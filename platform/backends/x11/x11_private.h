@@ -45,11 +45,9 @@ private:
     bool inFlight_ = false; // the server may still read the shared buffer
 };
 
-} // namespace skinwin32::x11
-
-namespace skinwin32::backend {
-
-struct DriverWindow {
+// One top-level window as the X server shows it. user32 holds it as its opaque backend::DriverWindow
+// (a type of our own here: the headless display has its own record under that name).
+struct TopWindow {
     HWND hwnd = nullptr;
     ::Window xid = 0;
     ::Window parent = 0; // our frame's parent: the root, or a window manager's frame
@@ -57,7 +55,7 @@ struct DriverWindow {
     XIC ic = nullptr;
     Pixmap store = 0; // the last pixels shown, for exposures
     int storeWidth = 0, storeHeight = 0;
-    x11::Upload upload;
+    Upload upload;
     RECT rect{};   // window rectangle as user32 last set it
     RECT client{}; // client rectangle
     bool wantMapped = false;
@@ -73,11 +71,9 @@ struct DriverWindow {
     void* dialog = nullptr;
 };
 
-} // namespace skinwin32::backend
-
-namespace skinwin32::x11 {
-
-using backend::DriverWindow;
+inline TopWindow* top(backend::DriverWindow* w) {
+    return reinterpret_cast<TopWindow*>(w);
+}
 
 struct Connection {
     std::recursive_mutex lock;
@@ -93,7 +89,7 @@ struct Connection {
     XIM im = nullptr;
     Atoms atoms{};
     int wakeFd = -1;
-    std::map<::Window, DriverWindow*> windows;
+    std::map<::Window, TopWindow*> windows;
     std::map<int, Cursor> cursors;
     Cursor current = 0;
     void (*sink)(const backend::InputEvent&) = nullptr;
@@ -104,17 +100,17 @@ struct Connection {
 Connection& conn();
 // Handles one event of the connection: windows' own work at once, input and news for user32 into `out`.
 void handle_event(XEvent& ev, std::vector<backend::InputEvent>* out);
-DriverWindow* find_window(::Window xid);
-DriverWindow* find_hwnd(HWND hwnd);
+TopWindow* find_window(::Window xid);
+TopWindow* find_hwnd(HWND hwnd);
 
 // Window plumbing shared with the message box.
-DriverWindow* make_window(const RECT& rect, const std::string& name, const std::string& className, Atom type,
-                          bool noActivate);
-void free_window(DriverWindow* w);
-void map_window(DriverWindow* w, bool visible);
-void focus_window(DriverWindow* w);
+TopWindow* make_window(const RECT& rect, const std::string& name, const std::string& className, Atom type,
+                       bool noActivate);
+void free_window(TopWindow* w);
+void map_window(TopWindow* w, bool visible);
+void focus_window(TopWindow* w);
 // Puts premultiplied BGRA (alpha kept on an ARGB visual, dropped over black otherwise) at (x, y).
-void show_pixels(DriverWindow* w, const uint32_t* pixels, int stride, int x, int y, int width, int height,
+void show_pixels(TopWindow* w, const uint32_t* pixels, int stride, int x, int y, int width, int height,
                  BYTE constantAlpha, bool premultiplied);
 void set_utf8_property(::Window xid, Atom property, const std::string& value);
 std::string utf8_of(LPCWSTR text);
