@@ -11,9 +11,9 @@
 namespace skinwin32::user {
 
 const backend::Driver* driver() {
+    // The X11 driver is named plainly, not through a weak reference: a weak reference would not pull it
+    // out of the static library, and every program would end up headless.
     static const backend::Driver* chosen = [] {
-    // A plain reference, not a weak one: a weak reference would not pull the X11 driver out of the
-    // static library, and every program would end up headless.
 #ifdef SKINWIN32_HAVE_X11
         const backend::Driver* x11 = backend::x11_driver();
 #else

@@ -254,8 +254,8 @@ void mouse_leave(const backend::InputEvent& e) {
         check_leave(nullptr, HTNOWHERE);
 }
 
-// What the display did to a window on its own. Only the owner thread may run the window's procedure:
-// another thread's window ignores the news (the display repeats whatever still matters).
+// What the display did to a window on its own. Only the owner thread may run the window's procedure, so
+// news about a window of another thread is dropped.
 void window_event(const backend::InputEvent& e) {
     Window* w = get_window(e.window);
     if (!w || w->threadId != current_thread_id() || w->destroying || w->parent)

@@ -451,7 +451,9 @@ void x11_screen_rect(RECT* screen, RECT* work) {
 backend::DriverWindow* x11_create(const backend::WindowDesc& desc) {
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
-    std::string name = utf8_of(desc.title);
+    // A title given as a resource number is no text.
+    bool titleIsText = reinterpret_cast<uintptr_t>(desc.title) >= 0x10000;
+    std::string name = utf8_of(titleIsText ? desc.title : nullptr);
     std::string cls = utf8_of(desc.className);
     TopWindow* w = make_window(desc.rect, name, cls.empty() ? "skinwin32" : cls, c.atoms.typeSplash,
                                (desc.exStyle & WS_EX_NOACTIVATE) != 0);
