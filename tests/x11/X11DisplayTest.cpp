@@ -532,6 +532,33 @@ TEST_F(X11Display, ExposureRestoresPixelsAndRepaintsOnlyOrdinaryWindows) {
     }
 }
 
+// An ordinary window's repaint sends only its dirty rectangle: what the server lost elsewhere (cleared
+// here without an exposure) stays lost until that part is painted.
+TEST_F(X11Display, RepaintSendsOnlyTheDirtyRectangle) {
+    Dib source(kW, kH, plain_pixel);
+    g_paintSource = source.dc;
+    HWND hwnd = make(WS_POPUP, 0, RECT{600, 200, 600 + kW, 200 + kH});
+    Window xid = show(hwnd);
+    ASSERT_TRUE(wait_until([] { return g_paints > 0; }));
+    idle_turn();
+    XClearArea(probe_, xid, 0, 0, 0, 0, False);
+    XSync(probe_, False);
+    int before = g_paints;
+    RECT dirty{10, 12, 30, 20};
+    InvalidateRect(hwnd, &dirty, FALSE);
+    ASSERT_TRUE(wait_until([&] { return g_paints > before; }));
+    idle_turn();
+    std::vector<uint32_t> got = read_back(probe_, xid, kW, kH);
+    ASSERT_EQ(static_cast<size_t>(kW * kH), got.size());
+    uint32_t opaque = xt::argb_visual() ? 0xFF000000u : 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            bool inside = x >= dirty.left && x < dirty.right && y >= dirty.top && y < dirty.bottom;
+            uint32_t want = inside ? ((plain_pixel(x, y) & 0xFFFFFF) | opaque) : 0;
+            ASSERT_EQ(want, got[y * kW + x]) << x << "," << y;
+        }
+}
+
 // A window the window manager unmapped and mapped again (minimised and restored) is painted again.
 TEST_F(X11Display, MappedAgainByTheWindowManagerRepaints) {
     Dib source(kW, kH, plain_pixel);
