@@ -142,7 +142,8 @@ void set_size_hints(TopWindow* w) {
     XSizeHints* hints = XAllocSizeHints();
     if (!hints)
         return;
-    // USPosition: the program chose the place (SetWindowPos), so the window manager keeps it there.
+    // USPosition: the program chose the place (SetWindowPos), so the window manager keeps it there. The
+    // size is the program's alone: user32 draws no sizing frame the window manager could offer.
     hints->flags = USPosition | PPosition | USSize | PSize | PMinSize | PMaxSize | PWinGravity;
     hints->x = w->rect.left;
     hints->y = w->rect.top;
