@@ -14,4 +14,9 @@ function(skinui_add_gtest name)
   add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:${report}
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS "${T_LABELS}")
+  if(NOT WIN32)
+    # The suites look at what the headless display kept, whatever DISPLAY says; a suite that wants the X
+    # display (test_x11) picks it itself.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "SKINWIN32_BACKEND=headless")
+  endif()
 endfunction()

@@ -9,8 +9,20 @@ namespace skinwin32::backend {
 // A backend's own record of one top-level window; user32 keeps the pointer and hands it back.
 struct DriverWindow;
 
+// Input, and what the display tells about a window (WindowMoved .. WindowClose name it in `window`).
 struct InputEvent {
-    enum Kind { MouseMove, MouseButton, MouseWheel, Key } kind = MouseMove;
+    enum Kind {
+        MouseMove,
+        MouseButton,
+        MouseWheel,
+        Key,
+        MouseLeave,    // the pointer left every window of ours (x, y: where it is now)
+        WindowMoved,   // the display moved or sized the window: `rect` is the new window rectangle
+        WindowExposed, // `rect` (client coordinates) of a non-layered window lost its pixels
+        WindowShown,   // the display mapped (`down` true) or unmapped the window on its own
+        WindowFocus,   // the window got (`down` true) or lost the keyboard
+        WindowClose,   // the user asked the window to close (the frame's close button)
+    } kind = MouseMove;
     int x = 0; // screen position of the pointer (all mouse kinds)
     int y = 0;
     int button = 0;    // MouseButton: 0 left, 1 right, 2 middle
@@ -20,7 +32,10 @@ struct InputEvent {
     UINT vk = 0;    // Key: virtual-key code
     UINT scan = 0;  // Key: scan code (0 when unknown)
     WCHAR ch = 0;   // Key: the character the key produces with the current modifiers (0: none)
+    WCHAR ch2 = 0;  // Key: the second half when the character needs a surrogate pair
     DWORD time = 0; // milliseconds, 0: user32 stamps it
+    HWND window = nullptr;
+    RECT rect{};
 };
 
 struct WindowDesc {
@@ -29,6 +44,7 @@ struct WindowDesc {
     DWORD style;
     DWORD exStyle;
     LPCWSTR title;
+    LPCWSTR className;
 };
 
 // The cursor shapes user32 asks for (the IDC_* resource numbers), 0 for "none".
@@ -67,11 +83,19 @@ struct Driver {
 
     // A modal message box; returns the ID* of the chosen button.
     int (*message_box)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+    // user32 made the window active: the display gives it the keyboard.
+    void (*activate)(DriverWindow* w);
+    // A caption drag starts with the left button held at `start`: true when the display's window manager
+    // moves the window itself (user32 then runs no move loop of its own), false to let user32 move it.
+    bool (*begin_move)(DriverWindow* w, POINT start);
+    // Returns once everything sent to the display so far has reached it.
+    void (*sync)();
 };
 
 // The headless driver, always available.
 const Driver* headless_driver();
-// The X11 driver when it is compiled in (weak: null otherwise).
-const Driver* x11_driver() __attribute__((weak));
+// The X11 driver; it exists only when the library is built with X11 (SKINWIN32_HAVE_X11).
+const Driver* x11_driver();
 
 } // namespace skinwin32::backend

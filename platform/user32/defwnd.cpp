@@ -163,6 +163,12 @@ void run_move_loop(HWND hwnd, POINT start) {
     }
     if (!(GetAsyncKeyState(VK_LBUTTON) < 0) && !pendingUp)
         return;
+    // A window manager moves the window better than we can (it knows the desktop's edges and panels);
+    // the button's release then goes to it, not to us.
+    if (!pendingUp && !w->parent && w->driverWindow && driver()->begin_move(w->driverWindow, start)) {
+        input_button_taken(0);
+        return;
+    }
     RECT origin = w->windowRect;
     SetCapture(hwnd);
     send_message(hwnd, WM_ENTERSIZEMOVE, 0, 0);

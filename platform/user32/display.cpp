@@ -11,8 +11,14 @@
 namespace skinwin32::user {
 
 const backend::Driver* driver() {
+    // The X11 driver is named plainly, not through a weak reference: a weak reference would not pull it
+    // out of the static library, and every program would end up headless.
     static const backend::Driver* chosen = [] {
-        const backend::Driver* x11 = backend::x11_driver ? backend::x11_driver() : nullptr;
+#ifdef SKINWIN32_HAVE_X11
+        const backend::Driver* x11 = backend::x11_driver();
+#else
+        const backend::Driver* x11 = nullptr;
+#endif
         const char* want = std::getenv("SKINWIN32_BACKEND");
         const backend::Driver* d = nullptr;
         if (want && std::strcmp(want, "headless") == 0)
@@ -24,7 +30,12 @@ const backend::Driver* driver() {
         } else if (std::getenv("DISPLAY") && *std::getenv("DISPLAY"))
             d = x11;
         if (d && !d->init()) {
-            std::fprintf(stderr, "user32: the %s display failed to start; using headless\n", d->name);
+            const char* display = std::getenv("DISPLAY");
+            if (d == x11)
+                std::fprintf(stderr, "user32: cannot open the X display \"%s\"; using headless\n",
+                             display ? display : "");
+            else
+                std::fprintf(stderr, "user32: the %s display failed to start; using headless\n", d->name);
             d = nullptr;
         }
         if (!d) {
@@ -49,6 +60,8 @@ void count_present() {
     if (limit <= 0)
         return;
     if (++presents >= limit) {
+        // The frame counts once the display has it, not when it sits in our output buffer.
+        driver()->sync();
         std::fflush(nullptr);
         _exit(0);
     }

@@ -48,10 +48,30 @@ void activate_window(HWND hwnd, bool mouse) {
     q->active = hwnd;
     g_foreground = hwnd;
     bring_to_top(hwnd);
+    if (w->driverWindow && driver())
+        driver()->activate(w->driverWindow);
     send_message(hwnd, WM_NCACTIVATE, TRUE, 0);
     if (!get_window(hwnd))
         return;
     send_message(hwnd, WM_ACTIVATE, mouse ? WA_CLICKACTIVE : WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+}
+
+void display_focus_lost(HWND hwnd) {
+    Window* w = get_window(hwnd);
+    if (!w || w->queue->active != hwnd)
+        return;
+    Queue* q = w->queue;
+    send_message(hwnd, WM_NCACTIVATE, FALSE, 0);
+    if (get_window(hwnd))
+        send_message(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    if (q->active == hwnd)
+        q->active = nullptr;
+    if (g_foreground == hwnd)
+        g_foreground = nullptr;
+    if (get_window(hwnd))
+        send_message(hwnd, WM_ACTIVATEAPP, FALSE, 0);
+    if (q->focus && (q->focus == hwnd || IsChild(hwnd, q->focus)))
+        SetFocus(nullptr);
 }
 
 void deactivate_for_hide(HWND hwnd) {

@@ -243,8 +243,61 @@ void key(const backend::InputEvent& e, DWORD time) {
         bits |= 1u << 30;
     if (!e.down)
         bits |= 0xC0000000u;
-    LPARAM lParam = static_cast<LPARAM>(bits) | (static_cast<LPARAM>(e.ch) << 32);
+    LPARAM lParam = static_cast<LPARAM>(bits) | (static_cast<LPARAM>(e.ch) << 32) |
+                    (e.ch ? static_cast<LPARAM>(e.ch2) << 48 : 0);
     post_to(target, message, vk, lParam, time);
+}
+
+void mouse_leave(const backend::InputEvent& e) {
+    g_cursor = POINT{e.x, e.y};
+    if (!global_capture())
+        check_leave(nullptr, HTNOWHERE);
+}
+
+// What the display did to a window on its own. Only the owner thread may run the window's procedure, so
+// news about a window of another thread is dropped.
+void window_event(const backend::InputEvent& e) {
+    Window* w = get_window(e.window);
+    if (!w || w->threadId != current_thread_id() || w->destroying || w->parent)
+        return;
+    HWND hwnd = e.window;
+    switch (e.kind) {
+    case backend::InputEvent::WindowMoved: {
+        const RECT& r = e.rect;
+        if (EqualRect(&r, &w->windowRect) || (w->style & WS_MINIMIZE))
+            return;
+        set_window_pos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+    }
+    case backend::InputEvent::WindowExposed: {
+        RECT r = e.rect;
+        RECT client{0, 0, w->clientRect.right - w->clientRect.left, w->clientRect.bottom - w->clientRect.top};
+        if (!IntersectRect(&r, &r, &client))
+            return;
+        // What the window last showed goes back at once; the window repaints the area as well.
+        UnionRect(&w->dirty, &w->dirty, &r);
+        invalidate(w, &r, true, true);
+        break;
+    }
+    case backend::InputEvent::WindowShown:
+        if (e.down && (w->style & WS_VISIBLE))
+            invalidate(w, nullptr, true, true);
+        break;
+    case backend::InputEvent::WindowFocus:
+        if (e.down) {
+            if (w->queue->active != hwnd && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED))
+                activate_window(hwnd, false);
+        } else {
+            display_focus_lost(hwnd);
+        }
+        break;
+    case backend::InputEvent::WindowClose:
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    default:
+        break;
+    }
 }
 } // namespace
 
@@ -263,7 +316,19 @@ void input_event(const backend::InputEvent& e) {
     case backend::InputEvent::Key:
         key(e, time);
         break;
+    case backend::InputEvent::MouseLeave:
+        mouse_leave(e);
+        break;
+    default:
+        window_event(e);
+        break;
     }
+}
+
+void input_button_taken(int button) {
+    static const int vks[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+    if (button >= 0 && button <= 2)
+        g_keys[vks[button]] &= static_cast<BYTE>(~0x80);
 }
 
 void input_tick() {

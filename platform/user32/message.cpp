@@ -574,8 +574,13 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
     Window* w = get_window(msg->hwnd);
     if (!w)
         return FALSE;
-    // The character comes right after the key, before anything posted later.
+    // The character comes right after the key, before anything posted later; a character outside the
+    // basic plane comes as its two surrogate halves, one message each.
+    WCHAR low = static_cast<WCHAR>((static_cast<ULONG_PTR>(msg->lParam) >> 48) & 0xFFFF);
     std::lock_guard<std::mutex> g(w->queue->lock);
+    if (low >= 0xDC00 && low < 0xE000 && ch >= 0xD800 && ch < 0xDC00)
+        w->queue->posted.push_front(
+            MSG{msg->hwnd, charMsg, low, msg->lParam & 0xFFFFFFFF, msg->time, msg->pt});
     w->queue->posted.push_front(MSG{msg->hwnd, charMsg, ch, msg->lParam & 0xFFFFFFFF, msg->time, msg->pt});
     return TRUE;
 }

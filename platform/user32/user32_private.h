@@ -232,6 +232,7 @@ void window_pos_changing_default(HWND hwnd, WINDOWPOS* wp);
 void activate_window(HWND hwnd, bool mouse);
 void deactivate_for_hide(HWND hwnd);
 void focus_window_destroyed(Queue* q, HWND hwnd);
+void display_focus_lost(HWND hwnd); // the display gave the keyboard to a window not of this process
 
 // Painting.
 void invalidate(Window* w, const RECT* rect, bool erase, bool children);
@@ -245,6 +246,7 @@ void input_event(const backend::InputEvent& e);
 void input_tick(); // hover timing
 int64_t input_next_due();
 void input_window_destroyed(HWND hwnd);
+void input_button_taken(int button); // the display kept the button's release (window manager drag)
 POINT cursor_pos();
 void set_cursor_pos_internal(POINT p);
 

@@ -303,7 +303,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
         cs.cy = cy;
     }
     if (!parent || !(style & WS_CHILD)) {
-        backend::WindowDesc desc{hwnd, w->windowRect, style, exStyle, windowName};
+        backend::WindowDesc desc{hwnd, w->windowRect, style, exStyle, windowName, w->cls->name.c_str()};
         w->driverWindow = driver()->create_window(desc);
     }
 

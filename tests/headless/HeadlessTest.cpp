@@ -405,6 +405,29 @@ TEST_F(Headless, MessageBox_WritesAndReturnsAtOnce) {
     EXPECT_EQ(std::string("SkinUI: 加载资源文件失败"), hl::last_message_box_text());
 }
 
+// Every call is recorded with its caption, text and type, and answers with the box's first button.
+TEST_F(Headless, MessageBox_RecordsTheCallAndAnswersTheFirstButton) {
+    struct Case {
+        UINT type;
+        int result;
+    };
+    const Case cases[] = {{MB_OK | MB_ICONERROR, IDOK},        {MB_OKCANCEL, IDOK},
+                          {MB_YESNO | MB_ICONQUESTION, IDYES}, {MB_YESNOCANCEL, IDYES},
+                          {MB_RETRYCANCEL, IDRETRY},           {MB_ABORTRETRYIGNORE, IDABORT}};
+    for (const Case& c : cases) {
+        int before = hl::last_message_box().count;
+        EXPECT_EQ(c.result, MessageBoxW(nullptr, u"text 文字", u"caption", c.type)) << c.type;
+        hl::MessageBoxCall call = hl::last_message_box();
+        EXPECT_EQ(before + 1, call.count);
+        EXPECT_EQ("caption", call.caption);
+        EXPECT_EQ("text 文字", call.text);
+        EXPECT_EQ(c.type, call.type);
+    }
+    // Without a caption the box says "Error", as Windows does.
+    MessageBoxW(nullptr, u"x", nullptr, MB_OK);
+    EXPECT_EQ("Error", hl::last_message_box().caption);
+}
+
 // --- process switches, checked in a child copy of this test program ---
 
 TEST(HeadlessChild, PresentLoop) {

@@ -38,6 +38,7 @@ struct State {
     int totalPresents = 0;
     std::string presentDir;
     std::string lastMessageBox;
+    headless::MessageBoxCall lastBox;
 };
 
 State& state() {
@@ -216,6 +217,7 @@ std::string utf8(LPCWSTR text) {
 int headless_message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     State& s = state();
     s.lastMessageBox = utf8(caption) + ": " + utf8(text);
+    s.lastBox = headless::MessageBoxCall{utf8(caption), utf8(text), type, s.lastBox.count + 1};
     std::fprintf(stderr, "MessageBox: %s\n", s.lastMessageBox.c_str());
     switch (type & 0xF) {
     case 0x4:     // MB_YESNO
@@ -229,6 +231,13 @@ int headless_message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
         return 1; // IDOK
     }
 }
+
+void headless_activate(DriverWindow*) {}
+// No window manager here: user32 moves the window itself.
+bool headless_begin_move(DriverWindow*, POINT) {
+    return false;
+}
+void headless_sync() {}
 
 void push(const InputEvent& e) {
     State& s = state();
@@ -260,6 +269,9 @@ const Driver kHeadless = {
     headless_poll_fd,
     headless_pump,
     headless_message_box,
+    headless_activate,
+    headless_begin_move,
+    headless_sync,
 };
 
 } // namespace
@@ -339,6 +351,10 @@ void inject_key(UINT vk, bool down, WCHAR ch) {
 
 const char* last_message_box_text() {
     return backend::state().lastMessageBox.c_str();
+}
+
+MessageBoxCall last_message_box() {
+    return backend::state().lastBox;
 }
 
 } // namespace skinwin32::headless

@@ -5,6 +5,7 @@
 #include "win32/types.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace skinwin32::headless {
@@ -34,5 +35,13 @@ void inject_key(UINT vk, bool down, WCHAR ch = 0);
 
 // The caption and text of the last message box shown (UTF-8).
 const char* last_message_box_text();
+
+struct MessageBoxCall {
+    std::string caption; // UTF-8
+    std::string text;
+    UINT type = 0;
+    int count = 0; // message boxes shown since the process started
+};
+MessageBoxCall last_message_box();
 
 } // namespace skinwin32::headless
