@@ -618,16 +618,24 @@ int WINAPI SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
     Window* w = window_or_error(hwnd);
     if (!w)
         return 0;
-    RECT box;
-    if (region && GetRgnBox(region, &box) == kRegionError) {
+    RECT box = {};
+    const int kind = region ? GetRgnBox(region, &box) : kSimpleRegion;
+    if (kind == kRegionError) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
+    // A single rectangle that covers the whole window (a round-corner region without corners) clips
+    // nothing, so only other shapes are short of what Windows shows.
+    const LONG width = w->windowRect.right - w->windowRect.left;
+    const LONG height = w->windowRect.bottom - w->windowRect.top;
+    const bool clipsNothing = !region || (kind == kSimpleRegion && box.left <= 0 && box.top <= 0 &&
+                                          box.right >= width && box.bottom >= height);
     HRGN old = w->windowRegion;
     w->windowRegion = region;
     if (old && old != region)
         DeleteObject(old);
-    USER_FIXME_ONCE("SetWindowRgn: the region limits hit testing but the display does not clip to it");
+    if (!clipsNothing)
+        USER_FIXME_ONCE("SetWindowRgn: the region limits hit testing but the display does not clip to it");
     set_window_pos(hwnd, nullptr, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED |
                        (redraw ? 0 : SWP_NOREDRAW));

@@ -2,6 +2,7 @@
 // SetLayeredWindowAttributes makes an ordinary window translucent as a whole.
 #include "user32_private.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace skinwin32;
@@ -46,22 +47,38 @@ BOOL WINAPI UpdateLayeredWindowIndirect(HWND hwnd, const UPDATELAYEREDWINDOWINFO
             return FALSE;
         }
     }
-    // The pixels are copied before the window moves: a window DC's surface follows the window's size.
+    // Without per-pixel alpha the frame is made opaque on the way, and a window that moves or changes size
+    // first needs its pixels taken before that (a window DC's surface follows the window's size): only
+    // then are they copied. Otherwise the display reads the source surface where it is.
+    const bool perPixel =
+        (info->dwFlags & ULW_ALPHA) && info->pblend && (info->pblend->AlphaFormat & AC_SRC_ALPHA);
+    const bool moves = pos.x != current.left || pos.y != current.top ||
+                       size.cx != current.right - current.left || size.cy != current.bottom - current.top;
     std::vector<uint32_t> pixels;
+    const uint32_t* frame = nullptr;
+    int frameStride = 0;
     if (info->hdcSrc) {
-        pixels.resize(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
-        bool perPixel =
-            (info->dwFlags & ULW_ALPHA) && info->pblend && (info->pblend->AlphaFormat & AC_SRC_ALPHA);
-        for (int y = 0; y < size.cy; ++y) {
-            const uint32_t* row = src.pixels + static_cast<size_t>(from.y + y) * src.stride + from.x;
-            uint32_t* out = &pixels[static_cast<size_t>(y) * size.cx];
-            for (int x = 0; x < size.cx; ++x)
-                out[x] = perPixel ? row[x] : (row[x] | 0xFF000000u); // without per-pixel alpha, opaque
+        const uint32_t* origin = src.pixels + static_cast<size_t>(from.y) * src.stride + from.x;
+        if (perPixel && !moves) {
+            frame = origin;
+            frameStride = src.stride;
+        } else {
+            pixels.resize(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+            for (int y = 0; y < size.cy; ++y) {
+                const uint32_t* row = origin + static_cast<size_t>(y) * src.stride;
+                uint32_t* out = &pixels[static_cast<size_t>(y) * size.cx];
+                if (perPixel)
+                    std::copy(row, row + size.cx, out);
+                else
+                    for (int x = 0; x < size.cx; ++x)
+                        out[x] = row[x] | 0xFF000000u; // without per-pixel alpha, opaque
+            }
+            frame = pixels.data();
+            frameStride = size.cx;
         }
     }
     // Position and size first, so that the window's messages come before the new pixels show.
-    if (pos.x != current.left || pos.y != current.top || size.cx != current.right - current.left ||
-        size.cy != current.bottom - current.top) {
+    if (moves) {
         POINT p = pos;
         if (w->parent)
             ScreenToClient(w->parent, &p);
@@ -79,7 +96,7 @@ BOOL WINAPI UpdateLayeredWindowIndirect(HWND hwnd, const UPDATELAYEREDWINDOWINFO
         USER_FIXME_ONCE("UpdateLayeredWindow: ULW_COLORKEY is ignored");
     w->layeredByUpdate = true;
     if (w->driverWindow && size.cx > 0 && size.cy > 0) {
-        driver()->present_layered(w->driverWindow, pixels.data(), size.cx, size.cy, size.cx, pos, constant);
+        driver()->present_layered(w->driverWindow, frame, size.cx, size.cy, frameStride, pos, constant);
         count_present();
     }
     return TRUE;
