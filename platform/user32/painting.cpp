@@ -222,14 +222,20 @@ Surface* user_window_surface(HWND hwnd) {
     if (height < 0)
         height = 0;
     if (!w->surface.pixels || w->surface.width != width || w->surface.height != height) {
-        std::vector<uint32_t> pixels(static_cast<size_t>(std::max(width, 1)) * std::max(height, 1), 0);
+        const size_t count =
+            static_cast<size_t>(std::max(width, 1)) * static_cast<size_t>(std::max(height, 1));
+        std::unique_ptr<uint32_t[], Window::FreePixels> pixels(
+            static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t))));
+        if (!pixels)
+            return &w->surface; // out of memory: the old surface stays, consistent with its own size
+
         // Keep what overlaps, as a window's contents survive a resize until repainted.
         for (int y = 0; y < std::min(height, w->surface.height); ++y)
             std::memcpy(&pixels[static_cast<size_t>(y) * std::max(width, 1)],
                         &w->pixels[static_cast<size_t>(y) * w->surface.stride],
                         sizeof(uint32_t) * static_cast<size_t>(std::min(width, w->surface.width)));
-        w->pixels.swap(pixels);
-        w->surface.pixels = w->pixels.data();
+        w->pixels = std::move(pixels);
+        w->surface.pixels = w->pixels.get();
         w->surface.width = width;
         w->surface.height = height;
         w->surface.stride = std::max(width, 1);

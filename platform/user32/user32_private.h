@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -191,7 +192,11 @@ struct Window {
     bool layeredByUpdate = false;
     // Backing surface.
     Surface surface;
-    std::vector<uint32_t> pixels;
+    // calloc'd: a large surface comes as fresh zero pages that cost nothing until they are drawn on.
+    struct FreePixels {
+        void operator()(uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint32_t[], FreePixels> pixels;
     RECT dirty{};
     // Display.
     backend::DriverWindow* driverWindow = nullptr;
