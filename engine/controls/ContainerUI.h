@@ -103,7 +103,16 @@ public:
 protected:
     // The container's rectangle less its inset and visible scroll bars.
     RECT GetInnerRect() const;
+    // Deletes a control with its owned subtree, children first, without recursion.
+    static void DestroyTree(CControlUI* control);
 
+private:
+    // Whether `control` may become a child: not null, not already here, no cycle, depth limit kept.
+    bool CanAdopt(CControlUI* control);
+    // Deletes a removed child now or, under a manager with delayed destroy, from a posted message.
+    void Discard(CControlUI* control);
+
+protected:
     CStdPtrArray items;
     RECT inset = {};
     int childPadding = 0;

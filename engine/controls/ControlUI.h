@@ -12,6 +12,13 @@ namespace SkinUI {
 
 class CPaintManagerUI;
 
+// The deepest control tree the engine handles: a root and its descendants span at most this many levels.
+// Add/AddAt refuse a child that would make a tree deeper (as far as the parent links show), the dialog
+// builder refuses deeper skins, and the walks over the tree (attaching, layout, painting, searching,
+// state propagation) stop descending at this depth, so a deeper tree put together without parent links
+// is handled up to its 256th level and never overflows the stack. Teardown has no limit.
+constexpr int kMaxControlDepth = 256;
+
 struct tagTRelativePosUI {
     bool relative;
     SIZE parentSize;

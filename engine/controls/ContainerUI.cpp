@@ -1,0 +1,604 @@
+// CContainerUI: the child list, propagation of manager and states, float placement, painting, searching.
+//
+// Scroll bars (CScrollBarUI) are a further control that this engine does not build: both pointers stay
+// null, EnableScrollBar does nothing, every scroll operation is a no-op and the position and range read
+// as zero sizes. The container's code treats the bars as absent throughout.
+#include "engine/controls/ContainerUI.h"
+
+#include "engine/controls/ControlUIDetail.h"
+#include "engine/controls/SkinValue.h"
+#include "engine/manager/PaintManagerUI.h"
+#include "engine/render/RenderClip.h"
+
+#include <vector>
+
+namespace SkinUI {
+
+using detail::ClampToInt;
+using detail::DepthGuard;
+using detail::SameText;
+using detail::TreeWalk;
+
+namespace {
+
+// The container that owns `control`'s children, when it is one and deletes what it holds.
+CContainerUI* OwningContainer(CControlUI* control) {
+    CContainerUI* container = static_cast<CContainerUI*>(control->GetInterface(UITEXT("Container")));
+    return container != nullptr && container->IsAutoDestroy() ? container : nullptr;
+}
+
+} // namespace
+
+// Deletes `control` and everything it owns without recursing: a container's children are taken out of
+// it and deleted before it (children first, in list order, as its own destructor would), so a tree of any
+// depth tears down in constant stack.
+void CContainerUI::DestroyTree(CControlUI* control) {
+    struct Pending {
+        CControlUI* control;
+        bool opened;
+    };
+    std::vector<Pending> stack;
+    stack.push_back({control, false});
+    while (!stack.empty()) {
+        Pending top = stack.back();
+        if (!top.opened) {
+            stack.back().opened = true;
+            CContainerUI* container = OwningContainer(top.control);
+            if (container != nullptr && container->items.GetSize() > 0) {
+                CStdPtrArray children(container->items);
+                container->items.Empty();
+                for (int i = children.GetSize() - 1; i >= 0; --i)
+                    stack.push_back({static_cast<CControlUI*>(children.GetAt(i)), false});
+            }
+            continue;
+        }
+        stack.pop_back();
+        delete top.control;
+    }
+}
+
+CContainerUI::CContainerUI() = default;
+
+CContainerUI::~CContainerUI() {
+    delayedDestroy = false;
+    RemoveAll();
+    // No scroll bars are ever made (see the top of this file).
+}
+
+LPCWSTR CContainerUI::GetClass() const {
+    return UITEXT("ContainerUI");
+}
+
+LPVOID CContainerUI::GetInterface(LPCWSTR interfaceName) {
+    if (SameText(interfaceName, UITEXT("IContainer")))
+        return static_cast<IContainerUI*>(this);
+    if (SameText(interfaceName, UITEXT("Container")))
+        return this;
+    return CControlUI::GetInterface(interfaceName);
+}
+
+CControlUI* CContainerUI::GetItemAt(int index) const {
+    if (index < 0 || index >= items.GetSize())
+        return nullptr;
+    return static_cast<CControlUI*>(items.GetAt(index));
+}
+
+int CContainerUI::GetItemIndex(CControlUI* control) const {
+    if (control == nullptr)
+        return -1;
+    return items.Find(control);
+}
+
+bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
+    const int old = GetItemIndex(control);
+    if (old < 0)
+        return false;
+    NeedUpdate();
+    items.Remove(old);
+    if (items.InsertAt(index, control))
+        return true;
+    // An index outside the list must not orphan the child: it goes back where it was.
+    items.InsertAt(old, control);
+    return false;
+}
+
+int CContainerUI::GetCount() const {
+    return items.GetSize();
+}
+
+bool CContainerUI::CanAdopt(CControlUI* control) {
+    if (control == nullptr || control == this || GetItemIndex(control) >= 0)
+        return false;
+    // The tree stays within kMaxControlDepth levels as far as the parent links show, and never gets a
+    // cycle: a control whose subtree holds this container cannot become its child.
+    const int depth = detail::DepthFromRoot(this);
+    if (depth >= kMaxControlDepth)
+        return false;
+    const int room = kMaxControlDepth - depth;
+    for (const CControlUI* p = parent; p != nullptr; p = p->GetParent())
+        if (p == control)
+            return false;
+    return detail::SubtreeHeight(control, room, this) <= room;
+}
+
+bool CContainerUI::Add(CControlUI* control) {
+    if (!CanAdopt(control))
+        return false;
+    if (manager != nullptr)
+        manager->InitControls(control, this);
+    if (IsVisible())
+        NeedUpdate();
+    else
+        control->SetInternVisible(false);
+    return items.Add(control);
+}
+
+bool CContainerUI::AddAt(CControlUI* control, int index) {
+    if (!CanAdopt(control))
+        return false;
+    if (manager != nullptr)
+        manager->InitControls(control, this);
+    if (IsVisible())
+        NeedUpdate();
+    else
+        control->SetInternVisible(false);
+    return items.InsertAt(index, control);
+}
+
+void CContainerUI::Discard(CControlUI* control) {
+    // Under a manager a child may be removed while one of its own handlers is still on the stack, so
+    // the manager deletes it later from a posted message.
+    if (delayedDestroy && manager != nullptr)
+        manager->AddDelayedCleanup(control);
+    else
+        DestroyTree(control);
+}
+
+bool CContainerUI::Remove(CControlUI* control) {
+    const int index = GetItemIndex(control);
+    if (index < 0)
+        return false;
+    NeedUpdate();
+    items.Remove(index);
+    if (autoDestroy)
+        Discard(control);
+    return true;
+}
+
+bool CContainerUI::RemoveAt(int index) {
+    CControlUI* control = GetItemAt(index);
+    if (control == nullptr)
+        return false;
+    return Remove(control);
+}
+
+void CContainerUI::RemoveAll() {
+    // The list is emptied before any child goes, so a destroy handler that looks at this container
+    // sees no half-deleted child.
+    CStdPtrArray removed(items);
+    items.Empty();
+    if (autoDestroy) {
+        for (int i = 0; i < removed.GetSize(); ++i)
+            Discard(static_cast<CControlUI*>(removed.GetAt(i)));
+    }
+    NeedUpdate();
+}
+
+RECT CContainerUI::GetInset() const {
+    return inset;
+}
+
+void CContainerUI::SetInset(RECT rc) {
+    inset = rc;
+    NeedUpdate();
+}
+
+int CContainerUI::GetChildPadding() const {
+    return childPadding;
+}
+
+void CContainerUI::SetChildPadding(int paddingSize) {
+    childPadding = paddingSize;
+    NeedUpdate();
+}
+
+bool CContainerUI::IsAutoDestroy() const {
+    return autoDestroy;
+}
+
+void CContainerUI::SetAutoDestroy(bool value) {
+    autoDestroy = value;
+}
+
+bool CContainerUI::IsDelayedDestroy() const {
+    return delayedDestroy;
+}
+
+void CContainerUI::SetDelayedDestroy(bool value) {
+    delayedDestroy = value;
+}
+
+bool CContainerUI::IsMouseChildEnabled() const {
+    return mouseChildEnabled;
+}
+
+void CContainerUI::SetMouseChildEnabled(bool enable) {
+    mouseChildEnabled = enable;
+}
+
+int CContainerUI::FindSelectable(int index, bool forward) const {
+    const int count = GetCount();
+    if (count == 0)
+        return -1;
+    if (index < 0)
+        index = 0;
+    if (index >= count)
+        index = count - 1;
+    auto selectable = [this](int i) {
+        CControlUI* c = GetItemAt(i);
+        return c != nullptr && c->GetInterface(UITEXT("ListItem")) != nullptr && c->IsVisible() &&
+               c->IsEnabled();
+    };
+    if (forward) {
+        for (int i = index; i < count; ++i)
+            if (selectable(i))
+                return i;
+        return -1;
+    }
+    for (int i = index; i >= 0; --i)
+        if (selectable(i))
+            return i;
+    return FindSelectable(0, true);
+}
+
+void CContainerUI::SetManager(CPaintManagerUI* newManager, CControlUI* newParent, bool init) {
+    DepthGuard guard(TreeWalk::Attach);
+    if (guard.CanDescend()) {
+        for (int i = 0; i < items.GetSize(); ++i)
+            static_cast<CControlUI*>(items.GetAt(i))->SetManager(newManager, this, init);
+    }
+    CControlUI::SetManager(newManager, newParent, init);
+}
+
+RECT CContainerUI::GetInnerRect() const {
+    return detail::MakeRect(int64_t(itemRect.left) + inset.left, int64_t(itemRect.top) + inset.top,
+                            int64_t(itemRect.right) - inset.right, int64_t(itemRect.bottom) - inset.bottom);
+}
+
+void CContainerUI::SetPos(RECT rc) {
+    CControlUI::SetPos(rc);
+    if (items.IsEmpty())
+        return;
+    DepthGuard guard(TreeWalk::Layout);
+    if (!guard.CanDescend())
+        return;
+    // The argument as given, not as normalised by the base: an inverted rectangle stays inverted here.
+    const RECT inner = detail::MakeRect(int64_t(rc.left) + inset.left, int64_t(rc.top) + inset.top,
+                                        int64_t(rc.right) - inset.right, int64_t(rc.bottom) - inset.bottom);
+    for (int i = 0; i < items.GetSize(); ++i) {
+        CControlUI* child = static_cast<CControlUI*>(items.GetAt(i));
+        if (!child->IsVisible())
+            continue;
+        if (child->IsFloat())
+            SetFloatPos(i);
+        else
+            child->SetPos(inner);
+    }
+}
+
+void CContainerUI::SetVisible(bool show) {
+    if (visible == show)
+        return;
+    CControlUI::SetVisible(show);
+    DepthGuard guard(TreeWalk::State);
+    if (!guard.CanDescend())
+        return;
+    for (int i = 0; i < items.GetSize(); ++i)
+        static_cast<CControlUI*>(items.GetAt(i))->SetInternVisible(IsVisible());
+}
+
+void CContainerUI::SetInternVisible(bool show) {
+    CControlUI::SetInternVisible(show);
+    DepthGuard guard(TreeWalk::State);
+    if (!guard.CanDescend())
+        return;
+    for (int i = 0; i < items.GetSize(); ++i)
+        static_cast<CControlUI*>(items.GetAt(i))->SetInternVisible(IsVisible());
+}
+
+void CContainerUI::SetEnabled(bool enable) {
+    if (enabled == enable)
+        return;
+    enabled = enable;
+    DepthGuard guard(TreeWalk::State);
+    if (guard.CanDescend()) {
+        for (int i = 0; i < items.GetSize(); ++i)
+            static_cast<CControlUI*>(items.GetAt(i))->SetEnabled(enable);
+    }
+    Invalidate();
+}
+
+void CContainerUI::SetMouseEnabled(bool enable) {
+    mouseEnabled = enable;
+}
+
+void CContainerUI::DoEvent(tagTEventUI& event) {
+    if (!mouseEnabled && event.type >= EventMouseMove && event.type <= EventScrollWheel) {
+        if (parent != nullptr) {
+            DepthGuard guard(TreeWalk::Climb);
+            if (guard.CanDescend())
+                parent->DoEvent(event);
+        } else {
+            CControlUI::DoEvent(event);
+        }
+        return;
+    }
+    if (event.type == EventSetFocus) {
+        focused = true;
+        return;
+    }
+    if (event.type == EventKillFocus) {
+        focused = false;
+        return;
+    }
+    // The keyboard and wheel scrolling steps need scroll bars, which are never present.
+    CControlUI::DoEvent(event);
+}
+
+void CContainerUI::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
+    if (attrName == nullptr)
+        return;
+    if (value == nullptr)
+        value = UITEXT("");
+    if (SameText(attrName, UITEXT("inset")))
+        SetInset(ParseSkinRect(value));
+    else if (SameText(attrName, UITEXT("mousechild")))
+        SetMouseChildEnabled(ParseSkinBool(value));
+    else if (SameText(attrName, UITEXT("vscrollbar")))
+        EnableScrollBar(ParseSkinBool(value), horizontalScrollBar != nullptr);
+    else if (SameText(attrName, UITEXT("vscrollbarstyle")))
+        EnableScrollBar(true, horizontalScrollBar != nullptr); // no bar exists to take the style
+    else if (SameText(attrName, UITEXT("hscrollbar")))
+        EnableScrollBar(verticalScrollBar != nullptr, ParseSkinBool(value));
+    else if (SameText(attrName, UITEXT("hscrollbarstyle")))
+        EnableScrollBar(verticalScrollBar != nullptr, true);
+    else if (SameText(attrName, UITEXT("childpadding")))
+        SetChildPadding(ParseSkinInt(value));
+    else if (SameText(attrName, UITEXT("scrollstepsize")))
+        SetScrollStepSize(ParseSkinInt(value));
+    else
+        CControlUI::SetAttribute(attrName, value);
+}
+
+void CContainerUI::DoPaint(HDC hDC, const RECT& paint) {
+    RECT outer;
+    if (!detail::IntersectRects(outer, paint, itemRect))
+        return;
+    CRenderClip outerClip;
+    CRenderClip::GenerateClip(hDC, outer, outerClip);
+    CControlUI::DoPaint(hDC, paint);
+
+    DepthGuard guard(TreeWalk::Paint);
+    if (items.IsEmpty() || !guard.CanDescend())
+        return;
+    const RECT innerRect = GetInnerRect();
+    RECT inner;
+    RECT unused;
+    if (!detail::IntersectRects(inner, paint, innerRect)) {
+        // Only float children can show outside the inner rectangle.
+        for (int i = 0; i < items.GetSize(); ++i) {
+            CControlUI* child = static_cast<CControlUI*>(items.GetAt(i));
+            if (!child->IsVisible() || !detail::IntersectRects(unused, paint, child->GetPos()))
+                continue;
+            if (child->IsFloat() && detail::IntersectRects(unused, itemRect, child->GetPos()))
+                child->DoPaint(hDC, paint);
+        }
+        return;
+    }
+    CRenderClip innerClip;
+    CRenderClip::GenerateClip(hDC, inner, innerClip);
+    for (int i = 0; i < items.GetSize(); ++i) {
+        CControlUI* child = static_cast<CControlUI*>(items.GetAt(i));
+        if (!child->IsVisible() || !detail::IntersectRects(unused, paint, child->GetPos()))
+            continue;
+        if (child->IsFloat()) {
+            if (!detail::IntersectRects(unused, itemRect, child->GetPos()))
+                continue;
+            CRenderClip::UseOldClipBegin(hDC, innerClip);
+            child->DoPaint(hDC, paint);
+            CRenderClip::UseOldClipEnd(hDC, innerClip);
+        } else if (detail::IntersectRects(unused, innerRect, child->GetPos())) {
+            child->DoPaint(hDC, paint);
+        }
+    }
+}
+
+CControlUI* CContainerUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT flags) {
+    if ((flags & FINDFLAG_VISIBLE) != 0 && !IsVisible())
+        return nullptr;
+    if ((flags & FINDFLAG_ENABLED) != 0 && !IsEnabled())
+        return nullptr;
+    const bool hitTest = (flags & FINDFLAG_HITTEST) != 0;
+    POINT pt = {};
+    if (hitTest) {
+        if (data == nullptr)
+            return nullptr;
+        pt = *static_cast<const POINT*>(data);
+        if (!::PtInRect(&itemRect, pt))
+            return nullptr;
+        if (!mouseChildEnabled)
+            return CControlUI::FindControl(proc, data, flags);
+    }
+    if ((flags & FINDFLAG_SELF_FIRST) != 0) {
+        CControlUI* self = CControlUI::FindControl(proc, data, flags);
+        if (self != nullptr)
+            return self;
+    }
+
+    DepthGuard guard(TreeWalk::Find);
+    if (guard.CanDescend()) {
+        const RECT inner = GetInnerRect();
+        const int count = items.GetSize();
+        const bool backwards = (flags & FINDFLAG_LAST_CHILD_FIRST) != 0;
+        for (int n = 0; n < count && n < items.GetSize(); ++n) {
+            const int i = backwards ? count - 1 - n : n;
+            CControlUI* child = static_cast<CControlUI*>(items.GetAt(i));
+            if (child == nullptr)
+                continue;
+            CControlUI* found = child->FindControl(proc, data, flags);
+            if (found == nullptr)
+                continue;
+            if (!hitTest || found->IsFloat() || ::PtInRect(&inner, pt))
+                return found;
+        }
+    }
+    if ((flags & FINDFLAG_SELF_FIRST) != 0)
+        return nullptr;
+    return CControlUI::FindControl(proc, data, flags);
+}
+
+SIZE CContainerUI::GetScrollPos() const {
+    return SIZE{0, 0};
+}
+
+SIZE CContainerUI::GetScrollRange() const {
+    return SIZE{0, 0};
+}
+
+void CContainerUI::SetScrollPos(SIZE) {}
+
+void CContainerUI::SetScrollStepSize(int size) {
+    if (size > 0)
+        scrollStepSize = size;
+}
+
+int CContainerUI::GetScrollStepSize() const {
+    return scrollStepSize;
+}
+
+void CContainerUI::LineUp() {}
+void CContainerUI::LineDown() {}
+void CContainerUI::PageUp() {}
+void CContainerUI::PageDown() {}
+void CContainerUI::HomeUp() {}
+void CContainerUI::EndDown() {}
+void CContainerUI::LineLeft() {}
+void CContainerUI::LineRight() {}
+void CContainerUI::PageLeft() {}
+void CContainerUI::PageRight() {}
+void CContainerUI::HomeLeft() {}
+void CContainerUI::EndRight() {}
+
+void CContainerUI::EnableScrollBar(bool, bool) {}
+
+CScrollBarUI* CContainerUI::GetVerticalScrollBar() const {
+    return verticalScrollBar;
+}
+
+CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const {
+    return horizontalScrollBar;
+}
+
+void CContainerUI::ProcessScrollBar(RECT, int, int) {}
+
+// Every figure is taken in 64 bits and the result saturated, so that fixed positions and sizes from a
+// skin, however large, and relative percentages of any size change cannot overflow.
+void CContainerUI::SetFloatPos(int index) {
+    CControlUI* child = GetItemAt(index);
+    if (child == nullptr || !child->IsVisible() || !child->IsFloat())
+        return;
+    const SIZE xy = child->GetFixedXY();
+    const int64_t w = child->GetFixedWidth();
+    const int64_t h = child->GetFixedHeight();
+    const RECT& r = itemRect;
+    int64_t left, top, right, bottom;
+    if (xy.cx >= 0) {
+        left = int64_t(r.left) + xy.cx;
+        right = left + w;
+    } else {
+        left = int64_t(r.right) - w + xy.cx;
+        right = int64_t(r.right) + xy.cx;
+    }
+    if (xy.cy >= 0) {
+        top = int64_t(r.top) + xy.cy;
+        bottom = top + h;
+    } else {
+        top = int64_t(r.bottom) - h + xy.cy;
+        bottom = int64_t(r.bottom) + xy.cy;
+    }
+    const int width = detail::RectWidth(r);
+    const int height = detail::RectHeight(r);
+    if (child->IsRelativePos()) {
+        const tagTRelativePosUI rel = child->GetRelativePos();
+        if (rel.parentSize.cx != 0) {
+            const int64_t dW = ClampToInt(int64_t(width) - rel.parentSize.cx);
+            const int64_t dH = ClampToInt(int64_t(height) - rel.parentSize.cy);
+            left += rel.moveXPercent * dW / 100;
+            top += rel.moveYPercent * dH / 100;
+            right = left + rel.zoomXPercent * dW / 100 + w;
+            bottom = top + rel.zoomYPercent * dH / 100 + h;
+        }
+        child->SetRelativeParentSize(SIZE{width, height});
+    }
+    child->SetPos(detail::MakeRect(left, top, right, bottom));
+}
+
+CControlUI* CContainerUI::FindSubControl(LPCWSTR subName) {
+    if (manager == nullptr)
+        return nullptr;
+    return manager->FindSubControlByName(this, subName);
+}
+
+CUIString CContainerUI::GetSubControlText(LPCWSTR subName) {
+    CControlUI* c = FindSubControl(subName);
+    return c != nullptr ? c->GetText() : CUIString();
+}
+
+CUIString CContainerUI::GetSubControlUserData(LPCWSTR subName) {
+    CControlUI* c = FindSubControl(subName);
+    return c != nullptr ? c->GetUserData() : CUIString();
+}
+
+int CContainerUI::GetSubControlFixedWdith(LPCWSTR subName) {
+    CControlUI* c = FindSubControl(subName);
+    return c != nullptr ? c->GetFixedWidth() : -1;
+}
+
+int CContainerUI::GetSubControlFixedHeight(LPCWSTR subName) {
+    CControlUI* c = FindSubControl(subName);
+    return c != nullptr ? c->GetFixedHeight() : -1;
+}
+
+bool CContainerUI::SetSubControlText(LPCWSTR subName, LPCWSTR value) {
+    CControlUI* c = FindSubControl(subName);
+    if (c == nullptr)
+        return false;
+    c->SetText(value);
+    return true;
+}
+
+bool CContainerUI::SetSubControlUserData(LPCWSTR subName, LPCWSTR value) {
+    CControlUI* c = FindSubControl(subName);
+    if (c == nullptr)
+        return false;
+    c->SetUserData(value);
+    return true;
+}
+
+bool CContainerUI::SetSubControlFixedWdith(LPCWSTR subName, int cx) {
+    CControlUI* c = FindSubControl(subName);
+    if (c == nullptr)
+        return false;
+    c->SetFixedWidth(cx);
+    return true;
+}
+
+bool CContainerUI::SetSubControlFixedHeight(LPCWSTR subName, int cy) {
+    CControlUI* c = FindSubControl(subName);
+    if (c == nullptr)
+        return false;
+    c->SetFixedHeight(cy);
+    return true;
+}
+
+} // namespace SkinUI

@@ -1,0 +1,87 @@
+// Helpers shared by the control, container and layout sources: saturating geometry and the depth
+// guards that keep the recursive walks over the control tree bounded.
+#pragma once
+
+#include "engine/controls/ControlUI.h"
+
+#include <climits>
+#include <cstdint>
+
+namespace SkinUI::detail {
+
+inline int ClampToInt(int64_t v) {
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// Rectangle sides computed in 64 bits, stored saturated.
+inline RECT MakeRect(int64_t l, int64_t t, int64_t r, int64_t b) {
+    RECT rc = {ClampToInt(l), ClampToInt(t), ClampToInt(r), ClampToInt(b)};
+    return rc;
+}
+
+inline int RectWidth(const RECT& rc) {
+    return ClampToInt(int64_t(rc.right) - rc.left);
+}
+
+inline int RectHeight(const RECT& rc) {
+    return ClampToInt(int64_t(rc.bottom) - rc.top);
+}
+
+inline bool RectIsEmpty(const RECT& rc) {
+    return rc.right <= rc.left || rc.bottom <= rc.top;
+}
+
+// Win32 IntersectRect without the call: false (and `out` all 0) when the two do not overlap.
+inline bool IntersectRects(RECT& out, const RECT& a, const RECT& b) {
+    RECT r = {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+              a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    if (RectIsEmpty(r) || RectIsEmpty(a) || RectIsEmpty(b)) {
+        out = RECT{};
+        return false;
+    }
+    out = r;
+    return true;
+}
+
+// Exact, case-sensitive comparison of two texts; null matches nothing.
+inline bool SameText(LPCWSTR a, LPCWSTR b) {
+    if (a == nullptr || b == nullptr)
+        return false;
+    while (*a != 0 && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// The recursive walks over the tree, each with its own depth count so that one walk started from inside
+// another (a size handler that searches the tree) gets its full depth.
+enum class TreeWalk { Attach, Layout, Paint, Find, State, Climb, Count };
+
+// Counts one level of a walk for its lifetime. A container descends to its children only while
+// CanDescend() holds, that is while it sits above the deepest level the engine handles.
+class DepthGuard {
+public:
+    explicit DepthGuard(TreeWalk walk);
+    ~DepthGuard();
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    bool CanDescend() const;
+
+private:
+    int& depth;
+};
+
+// Levels from `control` up to its root through the parent links (1 for a root), counted no further than
+// kMaxControlDepth + 1.
+int DepthFromRoot(const CControlUI* control);
+
+// Levels of the subtree under `control` (1 for a leaf), counted no further than `limit` + 1. `forbidden`
+// found in the subtree (which would close a cycle) also gives limit + 1.
+int SubtreeHeight(CControlUI* control, int limit, const CControlUI* forbidden);
+
+} // namespace SkinUI::detail
