@@ -1,6 +1,7 @@
 // CPaintManagerUI: the process-wide statics, construction, destruction and binding to a window.
 #include "engine/manager/PaintManagerUI.h"
 
+#include "engine/controls/ControlUI.h"
 #include "engine/manager/ZipArchive.h"
 
 namespace SkinUI {
@@ -21,7 +22,13 @@ short CPaintManagerUI::m_L = 100;
 CUIString CPaintManagerUI::m_pStrDefaultFontName;
 
 CPaintManagerUI::CPaintManagerUI() {
-    // FIXME: the first manager also starts the common controls and msimg32; that comes with painting.
+    // The tooltip class and the blend entry points are process-wide; the first manager brings them in.
+    static bool processReady = false;
+    if (!processReady) {
+        processReady = true;
+        ::InitCommonControls();
+        ::LoadLibraryW(UITEXT("msimg32.dll"));
+    }
     // The default font: the stock GUI font with the default character set and, when the engine names one,
     // that face; it keeps the stock output quality.
     LOGFONTW lf = {};
@@ -45,28 +52,47 @@ CPaintManagerUI::CPaintManagerUI() {
 }
 
 CPaintManagerUI::~CPaintManagerUI() {
-    // FIXME: the control tree, queued notifications, option groups, timers, the tooltip window and the
-    // off-screen surfaces are released here once the message handling owns them.
+    DeleteDelayedCleanup();
+    for (int i = 0; i < asyncNotify.GetSize(); ++i)
+        delete static_cast<tagTNotifyUI*>(asyncNotify[i]);
+    asyncNotify.Empty();
+    // With the names gone first, the dying controls find no entry to look for.
+    nameMap.RemoveAll();
+    CControlUI* dying = root;
+    root = nullptr;
+    delete dying;
+    // Destructors of the tree may still have handed controls over or queued notifications.
+    DeleteDelayedCleanup();
+    for (int i = 0; i < asyncNotify.GetSize(); ++i)
+        delete static_cast<tagTNotifyUI*>(asyncNotify[i]);
+    asyncNotify.Empty();
+
     if (defaultFont.fontHandle != NULL)
         ::DeleteObject(defaultFont.fontHandle);
     defaultFont.fontHandle = NULL;
     RemoveAllFonts();
     RemoveAllImages();
     RemoveAllDefaultAttributeList();
+    RemoveAllOptionGroups();
+    RemoveAllTimers();
+
+    if (tooltipWindow != NULL)
+        ::DestroyWindow(tooltipWindow);
+    tooltipWindow = NULL;
+    ReleaseOffscreen();
     if (paintDC != NULL && paintWindow != NULL)
         ::ReleaseDC(paintWindow, paintDC);
     paintDC = NULL;
-    const int listed = m_aPreMessages.Find(this);
-    if (listed >= 0)
+    for (int listed = m_aPreMessages.Find(this); listed >= 0; listed = m_aPreMessages.Find(this))
         m_aPreMessages.Remove(listed);
 }
 
 void CPaintManagerUI::Init(HWND window) {
-    // FIXME: the message handling adds the rest of the window's set-up.
     if (paintDC != NULL && paintWindow != NULL)
         ::ReleaseDC(paintWindow, paintDC);
     paintWindow = window;
     paintDC = window != NULL ? ::GetDC(window) : NULL;
+    // A window object that is created again keeps its manager: one entry per manager, however often bound.
     if (m_aPreMessages.Find(this) < 0)
         m_aPreMessages.Add(this);
 }
@@ -83,20 +109,79 @@ CControlUI* CPaintManagerUI::GetRoot() const {
     return root;
 }
 
-void CPaintManagerUI::InvalidateRoot() {
-    if (root == nullptr)
-        return;
-    // FIXME: invalidate the root control once controls exist (nothing can attach one yet).
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        ::OutputDebugStringA("fixme: CPaintManagerUI cannot invalidate its root control yet\n");
-    }
+POINT CPaintManagerUI::GetMousePos() const {
+    return lastMousePoint;
 }
 
-bool CPaintManagerUI::TranslateMessage(const LPMSG) {
-    // FIXME: no paint manager pre-translates messages yet.
-    return false;
+SIZE CPaintManagerUI::GetClientSize() const {
+    RECT client = {};
+    ::GetClientRect(paintWindow, &client);
+    return SIZE{client.right - client.left, client.bottom - client.top};
+}
+
+void CPaintManagerUI::InvalidateRoot() {
+    if (root != nullptr)
+        root->Invalidate();
+}
+
+bool CPaintManagerUI::AddPostPaint(CControlUI* control) {
+    return postPaintControls.Add(control);
+}
+
+bool CPaintManagerUI::RemovePostPaint(CControlUI* control) {
+    const int index = postPaintControls.Find(control);
+    if (index < 0)
+        return false;
+    return postPaintControls.Remove(index);
+}
+
+bool CPaintManagerUI::SetPostPaintIndex(CControlUI* control, int index) {
+    RemovePostPaint(control);
+    return postPaintControls.InsertAt(index, control);
+}
+
+int CPaintManagerUI::GetPostPaintCount() const {
+    return postPaintControls.GetSize();
+}
+
+void CPaintManagerUI::SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam, LPARAM lParam,
+                                WORD keyState, WCHAR keyCode, CControlUI* sender) {
+    tagTEventUI event = {};
+    event.type = type;
+    event.sender = sender;
+    event.timestamp = ::GetTickCount();
+    event.mousePoint = pt;
+    event.keyCode = keyCode;
+    event.keyState = keyState;
+    event.wParam = wParam;
+    event.lParam = lParam;
+    control->Event(event);
+}
+
+bool CPaintManagerUI::StillListed(const CStdPtrArray& list, LPVOID item) {
+    return list.Find(item) >= 0;
+}
+
+void CPaintManagerUI::CNameMap::RemoveValue(LPVOID value) {
+    if (m_nCount == 0)
+        return;
+    for (int bucket = 0; bucket < m_nBuckets; ++bucket) {
+        TITEM* item = m_aT[bucket];
+        while (item != nullptr) {
+            TITEM* next = item->pNext;
+            if (item->Data == value) {
+                if (item->pPrev != nullptr)
+                    item->pPrev->pNext = item->pNext;
+                else
+                    m_aT[bucket] = item->pNext;
+                if (item->pNext != nullptr)
+                    item->pNext->pPrev = item->pPrev;
+                delete item;
+                --m_nCount;
+            }
+            item = next;
+        }
+    }
 }
 
 } // namespace SkinUI

@@ -214,6 +214,60 @@ public:
     const CStdStringPtrMap& GetDefaultAttribultes() const;
 
 private:
+    // The registry of named controls; it can also drop every name still pointing at one control (a control
+    // renamed after it was attached is registered under its old name).
+    class CNameMap : public CStdStringPtrMap {
+    public:
+        void RemoveValue(LPVOID value);
+    };
+
+    // What the tree searches carry from control to control.
+    struct TabSearchState {
+        CControlUI* focus;
+        CControlUI* last;
+        bool forward;
+        bool nextIsIt;
+    };
+    struct ShortcutSearchState {
+        WCHAR character;
+        bool pickNext;
+    };
+    struct ClassSearchState {
+        CPaintManagerUI* manager;
+        LPCWSTR className;
+    };
+
+    // Message handling, painting and the tooltip.
+    void DeliverQueuedNotifications();
+    void DeleteDelayedCleanup();
+    void Deliver(tagTNotifyUI& msg);
+    bool OnPaint();
+    void LayOut(HWND window);
+    void PaintLayered(HDC paint, const PAINTSTRUCT& ps, RECT update);
+    void PaintPlain(HDC paint, const PAINTSTRUCT& ps);
+    void ClearRichEditCorner(const RECT& client, const RECT& update, bool opaque);
+    void ReleaseOffscreen();
+    bool StillPainting(HWND window) const;
+    void OnMouseMove(POINT pt);
+    bool OnMouseHover(POINT pt);
+    void DeactivateTooltip();
+    bool DispatchTimer(UINT nativeId);
+    void KillFocusOf(CControlUI* newcomer);
+    void SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0,
+                   WORD keyState = 0, WCHAR keyCode = 0, CControlUI* sender = nullptr);
+    // The live members of a listener list at the moment a walk over it starts.
+    static bool StillListed(const CStdPtrArray& list, LPVOID item);
+
+    // Finders for CControlUI::FindControl.
+    static CControlUI* __FindControlFromNameHash(CControlUI* control, LPVOID data);
+    static CControlUI* __FindControlFromPoint(CControlUI* control, LPVOID data);
+    static CControlUI* __FindControlFromTab(CControlUI* control, LPVOID data);
+    static CControlUI* __FindControlFromShortcut(CControlUI* control, LPVOID data);
+    static CControlUI* __FindControlFromUpdate(CControlUI* control, LPVOID data);
+    static CControlUI* __FindControlFromName(CControlUI* control, LPVOID data);
+    static CControlUI* __FindControlFromClass(CControlUI* control, LPVOID data);
+    static CControlUI* __FindControlsFromClass(CControlUI* control, LPVOID data);
+
     const CPaintManagerUI* TopOfChain() const;
     CPaintManagerUI* TopOfChain();
     HFONT CreateSkinFont(LPCWSTR face, int size, bool bold, bool underline, bool italic, bool clearType);
@@ -240,6 +294,10 @@ private:
     CRichEditUI* caretOwner = nullptr;
     HWND tooltipWindow = NULL;
     TOOLINFOW tooltipInfo = {};
+    // The text tooltipInfo points to; the tooltip window copies it, the record keeps pointing here.
+    CUIString tooltipText;
+    // Size of the off-screen bitmap actually made: the stride and bounds of offscreenBits.
+    SIZE offscreenSize = {};
     CControlUI* root = nullptr;
     CControlUI* focus = nullptr;
     CControlUI* hoverControl = nullptr;
@@ -267,7 +325,7 @@ private:
     CStdPtrArray delayedCleanup;
     CStdPtrArray asyncNotify;
     CStdPtrArray foundControls;
-    CStdStringPtrMap nameMap;
+    CNameMap nameMap;
     CStdStringPtrMap optionGroups;
     CPaintManagerUI* parentResource = nullptr;
     DWORD defaultDisabledColor = 0xFFA7A6AA;
