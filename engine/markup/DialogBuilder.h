@@ -21,6 +21,11 @@ protected:
 
 class CDialogBuilder {
 public:
+    // Bounds of one build, Includes counted in: controls created, and Include repetitions run. Past
+    // either, the elements that would exceed it build nothing.
+    static constexpr int kMaxControlsPerBuild = 100000;
+    static constexpr int kMaxIncludeBuilds = 10000;
+
     CDialogBuilder();
     CDialogBuilder(const CDialogBuilder&) = delete;
     CDialogBuilder& operator=(const CDialogBuilder&) = delete;
@@ -38,11 +43,21 @@ public:
     void GetLastErrorLocation(LPWSTR source, DWORD max) const;
 
 private:
+    // What the builders of one build share: the files being built (to refuse an Include that would
+    // build a file inside itself), the nesting level, and the counts the bounds apply to.
+    struct BuildState;
+    class StateScope;
+
     CControlUI* _Parse(CMarkupNode* node, CControlUI* parent = NULL, CPaintManagerUI* manager = NULL);
+    void RegisterResources(CMarkupNode& root, CPaintManagerUI* manager);
+    void ApplyWindowAttributes(CMarkupNode& root, CPaintManagerUI* manager);
+    void BuildInclude(CMarkupNode& node, CControlUI* parent, CPaintManagerUI* manager);
+    CControlUI* CreateControl(LPCWSTR className);
 
     CMarkup markup;
     IDialogBuilderCallback* callback = nullptr;
     LPCWSTR resourceType = nullptr;
+    BuildState* state = nullptr;
 };
 
 } // namespace SkinUI

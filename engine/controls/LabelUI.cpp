@@ -1,0 +1,229 @@
+#include "engine/controls/LabelUI.h"
+
+#include "engine/controls/SkinValue.h"
+#include "engine/manager/PaintManagerUI.h"
+#include "engine/render/RenderEngine.h"
+
+namespace SkinUI {
+
+namespace {
+
+bool SameText(LPCWSTR a, LPCWSTR b) {
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    while (*a != 0 && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+bool Contains(LPCWSTR text, LPCWSTR word) {
+    if (text == nullptr)
+        return false;
+    for (; *text != 0; ++text) {
+        LPCWSTR t = text;
+        LPCWSTR w = word;
+        while (*w != 0 && *t == *w) {
+            ++t;
+            ++w;
+        }
+        if (*w == 0)
+            return true;
+    }
+    return false;
+}
+
+// The strict colour form: a "#" is skipped only in the very first position.
+DWORD ReadStrictColor(LPCWSTR value) {
+    if (value == nullptr)
+        return 0;
+    if (*value == '#')
+        ++value;
+    return ParseSkinHex(value);
+}
+
+} // namespace
+
+CLabelUI::CLabelUI() = default;
+
+CLabelUI::~CLabelUI() = default;
+
+LPCWSTR CLabelUI::GetClass() const {
+    return UITEXT("LabelUI");
+}
+
+LPVOID CLabelUI::GetInterface(LPCWSTR name) {
+    if (SameText(name, UITEXT("Label")))
+        return this;
+    return CControlUI::GetInterface(name);
+}
+
+void CLabelUI::DoEvent(tagTEventUI& event) {
+    // A label only records the focus; it has nothing that shows it, so nothing to repaint.
+    if (event.type == EventSetFocus) {
+        focused = true;
+        return;
+    }
+    if (event.type == EventKillFocus) {
+        focused = false;
+        return;
+    }
+    CControlUI::DoEvent(event);
+}
+
+void CLabelUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
+    if (SameText(name, UITEXT("align"))) {
+        if (Contains(value, UITEXT("left")))
+            textStyle &= ~(DT_CENTER | DT_RIGHT | DT_SINGLELINE);
+        if (Contains(value, UITEXT("center"))) {
+            textStyle &= ~DT_RIGHT;
+            textStyle |= DT_CENTER;
+        }
+        if (Contains(value, UITEXT("right"))) {
+            textStyle &= ~(DT_CENTER | DT_SINGLELINE);
+            textStyle |= DT_RIGHT;
+        }
+    } else if (SameText(name, UITEXT("valign"))) {
+        if (Contains(value, UITEXT("top"))) {
+            textStyle &= ~(DT_VCENTER | DT_BOTTOM);
+            textStyle |= DT_SINGLELINE;
+        }
+        if (Contains(value, UITEXT("center"))) {
+            textStyle &= ~DT_BOTTOM;
+            textStyle |= DT_VCENTER | DT_SINGLELINE;
+        }
+        if (Contains(value, UITEXT("bottom"))) {
+            textStyle &= ~DT_VCENTER;
+            textStyle |= DT_BOTTOM | DT_SINGLELINE;
+        }
+    } else if (SameText(name, UITEXT("endellipsis"))) {
+        if (ParseSkinBool(value))
+            textStyle |= DT_END_ELLIPSIS;
+        else
+            textStyle &= ~DT_END_ELLIPSIS;
+    } else if (SameText(name, UITEXT("font"))) {
+        SetFont(ParseSkinInt(value));
+    } else if (SameText(name, UITEXT("textcolor"))) {
+        SetTextColor(ReadStrictColor(value));
+    } else if (SameText(name, UITEXT("disabledtextcolor"))) {
+        SetDisabledTextColor(ReadStrictColor(value));
+    } else if (SameText(name, UITEXT("textpadding"))) {
+        SetTextPadding(ParseSkinRect(value));
+    } else if (SameText(name, UITEXT("showhtml"))) {
+        SetShowHtml(ParseSkinBool(value));
+    } else if (SameText(name, UITEXT("autocalcwidth"))) {
+        SetAutoCalcWidth(ParseSkinBool(value));
+    } else {
+        CControlUI::SetAttribute(name, value);
+    }
+}
+
+SIZE CLabelUI::EstimateSize(SIZE available) {
+    // Measuring needs the manager's DC and fonts; a label without one can only report what was fixed.
+    if (manager == nullptr)
+        return CControlUI::EstimateSize(available);
+    if (autoCalcWidth) {
+        RECT measured = {0, 0, 0, 0};
+        CRenderEngine::DrawTextW(manager->GetPaintDC(), manager, measured, text, textColor, font,
+                                 textStyle | DT_CALCRECT);
+        // Set directly: the layout asking for the size is already running, no new one is needed.
+        fixedSize.cx = measured.right - measured.left + textPadding.left + textPadding.right;
+    }
+    if (fixedSize.cy != 0)
+        return CControlUI::EstimateSize(available);
+    const tagTFontInfo* info = manager->GetFontInfo(font);
+    const int textHeight = info != nullptr ? info->metrics.tmHeight : 0;
+    SIZE size = {fixedSize.cx, textHeight + 4};
+    return size;
+}
+
+void CLabelUI::PaintText(HDC hDC) {
+    if (manager != nullptr) {
+        if (textColor == 0)
+            textColor = manager->GetDefaultFontColor();
+        if (disabledTextColor == 0)
+            disabledTextColor = manager->GetDefaultDisabledColor();
+    }
+    RECT rc = itemRect;
+    rc.left += textPadding.left;
+    rc.right -= textPadding.right;
+    rc.top += textPadding.top;
+    rc.bottom -= textPadding.bottom;
+    if (text.IsEmpty())
+        return;
+    const DWORD color = IsEnabled() ? textColor : disabledTextColor;
+    const UINT style = textStyle | DT_SINGLELINE;
+    if (showHtml) {
+        int links = 0;
+        CRenderEngine::DrawHtmlText(hDC, manager, rc, text, color, nullptr, nullptr, links, style);
+    } else {
+        CRenderEngine::DrawTextW(hDC, manager, rc, text, color, font, style);
+    }
+}
+
+bool CLabelUI::GetAutoCalcWidth() const {
+    return autoCalcWidth;
+}
+
+void CLabelUI::SetAutoCalcWidth(bool value) {
+    autoCalcWidth = value;
+}
+
+DWORD CLabelUI::GetTextColor() const {
+    return textColor;
+}
+
+void CLabelUI::SetTextColor(DWORD color) {
+    textColor = color;
+    Invalidate();
+}
+
+DWORD CLabelUI::GetDisabledTextColor() const {
+    return disabledTextColor;
+}
+
+void CLabelUI::SetDisabledTextColor(DWORD color) {
+    disabledTextColor = color;
+    Invalidate();
+}
+
+int CLabelUI::GetFont() const {
+    return font;
+}
+
+void CLabelUI::SetFont(int index) {
+    font = index;
+    Invalidate();
+}
+
+UINT CLabelUI::GetTextStyle() const {
+    return textStyle;
+}
+
+void CLabelUI::SetTextStyle(UINT style) {
+    textStyle = style;
+    Invalidate();
+}
+
+RECT CLabelUI::GetTextPadding() const {
+    return textPadding;
+}
+
+void CLabelUI::SetTextPadding(RECT rc) {
+    textPadding = rc;
+    Invalidate();
+}
+
+bool CLabelUI::IsShowHtml() const {
+    return showHtml;
+}
+
+void CLabelUI::SetShowHtml(bool value) {
+    if (showHtml == value)
+        return;
+    showHtml = value;
+    Invalidate();
+}
+
+} // namespace SkinUI
