@@ -16,7 +16,9 @@ class FrameWndDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SkinUI::CPaintManagerUI::SetInstance(::GetModuleHandleW(NULL));
+        SkinUI::CPaintManagerUI::SetResourceZip(Splash::kSkinPackageId);
         frame = new Splash::CFrameWnd();
+        frame->SetSkinFileName(Splash::kSkinFileName);
         window = frame->Create(NULL, Splash::kWindowTitle, Splash::kWindowStyle, Splash::kWindowExStyle,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL);
         ASSERT_NE(window, nullptr);

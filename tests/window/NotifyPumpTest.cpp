@@ -102,8 +102,7 @@ TEST_F(NotifyPumpTest, LoopDispatch_PicksTheEntryBySenderName) {
         pump.calls.clear();
         tagTNotifyUI msg = Make(c.type, c.sender);
         const bool ran = pump.LoopDispatch(msg);
-        const std::string where = std::string("type ") + std::to_string(c.type[0]) + ", case " +
-                                  std::to_string(&c - cases);
+        const std::string where = "case " + std::to_string(&c - cases);
         if (std::string(c.expected).empty()) {
             EXPECT_FALSE(ran) << where;
             EXPECT_TRUE(pump.calls.empty()) << where;

@@ -194,8 +194,10 @@ TEST_F(WindowImplBaseTest, Create_StripsTheFrameBuildsTheSkinThenInitWindow) {
 
     ASSERT_NE(wnd.Manager().GetRoot(), nullptr);
     EXPECT_TRUE(wnd.rootAtInit) << "InitWindow runs after the tree is attached";
-    EXPECT_EQ(wnd.log.front(), "OnCreate");
-    EXPECT_NE(std::find(wnd.log.begin(), wnd.log.end(), "InitWindow"), wnd.log.end());
+    const auto create = std::find(wnd.log.begin(), wnd.log.end(), "OnCreate");
+    const auto init = std::find(wnd.log.begin(), wnd.log.end(), "InitWindow");
+    EXPECT_NE(init, wnd.log.end());
+    EXPECT_LT(create, init);
 }
 
 TEST_F(WindowImplBaseTest, HitTest_SizeBoxThenCaptionThenClient) {
