@@ -9,8 +9,8 @@ const WCHAR kSkinFileName[] = UITEXT("LoadingWnd.xml");
 
 namespace {
 // Input controls keep their part of the caption area from dragging the window.
-const LPCWSTR kCaptionExemptClasses[] = {UITEXT("ButtonUI"), UITEXT("OptionUI"), UITEXT("SliderUI"),
-                                         UITEXT("EditUI"), UITEXT("RichEditUI"), nullptr};
+const LPCWSTR kCaptionExemptClasses[] = {UITEXT("ButtonUI"), UITEXT("OptionUI"),   UITEXT("SliderUI"),
+                                         UITEXT("EditUI"),   UITEXT("RichEditUI"), nullptr};
 } // namespace
 
 CFrameWnd::CFrameWnd() : countdownTicks(0) {}

@@ -5,8 +5,10 @@
 
 namespace SkinUI {
 
-const UI_MSGMAP_ENTRY CNotifyPump::_messageEntries[] = {{UITEXT(""), UITEXT(""), SIGNATURE_END, {.notify = nullptr}}};
-const UI_MSGMAP CNotifyPump::messageMap = {&CNotifyPump::_GetBaseMessageMap, &CNotifyPump::_messageEntries[0]};
+const UI_MSGMAP_ENTRY CNotifyPump::_messageEntries[] = {
+    {UITEXT(""), UITEXT(""), SIGNATURE_END, {.notify = nullptr}}};
+const UI_MSGMAP CNotifyPump::messageMap = {&CNotifyPump::_GetBaseMessageMap,
+                                           &CNotifyPump::_messageEntries[0]};
 
 const UI_MSGMAP* CNotifyPump::_GetBaseMessageMap() {
     return nullptr;

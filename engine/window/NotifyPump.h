@@ -64,23 +64,33 @@ private:                                                                        
 
 // `type` from any sender: handler(tagTNotifyUI&).
 #define UI_ON_MSGTYPE(type, memberFxn)                                                                       \
-    {UITEXT(type), UITEXT(""), ::SkinUI::SIGNATURE_NOTIFY,                                                  \
+    {UITEXT(type),                                                                                           \
+     UITEXT(""),                                                                                             \
+     ::SkinUI::SIGNATURE_NOTIFY,                                                                             \
      {.notify = static_cast<::SkinUI::UI_PMSG_NOTIFY>(&memberFxn)}},
 
 // `type` from the control named `name`: handler(tagTNotifyUI&).
 #define UI_ON_MSGTYPE_CTRNAME(type, name, memberFxn)                                                         \
-    {UITEXT(type), UITEXT(name), ::SkinUI::SIGNATURE_NOTIFY,                                                \
+    {UITEXT(type),                                                                                           \
+     UITEXT(name),                                                                                           \
+     ::SkinUI::SIGNATURE_NOTIFY,                                                                             \
      {.notify = static_cast<::SkinUI::UI_PMSG_NOTIFY>(&memberFxn)}},
 
 // `type` from the control named `name` (empty: any): handler(WPARAM, LPARAM) with the notification's values.
 #define UI_ON_MSGTYPE_PARAMS(type, name, memberFxn)                                                          \
-    {UITEXT(type), UITEXT(name), ::SkinUI::SIGNATURE_WPARAM_LPARAM,                                         \
+    {UITEXT(type),                                                                                           \
+     UITEXT(name),                                                                                           \
+     ::SkinUI::SIGNATURE_WPARAM_LPARAM,                                                                      \
      {.params = static_cast<::SkinUI::UI_PMSG_WPARAM_LPARAM>(&memberFxn)}},
 
 #define UI_ON_CLICK_CTRNAME(name, memberFxn) UI_ON_MSGTYPE_CTRNAME("click", name, memberFxn)
 
 #define UI_END_MESSAGE_MAP()                                                                                 \
-    { UITEXT(""), UITEXT(""), ::SkinUI::SIGNATURE_END, {.notify = nullptr} }                                             \
+    {                                                                                                        \
+        UITEXT(""), UITEXT(""), ::SkinUI::SIGNATURE_END, {                                                   \
+            .notify = nullptr                                                                                \
+        }                                                                                                    \
+    }                                                                                                        \
     }                                                                                                        \
     ;
 

@@ -165,8 +165,8 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     // The frame is recomputed with the caption gone; OnNcCalcSize makes the whole window client area.
     RECT client = {};
     ::GetClientRect(window, &client);
-    ::SetWindowPos(window, NULL, client.left, client.top, client.right - client.left, client.bottom - client.top,
-                   SWP_FRAMECHANGED);
+    ::SetWindowPos(window, NULL, client.left, client.top, client.right - client.left,
+                   client.bottom - client.top, SWP_FRAMECHANGED);
 
     paintManager.Init(window);
     paintManager.AddPreMessageFilter(this);
@@ -310,7 +310,8 @@ LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, BOOL& handled) {
         rect.right++;
         rect.bottom++;
         const SIZE corner = paintManager.GetRoundCorner();
-        HRGN region = ::CreateRoundRectRgn(rect.left, rect.top, rect.right, rect.bottom, corner.cx, corner.cy);
+        HRGN region =
+            ::CreateRoundRectRgn(rect.left, rect.top, rect.right, rect.bottom, corner.cx, corner.cy);
         // The window owns the region once it has taken it; one it refused is still ours to free.
         if (region != NULL && ::SetWindowRgn(window, region, TRUE) == 0)
             ::DeleteObject(region);

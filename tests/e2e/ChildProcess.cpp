@@ -43,7 +43,8 @@ ChildProcess::~ChildProcess() {
     }
 }
 
-bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args, const std::string&) {
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
+                         const std::string&) {
     std::wstring commandLine = L"\"" + Widen(program) + L"\"";
     for (const std::string& a : args)
         commandLine += L" \"" + Widen(a) + L"\"";

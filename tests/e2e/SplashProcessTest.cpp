@@ -181,8 +181,8 @@ BOOL CALLBACK InspectBoxChild(HWND child, LPARAM param) {
 #endif
 
 TEST_P(BrokenSkinTest, ShowsTheFailureBoxAndExitsWithOne) {
-    const std::string program =
-        e2e::HostPath(std::string(SKINUI_BROKEN_SPLASH_DIR) + "/LoadingSplash_" + GetParam() + SKINUI_EXE_SUFFIX);
+    const std::string program = e2e::HostPath(std::string(SKINUI_BROKEN_SPLASH_DIR) + "/LoadingSplash_" +
+                                              GetParam() + SKINUI_EXE_SUFFIX);
     ChildProcess splash;
     int code = -1;
 #ifdef _WIN32
@@ -215,4 +215,6 @@ TEST_P(BrokenSkinTest, ShowsTheFailureBoxAndExitsWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(Packages, BrokenSkinTest,
                          ::testing::Values("no_package", "not_a_zip", "no_layout", "bad_layout"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });

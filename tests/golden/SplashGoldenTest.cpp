@@ -118,14 +118,16 @@ bool ReadGolden(const std::string& name, Frame* out) {
         encoded.insert(encoded.end(), chunk, chunk + n);
     std::fclose(file);
     int w = 0, h = 0, channels = 0;
-    stbi_uc* rgba = stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, 4);
+    stbi_uc* rgba =
+        stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, 4);
     if (rgba == nullptr)
         return false;
     out->width = w;
     out->height = h;
     out->pixels.resize(static_cast<size_t>(w) * h);
     for (size_t i = 0; i < out->pixels.size(); ++i)
-        out->pixels[i] = static_cast<uint32_t>(rgba[i * 4 + 3]) << 24 | static_cast<uint32_t>(rgba[i * 4]) << 16 |
+        out->pixels[i] = static_cast<uint32_t>(rgba[i * 4 + 3]) << 24 |
+                         static_cast<uint32_t>(rgba[i * 4]) << 16 |
                          static_cast<uint32_t>(rgba[i * 4 + 1]) << 8 | rgba[i * 4 + 2];
     stbi_image_free(rgba);
     return true;
@@ -162,7 +164,8 @@ bool ReadGolden(const std::string& name, Frame* out) {
             const uint32_t g = golden.pixels[static_cast<size_t>(y) * golden.width + x] & mask;
             int worst = 0;
             for (int shift = 0; shift < 32; shift += 8) {
-                const int d = std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((g >> shift) & 0xFF));
+                const int d =
+                    std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((g >> shift) & 0xFF));
                 worst = d > worst ? d : worst;
             }
 #ifdef _WIN32
@@ -180,8 +183,8 @@ bool ReadGolden(const std::string& name, Frame* out) {
     if (differing == 0)
         return ::testing::AssertionSuccess();
     writeActual();
-    return ::testing::AssertionFailure() << differing << " pixels differ, " << first << "; the frame is in "
-                                         << actualName;
+    return ::testing::AssertionFailure()
+           << differing << " pixels differ, " << first << "; the frame is in " << actualName;
 }
 
 class SplashGoldenTest : public ::testing::Test {

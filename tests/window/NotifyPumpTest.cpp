@@ -54,11 +54,10 @@ UI_ON_MSGTYPE_CTRNAME("click", "ok", TestPump::OnOk)
 UI_ON_MSGTYPE("click", TestPump::OnLastAny)
 UI_ON_MSGTYPE_CTRNAME("select", "cancel", TestPump::OnSelectCancel)
 UI_ON_MSGTYPE("select", TestPump::OnSelectAny)
-UI_ON_MSGTYPE_PARAMS("values", "", TestPump::OnValues)
-{UITEXT("stop"), UITEXT(""), 7, {.notify = nullptr}},
-UI_END_MESSAGE_MAP()
+UI_ON_MSGTYPE_PARAMS("values", "", TestPump::OnValues){UITEXT("stop"), UITEXT(""), 7, {.notify = nullptr}},
+    UI_END_MESSAGE_MAP()
 
-class NotifyPumpTest : public ::testing::Test {
+        class NotifyPumpTest : public ::testing::Test {
 protected:
     // A notification of `type`; `sender` "-" stands for no sender at all.
     tagTNotifyUI Make(const char16_t* type, const char16_t* sender) {
@@ -135,7 +134,8 @@ TEST_F(NotifyPumpTest, VirtualWindows_NamesAreUniqueAndRemovable) {
     EXPECT_TRUE(pump.AddVirtualWnd(UITEXT("panel"), &other));
     EXPECT_FALSE(pump.AddVirtualWnd(UITEXT("panel"), &pump));
     EXPECT_TRUE(pump.AddVirtualWnd(UITEXT("empty"), nullptr));
-    EXPECT_FALSE(pump.AddVirtualWnd(UITEXT("empty"), nullptr)) << "a name kept with a null pump is still taken";
+    EXPECT_FALSE(pump.AddVirtualWnd(UITEXT("empty"), nullptr))
+        << "a name kept with a null pump is still taken";
     EXPECT_TRUE(pump.RemoveVirtualWnd(UITEXT("panel")));
     EXPECT_FALSE(pump.RemoveVirtualWnd(UITEXT("panel")));
     EXPECT_TRUE(pump.RemoveVirtualWnd(UITEXT("empty")));
@@ -152,9 +152,9 @@ TEST_F(NotifyPumpTest, NotifyPump_VirtualWindowPumpFirstThenThisOne) {
         const char* panelCall;
         const char* ownCall;
     } cases[] = {
-        {u"click", u"panel", "base click", ""}, // the virtual window's name matches ignoring case
+        {u"click", u"panel", "base click", ""},  // the virtual window's name matches ignoring case
         {u"select", u"PANEL", "", "select any"}, // no handler there: this pump's map
-        {u"click", u"", "", "last any"},        // no virtual window: this pump
+        {u"click", u"", "", "last any"},         // no virtual window: this pump
         {u"click", u"elsewhere", "", "last any"},
         {u"click", u"nothing", "", "last any"}, // a null pump is passed over
     };

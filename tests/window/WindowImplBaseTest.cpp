@@ -23,14 +23,15 @@ namespace {
 // 200 x 150, caption rows 0..39 with a size box of 4 on every side, round corners. Float children so that
 // the layout needs nothing but the container: a plain control and a button side by side in the caption,
 // the window buttons below it.
-const WCHAR kSkin[] = UITEXT(
-    "<Window size=\"200,150\" caption=\"0,0,0,40\" sizebox=\"4,4,4,4\" roundcorner=\"8,8\" mininfo=\"120,90\">"
-    "<Container name=\"root\">"
-    "<Control name=\"plain\" float=\"true\" pos=\"0,0,100,40\" />"
-    "<Button name=\"button\" float=\"true\" pos=\"100,0,150,40\" />"
-    "<Control name=\"maxbtn\" float=\"true\" pos=\"0,60,20,80\" />"
-    "<Control name=\"restorebtn\" float=\"true\" pos=\"20,60,40,80\" visible=\"false\" />"
-    "</Container></Window>");
+const WCHAR kSkin[] =
+    UITEXT("<Window size=\"200,150\" caption=\"0,0,0,40\" sizebox=\"4,4,4,4\" roundcorner=\"8,8\" "
+           "mininfo=\"120,90\">"
+           "<Container name=\"root\">"
+           "<Control name=\"plain\" float=\"true\" pos=\"0,0,100,40\" />"
+           "<Button name=\"button\" float=\"true\" pos=\"100,0,150,40\" />"
+           "<Control name=\"maxbtn\" float=\"true\" pos=\"0,60,20,80\" />"
+           "<Control name=\"restorebtn\" float=\"true\" pos=\"20,60,40,80\" visible=\"false\" />"
+           "</Container></Window>");
 
 // What the builder cannot make itself comes from the window: a button class for the caption exemption.
 class FakeButton : public CControlUI {
@@ -205,14 +206,14 @@ TEST_F(WindowImplBaseTest, HitTest_SizeBoxThenCaptionThenClient) {
         int x, y;
         LRESULT expected;
     } cases[] = {
-        {0, 0, HTTOPLEFT},       {3, 3, HTTOPLEFT},        {4, 3, HTTOP},        {196, 3, HTTOP},
-        {197, 3, HTTOPRIGHT},    {199, 0, HTTOPRIGHT},     {0, 4, HTLEFT},       {3, 100, HTLEFT},
-        {197, 100, HTRIGHT},     {0, 147, HTBOTTOMLEFT},   {100, 147, HTBOTTOM}, {199, 149, HTBOTTOMRIGHT},
-        {100, 146, HTCLIENT},    {196, 146, HTCLIENT},     // inside the size box
-        {50, 20, HTCAPTION},     {4, 4, HTCAPTION},        // a plain control in the caption
-        {120, 20, HTCLIENT},     {149, 39, HTCLIENT},      // a button in the caption stays clickable
-        {170, 20, HTCAPTION},    {196, 39, HTCAPTION},     // the root container
-        {50, 40, HTCLIENT},      {170, 100, HTCLIENT},     // below the caption
+        {0, 0, HTTOPLEFT},    {3, 3, HTTOPLEFT},      {4, 3, HTTOP},        {196, 3, HTTOP},
+        {197, 3, HTTOPRIGHT}, {199, 0, HTTOPRIGHT},   {0, 4, HTLEFT},       {3, 100, HTLEFT},
+        {197, 100, HTRIGHT},  {0, 147, HTBOTTOMLEFT}, {100, 147, HTBOTTOM}, {199, 149, HTBOTTOMRIGHT},
+        {100, 146, HTCLIENT}, {196, 146, HTCLIENT}, // inside the size box
+        {50, 20, HTCAPTION},  {4, 4, HTCAPTION},    // a plain control in the caption
+        {120, 20, HTCLIENT},  {149, 39, HTCLIENT},  // a button in the caption stays clickable
+        {170, 20, HTCAPTION}, {196, 39, HTCAPTION}, // the root container
+        {50, 40, HTCLIENT},   {170, 100, HTCLIENT}, // below the caption
     };
     for (const Case& c : cases)
         EXPECT_EQ(HitTestAt(c.x, c.y), c.expected) << "at " << c.x << "," << c.y;
@@ -224,15 +225,24 @@ TEST_F(WindowImplBaseTest, HandleMessage_EachHookFirstThenCustomThenPaintManager
         const char* hook;
         LRESULT stopResult;
     } hooks[] = {
-        {WM_CREATE, "OnCreate", 1012},           {WM_DESTROY, "OnDestroy", 1001},
-        {WM_SIZE, "OnSize", 1009},               {WM_SETFOCUS, "OnSetFocus", 1015},
-        {WM_KILLFOCUS, "OnKillFocus", 1014},     {WM_CLOSE, "OnClose", 1000},
-        {WM_GETMINMAXINFO, "OnGetMinMaxInfo", 1006}, {WM_NCCALCSIZE, "OnNcCalcSize", 1003},
-        {WM_NCHITTEST, "OnNcHitTest", 1005},     {WM_NCPAINT, "OnNcPaint", 1004},
-        {WM_NCACTIVATE, "OnNcActivate", 1002},   {WM_KEYDOWN, "OnKeyDown", 1013},
-        {WM_CHAR, "OnChar", 1010},               {WM_SYSCOMMAND, "OnSysCommand", 1011},
-        {WM_MOUSEMOVE, "OnMouseMove", 1018},     {WM_LBUTTONDOWN, "OnLButtonDown", 1016},
-        {WM_LBUTTONUP, "OnLButtonUp", 1017},     {WM_MOUSEWHEEL, "OnMouseWheel", 1007},
+        {WM_CREATE, "OnCreate", 1012},
+        {WM_DESTROY, "OnDestroy", 1001},
+        {WM_SIZE, "OnSize", 1009},
+        {WM_SETFOCUS, "OnSetFocus", 1015},
+        {WM_KILLFOCUS, "OnKillFocus", 1014},
+        {WM_CLOSE, "OnClose", 1000},
+        {WM_GETMINMAXINFO, "OnGetMinMaxInfo", 1006},
+        {WM_NCCALCSIZE, "OnNcCalcSize", 1003},
+        {WM_NCHITTEST, "OnNcHitTest", 1005},
+        {WM_NCPAINT, "OnNcPaint", 1004},
+        {WM_NCACTIVATE, "OnNcActivate", 1002},
+        {WM_KEYDOWN, "OnKeyDown", 1013},
+        {WM_CHAR, "OnChar", 1010},
+        {WM_SYSCOMMAND, "OnSysCommand", 1011},
+        {WM_MOUSEMOVE, "OnMouseMove", 1018},
+        {WM_LBUTTONDOWN, "OnLButtonDown", 1016},
+        {WM_LBUTTONUP, "OnLButtonUp", 1017},
+        {WM_MOUSEWHEEL, "OnMouseWheel", 1007},
         {WM_MOUSEHOVER, "OnMouseHover", 1008},
     };
     RecordingFilter filter;
