@@ -194,7 +194,9 @@ TEST_P(BrokenSkinTest, ShowsTheFailureBoxAndExitsWithOne) {
     ::EnumChildWindows(box, InspectBoxChild, reinterpret_cast<LPARAM>(&contents));
     EXPECT_TRUE(contents.text) << "the box does not say 加载资源文件失败";
     EXPECT_TRUE(contents.errorIcon) << "the box shows no icon";
-    EXPECT_EQ(::FindWindowW(kClass, kTitle), nullptr) << "a splash window exists beside the failure box";
+    // The box comes from inside the splash window's creation: the window exists but was never shown.
+    HWND splashWindow = ::FindWindowW(kClass, kTitle);
+    EXPECT_TRUE(splashWindow == NULL || !::IsWindowVisible(splashWindow));
     ASSERT_TRUE(::PostMessageW(box, WM_COMMAND, IDOK, 0));
     ASSERT_TRUE(splash.Wait(kBoundMs, &code));
 #else

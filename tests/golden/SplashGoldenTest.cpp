@@ -35,7 +35,9 @@ constexpr int kHeight = 280;
 constexpr UINT kBoundMs = 20000;
 // The label with the caption text fills the rows from 153 down (135 + 8 + 10 above it).
 constexpr int kCaptionTop = 153;
-constexpr int kCaptionTolerance = 255;
+// Wine draws the caption with the same face through its own rasteriser; its anti-aliased edges differ from
+// ours by at most 4 per channel (rows 157 to 171). Twice that is allowed.
+constexpr int kCaptionTolerance = 8;
 // The animated strip's rows.
 constexpr int kStripTop = 135;
 constexpr int kStripBottom = 143;
