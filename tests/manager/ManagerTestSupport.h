@@ -170,6 +170,9 @@ class Host {
 public:
     explicit Host(bool layeredWindow = false, int width = 100, int height = 80, HWND parent = NULL,
                   DWORD style = WS_POPUP, int x = 200, int y = 150) {
+        // Colours are drawn through GDI+, which the engine starts with its module.
+        if (CPaintManagerUI::GetInstance() == NULL)
+            CPaintManagerUI::SetInstance(::GetModuleHandleW(NULL));
         static bool registered = false;
         if (!registered) {
             registered = true;
@@ -201,6 +204,14 @@ public:
     }
     // Paints what is invalid now, as the message loop would.
     void Paint() { ::UpdateWindow(window); }
+    // Paints until nothing is invalid: laying a tree out invalidates what it moved, so the paint that lays
+    // out is followed by another (a few at most).
+    void Settle() {
+        RECT update = {};
+        for (int i = 0; i < 4 && ::GetUpdateRect(window, &update, FALSE); ++i)
+            ::UpdateWindow(window);
+        EXPECT_FALSE(::GetUpdateRect(window, &update, FALSE)) << "the window keeps asking for paints";
+    }
     POINT ToScreen(int x, int y) const {
         POINT pt = {x, y};
         ::ClientToScreen(window, &pt);
