@@ -15,9 +15,7 @@
 namespace SkinUI {
 
 using detail::ClampToInt;
-using detail::DepthGuard;
 using detail::SameText;
-using detail::TreeWalk;
 
 namespace {
 
@@ -33,6 +31,7 @@ CContainerUI* OwningContainer(CControlUI* control) {
 // it and deleted before it (children first, in list order, as its own destructor would), so a tree of any
 // depth tears down in constant stack.
 void CContainerUI::DestroyTree(CControlUI* control) {
+    control->owner = nullptr;
     struct Pending {
         CControlUI* control;
         bool opened;
@@ -47,8 +46,11 @@ void CContainerUI::DestroyTree(CControlUI* control) {
             if (container != nullptr && container->items.GetSize() > 0) {
                 CStdPtrArray children(container->items);
                 container->items.Empty();
-                for (int i = children.GetSize() - 1; i >= 0; --i)
-                    stack.push_back({static_cast<CControlUI*>(children.GetAt(i)), false});
+                for (int i = children.GetSize() - 1; i >= 0; --i) {
+                    CControlUI* child = static_cast<CControlUI*>(children.GetAt(i));
+                    child->owner = nullptr;
+                    stack.push_back({child, false});
+                }
             }
             continue;
         }
@@ -106,19 +108,43 @@ int CContainerUI::GetCount() const {
     return items.GetSize();
 }
 
+int CContainerUI::DepthFromRoot() const {
+    int depth = 0;
+    for (const CControlUI* c = this; c != nullptr && depth <= kMaxControlDepth; c = c->owner)
+        ++depth;
+    return depth;
+}
+
+// The tree stays within kMaxControlDepth levels and never gets a cycle, and every control is held by at
+// most one container (a second holder would delete it a second time). Depth is counted through the
+// containers that hold each control, which are known from the moment of Add, so trees built top-down
+// are checked as well as those built bottom-up.
 bool CContainerUI::CanAdopt(CControlUI* control) {
-    if (control == nullptr || control == this || GetItemIndex(control) >= 0)
+    if (control == nullptr || control == this || control->owner != nullptr)
         return false;
-    // The tree stays within kMaxControlDepth levels as far as the parent links show, and never gets a
-    // cycle: a control whose subtree holds this container cannot become its child.
-    const int depth = detail::DepthFromRoot(this);
+    const int depth = DepthFromRoot();
     if (depth >= kMaxControlDepth)
         return false;
-    const int room = kMaxControlDepth - depth;
-    for (const CControlUI* p = parent; p != nullptr; p = p->GetParent())
-        if (p == control)
+    for (const CControlUI* c = owner; c != nullptr; c = c->owner)
+        if (c == control)
             return false;
+    const int room = kMaxControlDepth - depth;
     return detail::SubtreeHeight(control, room, this) <= room;
+}
+
+// A child leaving the list drops its links to this container: one that lives on (autoDestroy false)
+// must not walk up to the container after the container is gone.
+void CContainerUI::Release(CControlUI* control) {
+    control->owner = nullptr;
+    if (control->parent == this)
+        control->parent = nullptr;
+}
+
+void CContainerUI::ForgetChild(CControlUI* control) {
+    const int index = items.Find(control);
+    if (index >= 0)
+        items.Remove(index);
+    control->owner = nullptr;
 }
 
 bool CContainerUI::Add(CControlUI* control) {
@@ -130,7 +156,10 @@ bool CContainerUI::Add(CControlUI* control) {
         NeedUpdate();
     else
         control->SetInternVisible(false);
-    return items.Add(control);
+    if (!items.Add(control))
+        return false;
+    control->owner = this;
+    return true;
 }
 
 bool CContainerUI::AddAt(CControlUI* control, int index) {
@@ -142,7 +171,10 @@ bool CContainerUI::AddAt(CControlUI* control, int index) {
         NeedUpdate();
     else
         control->SetInternVisible(false);
-    return items.InsertAt(index, control);
+    if (!items.InsertAt(index, control))
+        return false;
+    control->owner = this;
+    return true;
 }
 
 void CContainerUI::Discard(CControlUI* control) {
@@ -160,6 +192,7 @@ bool CContainerUI::Remove(CControlUI* control) {
         return false;
     NeedUpdate();
     items.Remove(index);
+    Release(control);
     if (autoDestroy)
         Discard(control);
     return true;
@@ -177,6 +210,8 @@ void CContainerUI::RemoveAll() {
     // sees no half-deleted child.
     CStdPtrArray removed(items);
     items.Empty();
+    for (int i = 0; i < removed.GetSize(); ++i)
+        Release(static_cast<CControlUI*>(removed.GetAt(i)));
     if (autoDestroy) {
         for (int i = 0; i < removed.GetSize(); ++i)
             Discard(static_cast<CControlUI*>(removed.GetAt(i)));
@@ -252,11 +287,8 @@ int CContainerUI::FindSelectable(int index, bool forward) const {
 }
 
 void CContainerUI::SetManager(CPaintManagerUI* newManager, CControlUI* newParent, bool init) {
-    DepthGuard guard(TreeWalk::Attach);
-    if (guard.CanDescend()) {
-        for (int i = 0; i < items.GetSize(); ++i)
-            static_cast<CControlUI*>(items.GetAt(i))->SetManager(newManager, this, init);
-    }
+    for (int i = 0; i < items.GetSize(); ++i)
+        static_cast<CControlUI*>(items.GetAt(i))->SetManager(newManager, this, init);
     CControlUI::SetManager(newManager, newParent, init);
 }
 
@@ -268,9 +300,6 @@ RECT CContainerUI::GetInnerRect() const {
 void CContainerUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
     if (items.IsEmpty())
-        return;
-    DepthGuard guard(TreeWalk::Layout);
-    if (!guard.CanDescend())
         return;
     // The argument as given, not as normalised by the base: an inverted rectangle stays inverted here.
     const RECT inner = detail::MakeRect(int64_t(rc.left) + inset.left, int64_t(rc.top) + inset.top,
@@ -290,18 +319,12 @@ void CContainerUI::SetVisible(bool show) {
     if (visible == show)
         return;
     CControlUI::SetVisible(show);
-    DepthGuard guard(TreeWalk::State);
-    if (!guard.CanDescend())
-        return;
     for (int i = 0; i < items.GetSize(); ++i)
         static_cast<CControlUI*>(items.GetAt(i))->SetInternVisible(IsVisible());
 }
 
 void CContainerUI::SetInternVisible(bool show) {
     CControlUI::SetInternVisible(show);
-    DepthGuard guard(TreeWalk::State);
-    if (!guard.CanDescend())
-        return;
     for (int i = 0; i < items.GetSize(); ++i)
         static_cast<CControlUI*>(items.GetAt(i))->SetInternVisible(IsVisible());
 }
@@ -310,11 +333,8 @@ void CContainerUI::SetEnabled(bool enable) {
     if (enabled == enable)
         return;
     enabled = enable;
-    DepthGuard guard(TreeWalk::State);
-    if (guard.CanDescend()) {
-        for (int i = 0; i < items.GetSize(); ++i)
-            static_cast<CControlUI*>(items.GetAt(i))->SetEnabled(enable);
-    }
+    for (int i = 0; i < items.GetSize(); ++i)
+        static_cast<CControlUI*>(items.GetAt(i))->SetEnabled(enable);
     Invalidate();
 }
 
@@ -325,9 +345,7 @@ void CContainerUI::SetMouseEnabled(bool enable) {
 void CContainerUI::DoEvent(tagTEventUI& event) {
     if (!mouseEnabled && event.type >= EventMouseMove && event.type <= EventScrollWheel) {
         if (parent != nullptr) {
-            DepthGuard guard(TreeWalk::Climb);
-            if (guard.CanDescend())
-                parent->DoEvent(event);
+            parent->DoEvent(event);
         } else {
             CControlUI::DoEvent(event);
         }
@@ -378,8 +396,7 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& paint) {
     CRenderClip::GenerateClip(hDC, outer, outerClip);
     CControlUI::DoPaint(hDC, paint);
 
-    DepthGuard guard(TreeWalk::Paint);
-    if (items.IsEmpty() || !guard.CanDescend())
+    if (items.IsEmpty())
         return;
     const RECT innerRect = GetInnerRect();
     RECT inner;
@@ -435,22 +452,19 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT fl
             return self;
     }
 
-    DepthGuard guard(TreeWalk::Find);
-    if (guard.CanDescend()) {
-        const RECT inner = GetInnerRect();
-        const int count = items.GetSize();
-        const bool backwards = (flags & FINDFLAG_LAST_CHILD_FIRST) != 0;
-        for (int n = 0; n < count && n < items.GetSize(); ++n) {
-            const int i = backwards ? count - 1 - n : n;
-            CControlUI* child = static_cast<CControlUI*>(items.GetAt(i));
-            if (child == nullptr)
-                continue;
-            CControlUI* found = child->FindControl(proc, data, flags);
-            if (found == nullptr)
-                continue;
-            if (!hitTest || found->IsFloat() || ::PtInRect(&inner, pt))
-                return found;
-        }
+    // A finder may change the list while the search runs; indices outside it are skipped.
+    const RECT inner = GetInnerRect();
+    const int count = items.GetSize();
+    const bool backwards = (flags & FINDFLAG_LAST_CHILD_FIRST) != 0;
+    for (int n = 0; n < count; ++n) {
+        CControlUI* child = GetItemAt(backwards ? count - 1 - n : n);
+        if (child == nullptr)
+            continue;
+        CControlUI* found = child->FindControl(proc, data, flags);
+        if (found == nullptr)
+            continue;
+        if (!hitTest || found->IsFloat() || ::PtInRect(&inner, pt))
+            return found;
     }
     if ((flags & FINDFLAG_SELF_FIRST) != 0)
         return nullptr;

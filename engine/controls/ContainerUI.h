@@ -107,8 +107,16 @@ protected:
     static void DestroyTree(CControlUI* control);
 
 private:
-    // Whether `control` may become a child: not null, not already here, no cycle, depth limit kept.
+    friend class CControlUI;
+    // Levels from this container up through the containers holding it (1 when none holds it), counted no
+    // further than kMaxControlDepth + 1.
+    int DepthFromRoot() const;
+    // Whether `control` may become a child: not null, held by no container, no cycle, depth limit kept.
     bool CanAdopt(CControlUI* control);
+    // Clears the links of a child that leaves the list.
+    void Release(CControlUI* control);
+    // Takes a child that is being deleted out of the list without touching it further.
+    void ForgetChild(CControlUI* control);
     // Deletes a removed child now or, under a manager with delayed destroy, from a posted message.
     void Discard(CControlUI* control);
 

@@ -11,29 +11,6 @@ namespace SkinUI {
 
 namespace detail {
 
-namespace {
-thread_local int walkDepth[static_cast<int>(TreeWalk::Count)] = {};
-}
-
-DepthGuard::DepthGuard(TreeWalk walk) : depth(walkDepth[static_cast<int>(walk)]) {
-    ++depth;
-}
-
-DepthGuard::~DepthGuard() {
-    --depth;
-}
-
-bool DepthGuard::CanDescend() const {
-    return depth < kMaxControlDepth;
-}
-
-int DepthFromRoot(const CControlUI* control) {
-    int depth = 0;
-    for (const CControlUI* c = control; c != nullptr && depth <= kMaxControlDepth; c = c->GetParent())
-        ++depth;
-    return depth;
-}
-
 int SubtreeHeight(CControlUI* control, int limit, const CControlUI* forbidden) {
     if (control == nullptr)
         return 0;
@@ -110,6 +87,9 @@ using detail::ClampToInt;
 CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI() {
+    // Deleted while still in a container's list: the container must not keep the pointer.
+    if (owner != nullptr)
+        owner->ForgetChild(this);
     if (destroyHandlers)
         destroyHandlers(this);
     if (manager != nullptr)
@@ -516,9 +496,7 @@ void CControlUI::DoEvent(tagTEventUI& event) {
     default:
         break;
     }
-    // Unhandled kinds climb to the parent; the climb is as bounded as the tree.
-    detail::DepthGuard guard(detail::TreeWalk::Climb);
-    if (parent != nullptr && guard.CanDescend())
+    if (parent != nullptr)
         parent->DoEvent(event);
 }
 

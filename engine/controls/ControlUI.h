@@ -10,13 +10,14 @@
 
 namespace SkinUI {
 
+class CContainerUI;
 class CPaintManagerUI;
 
-// The deepest control tree the engine handles: a root and its descendants span at most this many levels.
-// Add/AddAt refuse a child that would make a tree deeper (as far as the parent links show), the dialog
-// builder refuses deeper skins, and the walks over the tree (attaching, layout, painting, searching,
-// state propagation) stop descending at this depth, so a deeper tree put together without parent links
-// is handled up to its 256th level and never overflows the stack. Teardown has no limit.
+// The deepest control tree the engine builds: a root and its descendants span at most this many levels.
+// CContainerUI::Add/AddAt refuse a child whose subtree would make the tree deeper, however the tree is
+// put together (top-down or bottom-up), and the dialog builder refuses deeper skins. The walks over the
+// tree (attaching, layout, painting, searching, state propagation, events climbing to the parents)
+// recurse once per level, so this bounds their stack use.
 constexpr int kMaxControlDepth = 256;
 
 struct tagTRelativePosUI {
@@ -223,6 +224,12 @@ protected:
     SIZE borderRound = {};
     RECT paintRect = {};
     RECT sideBorders = {};
+
+private:
+    friend class CContainerUI;
+    // The container whose list holds this control (set by Add/AddAt, cleared when the control leaves the
+    // list). Unlike `parent` it is known from the moment of Add, which the depth limit relies on.
+    CContainerUI* owner = nullptr;
 };
 
 } // namespace SkinUI

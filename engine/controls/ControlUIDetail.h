@@ -1,5 +1,5 @@
-// Helpers shared by the control, container and layout sources: saturating geometry and the depth
-// guards that keep the recursive walks over the control tree bounded.
+// Helpers shared by the control, container and layout sources: saturating geometry, text comparison,
+// the height of a subtree and one step of a separator drag.
 #pragma once
 
 #include "engine/controls/ControlUI.h"
@@ -57,28 +57,6 @@ inline bool SameText(LPCWSTR a, LPCWSTR b) {
     }
     return *a == *b;
 }
-
-// The recursive walks over the tree, each with its own depth count so that one walk started from inside
-// another (a size handler that searches the tree) gets its full depth.
-enum class TreeWalk { Attach, Layout, Paint, Find, State, Climb, Count };
-
-// Counts one level of a walk for its lifetime. A container descends to its children only while
-// CanDescend() holds, that is while it sits above the deepest level the engine handles.
-class DepthGuard {
-public:
-    explicit DepthGuard(TreeWalk walk);
-    ~DepthGuard();
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-    bool CanDescend() const;
-
-private:
-    int& depth;
-};
-
-// Levels from `control` up to its root through the parent links (1 for a root), counted no further than
-// kMaxControlDepth + 1.
-int DepthFromRoot(const CControlUI* control);
 
 // Levels of the subtree under `control` (1 for a leaf), counted no further than `limit` + 1. `forbidden`
 // found in the subtree (which would close a cycle) also gives limit + 1.

@@ -41,6 +41,9 @@ CEventSource::~CEventSource() {
     for (int i = 0; i < delegates.GetSize(); ++i)
         delete static_cast<CDelegateBase*>(delegates.GetAt(i));
     delegates.Empty();
+    for (int i = 0; i < retired.GetSize(); ++i)
+        delete static_cast<CDelegateBase*>(retired.GetAt(i));
+    retired.Empty();
 }
 
 CEventSource::operator bool() const {
@@ -67,7 +70,8 @@ void CEventSource::operator-=(const CDelegateBase& d) {
         CDelegateBase* held = static_cast<CDelegateBase*>(delegates.GetAt(i));
         if (held != nullptr && held->Equals(d)) {
             delegates.Remove(i);
-            delete held;
+            if (callDepth == 0 || !retired.Add(held))
+                delete held;
             return;
         }
     }
@@ -77,14 +81,26 @@ void CEventSource::operator-=(FnType fn) {
     (*this) -= CDelegateStatic(fn);
 }
 
-// The list is indexed afresh on every step: a delegate may add or remove delegates while it runs.
+// Delegates may add or remove delegates while they run. Every delegate held when the call starts is
+// called once, in order, unless it was removed before its turn; delegates added meanwhile wait for the
+// next call. Removed ones stay allocated (retired) until the outermost call ends.
 bool CEventSource::operator()(void* param) {
-    for (int i = 0; i < delegates.GetSize(); ++i) {
-        CDelegateBase* d = static_cast<CDelegateBase*>(delegates.GetAt(i));
-        if (d != nullptr && !(*d)(param))
-            return false;
+    if (delegates.IsEmpty())
+        return true;
+    const CStdPtrArray snapshot(delegates);
+    ++callDepth;
+    bool result = true;
+    for (int i = 0; i < snapshot.GetSize() && result; ++i) {
+        CDelegateBase* d = static_cast<CDelegateBase*>(snapshot.GetAt(i));
+        if (d != nullptr && delegates.Find(d) >= 0)
+            result = (*d)(param);
     }
-    return true;
+    if (--callDepth == 0) {
+        for (int i = 0; i < retired.GetSize(); ++i)
+            delete static_cast<CDelegateBase*>(retired.GetAt(i));
+        retired.Empty();
+    }
+    return result;
 }
 
 } // namespace SkinUI

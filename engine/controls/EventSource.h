@@ -51,6 +51,10 @@ public:
 
 private:
     CStdPtrArray delegates;
+    // While delegates are being called, removed ones are parked here instead of deleted, so that a delegate
+    // may remove itself (or the one after it) from inside its own call.
+    CStdPtrArray retired;
+    int callDepth = 0;
 };
 
 } // namespace SkinUI

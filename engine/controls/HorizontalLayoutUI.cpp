@@ -44,10 +44,6 @@ void CHorizontalLayoutUI::SetPos(RECT rc) {
         ProcessScrollBar(content, 0, 0);
         return;
     }
-    detail::DepthGuard guard(detail::TreeWalk::Layout);
-    if (!guard.CanDescend())
-        return;
-
     const SIZE available = {detail::RectWidth(content), detail::RectHeight(content)};
 
     // Pass 1: measuring.

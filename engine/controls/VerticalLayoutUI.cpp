@@ -56,10 +56,6 @@ void CVerticalLayoutUI::SetPos(RECT rc) {
         ProcessScrollBar(content, 0, 0);
         return;
     }
-    detail::DepthGuard guard(detail::TreeWalk::Layout);
-    if (!guard.CanDescend())
-        return;
-
     const SIZE available = {detail::RectWidth(content), detail::RectHeight(content)};
 
     // Pass 1: measuring.

@@ -1,0 +1,189 @@
+// Fuzz entry for attribute lists: arbitrary text applied with ApplyAttributeList to a small tree (a plain
+// control, a container or one of the box layouts at the root, with a layout and a plain control below),
+// which is then laid out in a rectangle taken from the input, painted, hit-tested and sent a separator
+// drag.
+#include "engine/controls/HorizontalLayoutUI.h"
+#include "engine/controls/VerticalLayoutUI.h"
+#include "engine/manager/PaintManagerUI.h"
+#include "engine/render/RenderEngine.h"
+#include "fuzz/FuzzSeeds.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kSize = 32;
+
+struct World {
+    SkinUI::CPaintManagerUI manager; // no window: invalidation and post-paint lists only
+    HDC dc = NULL;
+    HBITMAP surface = NULL;
+    HGDIOBJ oldBitmap = NULL;
+
+    World() {
+        BYTE* bits = nullptr;
+        surface = SkinUI::CRenderEngine::CreateBitmap(NULL, kSize, kSize, &bits);
+        dc = ::CreateCompatibleDC(NULL);
+        oldBitmap = ::SelectObject(dc, surface);
+    }
+    ~World() {
+        ::SelectObject(dc, oldBitmap);
+        ::DeleteDC(dc);
+        ::DeleteObject(surface);
+    }
+};
+
+World& GetWorld() {
+    static World world;
+    return world;
+}
+
+std::vector<WCHAR> Text(const uint8_t* data, size_t size, bool wide) {
+    std::vector<WCHAR> text;
+    if (wide) {
+        for (size_t i = 0; i + 1 < size; i += 2)
+            text.push_back(static_cast<WCHAR>(data[i] | data[i + 1] << 8));
+    } else {
+        for (size_t i = 0; i < size; ++i)
+            text.push_back(static_cast<WCHAR>(data[i]));
+    }
+    for (WCHAR& ch : text)
+        if (ch == 0)
+            ch = ' ';
+    text.push_back(0);
+    return text;
+}
+
+int32_t Int32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return static_cast<int32_t>(v);
+}
+
+SkinUI::CControlUI* MakeControl(uint8_t kind) {
+    switch (kind & 3) {
+    case 1:
+        return new SkinUI::CContainerUI;
+    case 2:
+        return new SkinUI::CVerticalLayoutUI;
+    case 3:
+        return new SkinUI::CHorizontalLayoutUI;
+    default:
+        return new SkinUI::CControlUI;
+    }
+}
+
+void Send(SkinUI::CControlUI* control, int type, POINT pt) {
+    SkinUI::tagTEventUI event = {};
+    event.type = type;
+    event.mousePoint = pt;
+    control->Event(event);
+}
+
+SkinUI::CControlUI* Accept(SkinUI::CControlUI* control, LPVOID) {
+    return control;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Byte 0: bits 0-1 the root's kind (plain, container, vertical, horizontal), bit 2 UTF-16 text; bytes
+    // 1-16: the root's rectangle (four little-endian 32-bit integers); the rest: up to three attribute
+    // lists separated by '|', for the root, the nested layout and the plain child.
+    auto head = [](uint8_t flags, int32_t l, int32_t t, int32_t r, int32_t b) {
+        std::string s(1, static_cast<char>(flags));
+        for (int32_t v : {l, t, r, b})
+            s.append(reinterpret_cast<const char*>(&v), 4);
+        return s;
+    };
+    SkinFuzz::WriteSeedsIfAsked({
+        {"vertical.txt", head(2, 0, 0, 32, 32) + "bkcolor=\"#ff3ed161\" inset=\"1,2,3,4\" childpadding=\"2\"|"
+                                                 "height=\"8\" bordersize=\"1\" bordercolor=\"#ffffffff\"|"
+                                                 "padding=\"5,6\" minheight=\"50\" maxheight=\"20\""},
+        {"float.txt", head(1, -5, -5, 40, 40) + "mousechild=\"false\"|float=\"true\" pos=\"-100,10,-20,30\" "
+                                                "relativepos=\"50,0,10,20\"|visible=\"TRUE\""},
+        {"separator.txt", head(3, 0, 0, 32, 32) + "sepwidth=\"-4\" sepimm=\"true\"|sepheight=\"3\"|"
+                                                  "width=\"-5\" borderround=\"4,4\" bkcolor2=\"#80ff0000\""},
+        {"huge.txt", head(2, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX) +
+                         "pos=\"-2147483648,0,2147483647,99999999999\" childpadding=\"2147483647\"|"
+                         "height=\"99999999999\" maxheight=\"2147483647\" padding=\"2147483647,,,\"|"
+                         "width=\"1,2,,\" bordersize=\"1,2,,\" bkcolor=\" #zzzzzz\""},
+        {"broken.txt", head(0, 3, 3, 1, 1) + "width=\"5\"height=\"6\" =\"\" text=\"a<n>b|tooltip=\"x"},
+    });
+    GetWorld();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 17 || size > 4096)
+        return 0;
+    // Image names become file paths when they are not cached: keep the fuzzer away from the file system.
+    for (size_t i = 17; i < size; ++i)
+        if (data[i] == '/' || data[i] == '\\' || data[i] == ':')
+            return 0;
+    World& world = GetWorld();
+    const uint8_t flags = data[0];
+    const RECT rect = {Int32(data + 1), Int32(data + 5), Int32(data + 9), Int32(data + 13)};
+    std::vector<WCHAR> text = Text(data + 17, size - 17, (flags & 4) != 0);
+
+    // Split into the three lists.
+    std::vector<const WCHAR*> lists = {text.data()};
+    for (size_t i = 0; i + 1 < text.size() && lists.size() < 3; ++i) {
+        if (text[i] == '|') {
+            text[i] = 0;
+            lists.push_back(&text[i + 1]);
+        }
+    }
+
+    std::unique_ptr<SkinUI::CControlUI> root(MakeControl(flags));
+    auto* container = static_cast<SkinUI::CContainerUI*>(root->GetInterface(UITEXT("Container")));
+    SkinUI::CVerticalLayoutUI* nested = nullptr;
+    SkinUI::CControlUI* leaf = nullptr;
+    if (container != nullptr) {
+        nested = new SkinUI::CVerticalLayoutUI;
+        leaf = new SkinUI::CControlUI;
+        nested->Add(new SkinUI::CControlUI);
+        container->Add(nested);
+        container->Add(leaf);
+    }
+    root->SetManager(&world.manager, nullptr, true);
+    root->ApplyAttributeList(lists[0]);
+    if (nested != nullptr && lists.size() > 1)
+        nested->ApplyAttributeList(lists[1]);
+    if (leaf != nullptr && lists.size() > 2)
+        leaf->ApplyAttributeList(lists[2]);
+
+    root->SetPos(rect);
+    root->SetPos(root->GetPos()); // again, as a later layout pass would (float and relative placement)
+    root->DoPaint(world.dc, RECT{0, 0, kSize, kSize});
+
+    POINT pt = {rect.left / 2 + rect.right / 2, rect.top / 2 + rect.bottom / 2};
+    root->FindControl(&Accept, &pt, FINDFLAG_HITTEST | FINDFLAG_VISIBLE | FINDFLAG_ENABLED);
+    root->FindControl(&Accept, &pt, FINDFLAG_HITTEST | FINDFLAG_LAST_CHILD_FIRST | FINDFLAG_SELF_FIRST);
+
+    // A separator drag on every layout, from the far edges of the root.
+    SkinUI::CControlUI* targets[] = {root.get(), nested};
+    for (SkinUI::CControlUI* target : targets) {
+        if (target == nullptr)
+            continue;
+        const RECT r = target->GetPos();
+        const POINT corner = {r.right - 1, r.bottom - 1};
+        Send(target, SkinUI::EventButtonDown, corner);
+        Send(target, SkinUI::EventMouseMove, POINT{corner.x + 3, corner.y + 3});
+        Send(target, SkinUI::EventMouseMove, POINT{corner.x - 7, corner.y - 7});
+        target->DoPostPaint(world.dc, RECT{0, 0, kSize, kSize});
+        Send(target, SkinUI::EventButtonUp, corner);
+    }
+    world.manager.RemovePostPaint(root.get());
+    if (nested != nullptr)
+        world.manager.RemovePostPaint(nested);
+    root->SetVisible(false);
+    root->SetEnabled(false);
+    root->SetManager(nullptr, nullptr, false);
+    return 0;
+}
