@@ -38,8 +38,7 @@ CGifAnimUI::CGifAnimUI() = default;
 
 CGifAnimUI::~CGifAnimUI() {
     DeleteGif();
-    if (manager != nullptr)
-        manager->KillTimer(this, kFrameTimerId);
+    KillFrameTimer();
 }
 
 LPCWSTR CGifAnimUI::GetClass() const {
@@ -120,18 +119,15 @@ bool CGifAnimUI::IsAutoSize() const {
 }
 
 void CGifAnimUI::PlayGif() {
-    if (playing || gifImage == nullptr || manager == nullptr)
+    if (playing || gifImage == nullptr)
         return;
-    if (!manager->SetTimer(this, kFrameTimerId, GetFrameDelay(currentFrame)))
-        return;
-    playing = true;
+    playing = StartFrameTimer();
 }
 
 void CGifAnimUI::PauseGif() {
     if (!playing || gifImage == nullptr)
         return;
-    if (manager != nullptr)
-        manager->KillTimer(this, kFrameTimerId);
+    KillFrameTimer();
     Invalidate();
     playing = false;
 }
@@ -139,8 +135,7 @@ void CGifAnimUI::PauseGif() {
 void CGifAnimUI::StopGif() {
     if (!playing)
         return;
-    if (manager != nullptr)
-        manager->KillTimer(this, kFrameTimerId);
+    KillFrameTimer();
     currentFrame = 0;
     Invalidate();
     playing = false;
@@ -160,6 +155,10 @@ UINT CGifAnimUI::GetFrameCount() const {
 
 UINT CGifAnimUI::GetCurrentFrame() const {
     return currentFrame;
+}
+
+UINT CGifAnimUI::GetTimerInterval() const {
+    return timerInterval;
 }
 
 UINT CGifAnimUI::GetFrameDelay(UINT index) const {
@@ -307,19 +306,32 @@ void CGifAnimUI::DrawFrame(HDC hDC) {
 void CGifAnimUI::OnTimer(UINT_PTR id) {
     if (id != kFrameTimerId)
         return;
+    KillFrameTimer();
     if (gifImage == nullptr || frameCount == 0) {
         // The image went away under a running timer (a reload that failed): nothing to step through.
-        if (manager != nullptr)
-            manager->KillTimer(this, kFrameTimerId);
         playing = false;
         return;
     }
-    if (manager != nullptr)
-        manager->KillTimer(this, kFrameTimerId);
     Invalidate();
     currentFrame = (currentFrame + 1) % frameCount;
-    if (manager != nullptr && !manager->SetTimer(this, kFrameTimerId, GetFrameDelay(currentFrame)))
-        playing = false;
+    playing = StartFrameTimer();
+}
+
+bool CGifAnimUI::StartFrameTimer() {
+    // Timers belong to the manager's window; a control without one cannot animate.
+    if (manager == nullptr)
+        return false;
+    const UINT interval = GetFrameDelay(currentFrame);
+    if (!manager->SetTimer(this, kFrameTimerId, interval))
+        return false;
+    timerInterval = interval;
+    return true;
+}
+
+void CGifAnimUI::KillFrameTimer() {
+    if (manager != nullptr)
+        manager->KillTimer(this, kFrameTimerId);
+    timerInterval = 0;
 }
 
 } // namespace SkinUI

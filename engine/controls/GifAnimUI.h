@@ -40,6 +40,8 @@ public:
     UINT GetCurrentFrame() const;
     // The time frame `index` stays on screen, in milliseconds (100 when the file gives none).
     UINT GetFrameDelay(UINT index) const;
+    // The interval the running frame timer was started with; 0 while no timer runs.
+    UINT GetTimerInterval() const;
 
 private:
     void InitGifImage();
@@ -48,6 +50,8 @@ private:
     GpImage* LoadGifFromMemory(const BYTE* bytes, DWORD size, IStream** stream);
     void DrawFrame(HDC hDC);
     void OnTimer(UINT_PTR id);
+    bool StartFrameTimer();
+    void KillFrameTimer();
 
     GpImage* gifImage = nullptr;
     UINT frameCount = 0;
@@ -57,6 +61,7 @@ private:
     bool autoPlay = true;
     bool autoSize = false;
     bool playing = false;
+    UINT timerInterval = 0;
     // The stream the image was decoded from: GDI+ reads later frames from it, so it lives as long as the
     // image and is released right after it.
     IStream* gifStream = nullptr;

@@ -22,9 +22,11 @@ using skintest::ManagedWindow;
 using skintest::Narrow;
 using skintest::W;
 
-const char kCaption[] = "\xE6\xB8\xB8\xE6\x88\x8F\xE7\xA7\x9F\xE5\x8F\xB7\xE5\x90\xAF\xE5\x8A\xA8\xE4\xB8\xAD..."; // 游戏租号启动中...
-const char kYaHei[] = "\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91";                                      // 微软雅黑
-const char kSplashTree[] = "VerticalLayout(Control,HorizontalLayout(Control,GifAnim:GifAnim_1,Control),Control,Label)";
+const char kCaption[] = "\xE6\xB8\xB8\xE6\x88\x8F\xE7\xA7\x9F\xE5\x8F\xB7\xE5\x90\xAF\xE5\x8A\xA8\xE4\xB8\xAD"
+                        "...";                                            // 游戏租号启动中...
+const char kYaHei[] = "\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91"; // 微软雅黑
+const char kSplashTree[] =
+    "VerticalLayout(Control,HorizontalLayout(Control,GifAnim:GifAnim_1,Control),Control,Label)";
 
 class LoadingWndBuild : public ::testing::Test {
 protected:
@@ -144,8 +146,7 @@ struct BuildLog {
     }
 };
 
-template <class Base>
-class Recorded : public Base {
+template <class Base> class Recorded : public Base {
 public:
     explicit Recorded(BuildLog& log) : log(log) {}
     void SetAttribute(LPCWSTR name, LPCWSTR value) override {
@@ -159,8 +160,7 @@ protected:
     BuildLog& log;
 };
 
-template <class Base>
-class RecordedContainer : public Recorded<Base> {
+template <class Base> class RecordedContainer : public Recorded<Base> {
 public:
     using Recorded<Base>::Recorded;
     bool Add(CControlUI* control) override {
@@ -280,8 +280,8 @@ TEST_F(LoadingWndBuild, DefaultAttributeListsComeBeforeTheElementsOwnAttributes)
     log.manager = &wnd.manager;
     RecordingCallback callback(log);
     CDialogBuilder builder;
-    std::unique_ptr<CControlUI> root(builder.Create(W(RecordingVariantOfLoadingWnd()).c_str(), NULL, &callback,
-                                                    &wnd.manager));
+    std::unique_ptr<CControlUI> root(
+        builder.Create(W(RecordingVariantOfLoadingWnd()).c_str(), NULL, &callback, &wnd.manager));
     ASSERT_NE(root, nullptr);
     std::vector<std::string> labelLines;
     for (const std::string& line : log.lines)

@@ -6,6 +6,7 @@
 #include "engine/markup/DialogBuilder.h"
 #include "tests/builder/SkinTestSupport.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,16 +68,19 @@ protected:
         const std::vector<std::pair<std::string, std::string>> files = {
             {"inc_item.xml", "<Window><Label name=\"item\"/></Window>"},
             {"inc_two.xml", "<Window><Label name=\"one\"/><Label name=\"two\"/></Window>"},
-            {"inc_self.xml",
-             "<Window><HorizontalLayout name=\"self\"><Include source=\"inc_self.xml\"/><Label name=\"after\"/>"
-             "</HorizontalLayout></Window>"},
-            {"inc_a.xml", "<Window><HorizontalLayout name=\"a\"><Include source=\"inc_b.xml\"/></HorizontalLayout>"
-                          "</Window>"},
-            {"inc_b.xml", "<Window><VerticalLayout name=\"b\"><Include source=\"inc_a.xml\"/></VerticalLayout>"
-                          "</Window>"},
+            {"inc_self.xml", "<Window><HorizontalLayout name=\"self\"><Include "
+                             "source=\"inc_self.xml\"/><Label name=\"after\"/>"
+                             "</HorizontalLayout></Window>"},
+            {"inc_a.xml",
+             "<Window><HorizontalLayout name=\"a\"><Include source=\"inc_b.xml\"/></HorizontalLayout>"
+             "</Window>"},
+            {"inc_b.xml",
+             "<Window><VerticalLayout name=\"b\"><Include source=\"inc_a.xml\"/></VerticalLayout>"
+             "</Window>"},
             {"inc_fan_mid.xml", "<Window><Include source=\"inc_fan_leaf.xml\" count=\"1000\"/></Window>"},
             {"inc_fan_leaf.xml", "<Window><Control/></Window>"},
-            {"inc_font.xml", "<Window><Font name=\"Included\" size=\"9\"/><Control name=\"withfont\"/></Window>"},
+            {"inc_font.xml",
+             "<Window><Font name=\"Included\" size=\"9\"/><Control name=\"withfont\"/></Window>"},
         };
         for (const auto& file : files)
             ASSERT_TRUE(WriteFile(file.first, file.second));
@@ -90,8 +94,8 @@ protected:
 
 struct SkinCase {
     const char* what;
-    const char* skin; // markup text, or a file name
-    const char* tree; // Describe() of the result; "" for null
+    const char* skin;  // markup text, or a file name
+    const char* tree;  // Describe() of the result; "" for null
     const char* asked; // the names the callback was asked for, in order
 };
 
@@ -101,7 +105,8 @@ TEST_F(BuilderCases, SkinsBuildTheTreesTheRulesGive) {
          "<Window><VerticalLayout><Foo><Label/></Foo><Label name=\"kept\"/></VerticalLayout></Window>",
          "VerticalLayout(Label:kept)", "Foo"},
         {"element names are case-sensitive",
-         "<Window><VerticalLayout><label name=\"lower\"><Control/></label><Control name=\"c\"/></VerticalLayout>"
+         "<Window><VerticalLayout><label name=\"lower\"><Control/></label><Control "
+         "name=\"c\"/></VerticalLayout>"
          "</Window>",
          "VerticalLayout(Control:c)", "label"},
         {"the callback makes what it knows",
@@ -117,7 +122,8 @@ TEST_F(BuilderCases, SkinsBuildTheTreesTheRulesGive) {
         {"a child the container refuses is lost alone",
          "<Window><Picky><MakeA name=\"a\"/><MakeB name=\"b\"/></Picky></Window>", "Container(Control:b)",
          "Picky,MakeA,MakeB"},
-        {"a root that is not Window still builds", "<Skin size=\"10,10\"><Label name=\"x\"/></Skin>", "Label:x", ""},
+        {"a root that is not Window still builds", "<Skin size=\"10,10\"><Label name=\"x\"/></Skin>",
+         "Label:x", ""},
         {"a root that is a control element is only a frame",
          "<VerticalLayout><Label name=\"first\"/><MakeA/></VerticalLayout>", "Label:first", "MakeA"},
         {"only the first control below the root is returned; the others are deleted",
@@ -131,11 +137,13 @@ TEST_F(BuilderCases, SkinsBuildTheTreesTheRulesGive) {
          "<Window size=\"x\"><HorizontalLayout width=\"abc\" height=\"-\" padding=\"1\"><Label font=\"zz\" "
          "textpadding=\",,,\"/></HorizontalLayout></Window>",
          "HorizontalLayout(Label)", ""},
-        {"Include with count 3", "<Window><HorizontalLayout><Include source=\"inc_item.xml\" count=\"3\"/>"
-                                 "</HorizontalLayout></Window>",
+        {"Include with count 3",
+         "<Window><HorizontalLayout><Include source=\"inc_item.xml\" count=\"3\"/>"
+         "</HorizontalLayout></Window>",
          "HorizontalLayout(Label:item,Label:item,Label:item)", ""},
         {"Include with count 0 or less, without source, without attributes",
-         "<Window><HorizontalLayout><Include source=\"inc_item.xml\" count=\"0\"/><Include source=\"inc_item.xml\" "
+         "<Window><HorizontalLayout><Include source=\"inc_item.xml\" count=\"0\"/><Include "
+         "source=\"inc_item.xml\" "
          "count=\"-2\"/><Include count=\"2\"/><Include/><Label name=\"end\"/></HorizontalLayout></Window>",
          "HorizontalLayout(Label:end)", ""},
         {"Include of a file that is not there",
@@ -147,7 +155,8 @@ TEST_F(BuilderCases, SkinsBuildTheTreesTheRulesGive) {
          "<Label name=\"after\"/></HorizontalLayout></Window>",
          "HorizontalLayout(Label:before,Label:one,Label:two,Label:one,Label:two,Label:after)", ""},
         {"Include directly below the root has nothing to add to; what it builds is deleted",
-         "<Window><Include source=\"inc_two.xml\" count=\"2\"/><Label name=\"first\"/></Window>", "Label:first", ""},
+         "<Window><Include source=\"inc_two.xml\" count=\"2\"/><Label name=\"first\"/></Window>",
+         "Label:first", ""},
         {"Include of its own file builds nothing at the inner Include", "inc_self.xml",
          "HorizontalLayout:self(Label:after)", ""},
         {"Include of a file that includes itself",
@@ -191,10 +200,10 @@ TEST_F(BuilderCases, AParseFailureLeavesTheErrorReadable) {
 TEST_F(BuilderCases, BuildsIntoAGivenParentAndReturnsTheFirstControl) {
     CContainerUI parent;
     CDialogBuilder builder;
-    CControlUI* first =
-        builder.Create(UITEXT("<Window><Label name=\"a\"/><Include source=\"inc_item.xml\"/><Control name=\"b\"/>"
-                              "</Window>"),
-                       NULL, nullptr, nullptr, &parent);
+    CControlUI* first = builder.Create(
+        UITEXT("<Window><Label name=\"a\"/><Include source=\"inc_item.xml\"/><Control name=\"b\"/>"
+               "</Window>"),
+        NULL, nullptr, nullptr, &parent);
     EXPECT_EQ(Describe(&parent), "Container(Label:a,Label:item,Control:b)");
     EXPECT_EQ(first, parent.GetItemAt(0));
 }
@@ -246,9 +255,9 @@ TEST_F(BuilderCases, AChainOfIncludedFilesEndsAtTheDepthLimit) {
         SCOPED_TRACE(start);
         CContainerUI parent;
         CDialogBuilder builder;
-        builder.Create(W("<Window><Include source=\"inc_chain_" + std::to_string(start) + ".xml\"/></Window>")
-                           .c_str(),
-                       NULL, nullptr, nullptr, &parent);
+        builder.Create(
+            W("<Window><Include source=\"inc_chain_" + std::to_string(start) + ".xml\"/></Window>").c_str(),
+            NULL, nullptr, nullptr, &parent);
         EXPECT_EQ(Describe(&parent), start == 0 ? "Container" : "Container(Label:deepest)");
     }
 }
@@ -270,15 +279,21 @@ TEST_F(BuilderCases, IncludeFanOutIsBoundedPerBuild) {
 }
 
 TEST_F(BuilderCases, IncludeSourceIsCutTo499Units) {
-    // A source name of 600 units is cut to its first 499: the file of that shorter name is built.
-    const std::string name499 = std::string(495, 'n') + ".xml";
+    // A source of 600 units is cut to its first 499: the file of that shorter name is built. The name
+    // runs through two folders, as no file system takes a single name of that length.
+    const std::string folder1(200, 'd');
+    const std::string folder2 = folder1 + "/" + std::string(200, 'e');
+    const std::string name499 = folder2 + "/" + std::string(93, 'n') + ".xml";
     ASSERT_EQ(name499.size(), 499u);
-    if (!WriteFile(name499, "<Window><Label name=\"cut\"/></Window>"))
-        GTEST_SKIP() << "the file system refuses a name of 499 characters";
+    std::error_code error;
+    std::filesystem::create_directories(folder2, error);
+    if (error || !WriteFile(name499, "<Window><Label name=\"cut\"/></Window>"))
+        GTEST_SKIP() << "this file system takes no path of 499 characters";
     CContainerUI parent;
     CDialogBuilder builder;
-    builder.Create(W("<Window><Include source=\"" + name499 + std::string(101, 'x') + "\"/></Window>").c_str(),
-                   NULL, nullptr, nullptr, &parent);
+    builder.Create(
+        W("<Window><Include source=\"" + name499 + std::string(101, 'x') + "\"/></Window>").c_str(), NULL,
+        nullptr, nullptr, &parent);
     EXPECT_EQ(Describe(&parent), "Container(Label:cut)");
 }
 
@@ -331,7 +346,8 @@ TEST_F(BuilderCases, WindowAttributesAreAppliedInOrderWithTheirValueForms) {
              EXPECT_EQ(m.GetCaptionRect().bottom, 180);
              EXPECT_TRUE(m.IsLayeredWindow());
          }},
-        {"size=\"410\"", [](CPaintManagerUI& m) {
+        {"size=\"410\"",
+         [](CPaintManagerUI& m) {
              EXPECT_EQ(m.GetInitSize().cx, 410);
              EXPECT_EQ(m.GetInitSize().cy, 0);
          }},
@@ -368,18 +384,17 @@ TEST_F(BuilderCases, WindowAttributesAreAppliedInOrderWithTheirValueForms) {
              EXPECT_EQ(m.GetDefaultLinkHoverFontColor(), 0xFFFFFFFFu);
              EXPECT_EQ(m.GetDefaultSelectedBkColor(), 0u);
          }},
-        {"shadowsize=\"5\" showshadow=\"true\" unknown=\"1\"", [](CPaintManagerUI& m) {
-             EXPECT_EQ(m.GetInitSize().cx, 0);
-         }},
+        {"shadowsize=\"5\" showshadow=\"true\" unknown=\"1\"",
+         [](CPaintManagerUI& m) { EXPECT_EQ(m.GetInitSize().cx, 0); }},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.attributes);
         ManagedWindow wnd;
         ASSERT_NE(wnd.window, nullptr);
         CDialogBuilder builder;
-        std::unique_ptr<CControlUI> root(builder.Create(
-            W(std::string("<Window ") + c.attributes + "><Control/></Window>").c_str(), NULL, nullptr,
-            &wnd.manager));
+        std::unique_ptr<CControlUI> root(
+            builder.Create(W(std::string("<Window ") + c.attributes + "><Control/></Window>").c_str(), NULL,
+                           nullptr, &wnd.manager));
         ASSERT_NE(root, nullptr);
         c.check(wnd.manager);
     }

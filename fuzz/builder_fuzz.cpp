@@ -1,0 +1,111 @@
+// Fuzz entry for the dialog builder: any text, read as UTF-8 and handed over as markup text (with a "<" put
+// in front when it lacks one), built with a paint manager that has no window, without any manager, and
+// into a parent container. Includes resolve in a small skin package made in code, which holds a plain
+// file, a file that includes itself and two that include each other.
+#include "engine/controls/ContainerUI.h"
+#include "engine/manager/PaintManagerUI.h"
+#include "engine/markup/DialogBuilder.h"
+#include "fuzz/FuzzSeeds.h"
+#include "tests/markup/LoadingWndBytes.h"
+#include "tests/package/ZipBuilder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace SkinUI;
+
+// Makes whatever name it is asked for into a plain control half of the time, so that unknown names reach
+// both outcomes.
+class FuzzCallback : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(LPCWSTR className) override {
+        if (className == nullptr || className[0] == 0 || (className[0] & 1) == 0)
+            return nullptr;
+        return new CControlUI;
+    }
+};
+
+void UsePackage() {
+    static const ziptest::Zip package = ziptest::BuildZip({
+        {"inc.xml", "<Window><Font name=\"Arial\" size=\"9\"/><Label name=\"inc\" text=\"x\"/></Window>"},
+        {"self.xml", "<Window><HorizontalLayout><Include source=\"self.xml\" count=\"2\"/></HorizontalLayout>"
+                     "</Window>"},
+        {"a.xml", "<Window><VerticalLayout><Include source=\"b.xml\"/></VerticalLayout></Window>"},
+        {"b.xml", "<Window><Container><Include source=\"a.xml\"/></Container></Window>"},
+    });
+    static bool set = false;
+    if (!set) {
+        set = true;
+        CPaintManagerUI::SetResourceZip(const_cast<uint8_t*>(package.bytes.data()),
+                                        static_cast<UINT>(package.bytes.size()));
+    }
+}
+
+std::basic_string<WCHAR> MarkupText(const uint8_t* data, size_t size) {
+    std::basic_string<WCHAR> text(1, '<');
+    if (size == 0)
+        return text;
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char*>(data),
+                                        static_cast<int>(size), nullptr, 0);
+    if (n <= 0)
+        return text;
+    std::basic_string<WCHAR> wide(static_cast<size_t>(n), 0);
+    ::MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char*>(data), static_cast<int>(size),
+                          wide.data(), n);
+    // The markup text ends at its first zero unit, as a skin file's text would.
+    wide.resize(wide.find(WCHAR(0)) == std::basic_string<WCHAR>::npos ? wide.size() : wide.find(WCHAR(0)));
+    if (!wide.empty() && wide[0] == '<')
+        return wide;
+    return text + wide;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SkinFuzz::WriteSeedsIfAsked({
+        {"loading_wnd.xml", std::string(markup_test::kLoadingWnd)},
+        {"includes.xml", "<Window><HorizontalLayout><Include source=\"inc.xml\" count=\"3\"/><Include "
+                         "source=\"self.xml\"/><Include source=\"a.xml\"/></HorizontalLayout></Window>"},
+        {"resources.xml",
+         "<Window size=\"1\" caption=\"1,2\" mininfo=\"x\"><Font name=\"Arial\" default=\"true\"/>"
+         "<Default name=\"Label\" value=\"font=&quot;0&quot; align=&quot;right&quot;\"/>"
+         "<Image name=\"none.png\"/><Label/></Window>"},
+        {"unknown.xml",
+         "<Window><VerticalLayout><Abc><Label/></Abc><label/><Label><Control/><Control/></Label>"
+         "</VerticalLayout><Control/></Window>"},
+        {"gif.xml",
+         "<Window><GifAnim bkimage=\"x.gif\" autoplay=\"false\" autosize=\"true\" pos=\"1,2,3,4\"/>"
+         "</Window>"},
+    });
+    CPaintManagerUI::SetInstance(::GetModuleHandleW(NULL));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 16))
+        return 0;
+    UsePackage();
+    const std::basic_string<WCHAR> text = MarkupText(data, size);
+    FuzzCallback callback;
+    {
+        CPaintManagerUI manager;
+        CDialogBuilder builder;
+        delete builder.Create(text.c_str(), NULL, &callback, &manager);
+        WCHAR message[100];
+        builder.GetLastErrorMessage(message, 100);
+    }
+    {
+        CDialogBuilder builder;
+        delete builder.Create(text.c_str(), NULL, nullptr, nullptr);
+    }
+    {
+        CContainerUI parent;
+        CDialogBuilder builder;
+        builder.Create(text.c_str(), NULL, &callback, nullptr, &parent);
+    }
+    return 0;
+}
