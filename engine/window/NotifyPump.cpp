@@ -87,12 +87,12 @@ bool CNotifyPump::LoopDispatch(tagTNotifyUI& msg) {
         case SIGNATURE_WPARAM_LPARAM:
             if (taken->handler.params == nullptr)
                 return false;
-            (this->*taken->handler.params)(msg.wParam, msg.lParam);
+            taken->handler.params(this, msg.wParam, msg.lParam);
             return true;
         case SIGNATURE_NOTIFY:
             if (taken->handler.notify == nullptr)
                 return false;
-            (this->*taken->handler.notify)(msg);
+            taken->handler.notify(this, msg);
             return true;
         default:
             return false;

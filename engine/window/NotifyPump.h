@@ -17,13 +17,27 @@ enum UI_SIGNATURE : UINT {
     SIGNATURE_NOTIFY = 2,        // handler(notification)
 };
 
-typedef void (CNotifyPump::*UI_PMSG_WPARAM_LPARAM)(WPARAM, LPARAM);
-typedef void (CNotifyPump::*UI_PMSG_NOTIFY)(tagTNotifyUI&);
+// A handler is kept as a plain function that casts the pump down to the class declaring the member and
+// calls the member there. Member pointers converted to the pump's own type would instead call a derived
+// class's member through a base-typed object, which the undefined-behaviour sanitizer rejects.
+typedef void (*UI_PMSG_NOTIFY)(CNotifyPump* pump, tagTNotifyUI& msg);
+typedef void (*UI_PMSG_WPARAM_LPARAM)(CNotifyPump* pump, WPARAM wParam, LPARAM lParam);
 
 // A handler of either signature; the entry's signature says which member is set.
 union UI_PMSG {
     UI_PMSG_NOTIFY notify;
     UI_PMSG_WPARAM_LPARAM params;
+};
+
+// UI_HandlerThunk<&Class::Member>::Call: the handler function of a member of a pump class.
+template <auto member> struct UI_HandlerThunk;
+template <class T, void (T::*member)(tagTNotifyUI&)> struct UI_HandlerThunk<member> {
+    static void Call(CNotifyPump* pump, tagTNotifyUI& msg) { (static_cast<T*>(pump)->*member)(msg); }
+};
+template <class T, void (T::*member)(WPARAM, LPARAM)> struct UI_HandlerThunk<member> {
+    static void Call(CNotifyPump* pump, WPARAM wParam, LPARAM lParam) {
+        (static_cast<T*>(pump)->*member)(wParam, lParam);
+    }
 };
 
 struct UI_MSGMAP_ENTRY;
@@ -67,21 +81,21 @@ private:                                                                        
     {UITEXT(type),                                                                                           \
      UITEXT(""),                                                                                             \
      ::SkinUI::SIGNATURE_NOTIFY,                                                                             \
-     {.notify = static_cast<::SkinUI::UI_PMSG_NOTIFY>(&memberFxn)}},
+     {.notify = &::SkinUI::UI_HandlerThunk<&memberFxn>::Call}},
 
 // `type` from the control named `name`: handler(tagTNotifyUI&).
 #define UI_ON_MSGTYPE_CTRNAME(type, name, memberFxn)                                                         \
     {UITEXT(type),                                                                                           \
      UITEXT(name),                                                                                           \
      ::SkinUI::SIGNATURE_NOTIFY,                                                                             \
-     {.notify = static_cast<::SkinUI::UI_PMSG_NOTIFY>(&memberFxn)}},
+     {.notify = &::SkinUI::UI_HandlerThunk<&memberFxn>::Call}},
 
 // `type` from the control named `name` (empty: any): handler(WPARAM, LPARAM) with the notification's values.
 #define UI_ON_MSGTYPE_PARAMS(type, name, memberFxn)                                                          \
     {UITEXT(type),                                                                                           \
      UITEXT(name),                                                                                           \
      ::SkinUI::SIGNATURE_WPARAM_LPARAM,                                                                      \
-     {.params = static_cast<::SkinUI::UI_PMSG_WPARAM_LPARAM>(&memberFxn)}},
+     {.params = &::SkinUI::UI_HandlerThunk<&memberFxn>::Call}},
 
 #define UI_ON_CLICK_CTRNAME(name, memberFxn) UI_ON_MSGTYPE_CTRNAME("click", name, memberFxn)
 
