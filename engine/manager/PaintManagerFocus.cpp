@@ -26,7 +26,7 @@ void CPaintManagerUI::KillFocusOf(CControlUI* newcomer) {
 }
 
 void CPaintManagerUI::SetFocus(CControlUI* control) {
-    if (::GetFocus() != paintWindow && control != focus)
+    if (paintWindow != NULL && ::GetFocus() != paintWindow && control != focus)
         ::SetFocus(paintWindow);
     if (control == focus)
         return;
@@ -41,7 +41,8 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
 }
 
 void CPaintManagerUI::SetFocusNeeded(CControlUI* control) {
-    ::SetFocus(paintWindow);
+    if (paintWindow != NULL)
+        ::SetFocus(paintWindow);
     if (control == nullptr)
         return;
     if (focus != nullptr)
@@ -57,7 +58,9 @@ void CPaintManagerUI::SetFocusNeeded(CControlUI* control) {
 bool CPaintManagerUI::SetNextTabControl(bool forward) {
     if (updateNeeded && forward) {
         focusNeeded = true;
-        ::InvalidateRect(paintWindow, NULL, FALSE);
+        // A null window would stand for every window of the desktop.
+        if (paintWindow != NULL)
+            ::InvalidateRect(paintWindow, NULL, FALSE);
         return true;
     }
     CControlUI* next = nullptr;

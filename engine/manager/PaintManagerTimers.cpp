@@ -32,6 +32,9 @@ bool CPaintManagerUI::SetTimer(CControlUI* control, UINT timerId, UINT elapse) {
         record->killed = false;
         return true;
     }
+    // Without a window the platform would make a thread timer under an identifier of its own choosing.
+    if (paintWindow == NULL)
+        return false;
     // The counter wraps after 240 timers; it skips every identifier a record of this window still holds,
     // running or killed, so that no two controls share one native timer.
     UINT nativeId = lastTimerId;

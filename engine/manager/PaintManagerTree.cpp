@@ -84,7 +84,9 @@ void CPaintManagerUI::AddDelayedCleanup(CControlUI* control) {
     if (delayedCleanup.Find(control) >= 0)
         return;
     delayedCleanup.Add(control);
-    ::PostMessageW(paintWindow, MSG_DELAYED_CLEANUP, 0, 0);
+    // Without a window the control waits for the manager's destructor.
+    if (paintWindow != NULL)
+        ::PostMessageW(paintWindow, MSG_DELAYED_CLEANUP, 0, 0);
 }
 
 void CPaintManagerUI::DeleteDelayedCleanup() {

@@ -348,6 +348,16 @@ BOOL WINAPI GetKeyboardState(LPBYTE state) {
     return TRUE;
 }
 
+BOOL WINAPI SetKeyboardState(LPBYTE state) {
+    if (!state) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    for (int i = 0; i < 256; ++i)
+        g_keys[i] = state[i];
+    return TRUE;
+}
+
 UINT WINAPI GetDoubleClickTime() {
     return 500;
 }

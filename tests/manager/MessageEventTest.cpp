@@ -257,6 +257,30 @@ TEST(MessageToEventRecords, KeyEventsHaveNoSenderAndTheLastMousePoint) {
     EXPECT_EQ(key.lParam, 0);
 }
 
+TEST(MessageToEventRecords, KeyStateComesFromTheKeysHeld) {
+    World world;
+    world.manager().SetFocus(world.a);
+    BYTE saved[256] = {};
+    ASSERT_TRUE(::GetKeyboardState(saved));
+    BYTE keys[256] = {};
+    keys[VK_MENU] = 0x80;
+    keys[VK_LBUTTON] = 0x80;
+    ASSERT_TRUE(::SetKeyboardState(keys));
+    world.a->received.clear();
+    world.host.Send(WM_KEYDOWN, 'A');
+    keys[VK_MENU] = 0;
+    keys[VK_LBUTTON] = 0;
+    keys[VK_CONTROL] = 0x80;
+    keys[VK_SHIFT] = 0x80;
+    keys[VK_RBUTTON] = 0x80;
+    ASSERT_TRUE(::SetKeyboardState(keys));
+    world.host.Send(WM_KEYUP, 'A');
+    ::SetKeyboardState(saved);
+    ASSERT_EQ(world.a->received.size(), 2u);
+    EXPECT_EQ(world.a->received[0].keyState, 0x0020 | MK_LBUTTON);
+    EXPECT_EQ(world.a->received[1].keyState, MK_CONTROL | MK_SHIFT | MK_RBUTTON);
+}
+
 TEST(MessageToEventRecords, MinMaxInfoTakesOnlyThePositiveLimits) {
     World world;
     world.manager().SetMinInfo(120, 0);

@@ -195,3 +195,35 @@ TEST(Reentrancy, AttachingANewRootDeletesTheOldOneLater) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace mgrtest;
+
+// A manager that was never given a window touches no other window: no thread timers, no posted cleanup,
+// no desktop-wide invalidation; what it was handed is deleted with it.
+TEST(NoWindow, ServicesStayWithinTheManager) {
+    Log log;
+    bool deleted = false;
+    {
+        CPaintManagerUI manager;
+        Row* root = new Row(&log, "root");
+        Leaf* leaf = new Leaf(&log, "leaf", SkinUI::CONTROLFLAG_TABSTOP);
+        root->Add(leaf);
+        EXPECT_TRUE(manager.AttachDialog(root));
+        EXPECT_FALSE(manager.SetTimer(leaf, 1, 10));
+        EXPECT_FALSE(manager.KillTimer(leaf, 1));
+        EXPECT_TRUE(manager.SetNextTabControl(true));
+        RECT rc = {-1, 0, 5, 5};
+        manager.Invalidate(rc);
+        Leaf* loose = new Leaf(&log, "loose");
+        loose->deleted = &deleted;
+        manager.AddDelayedCleanup(loose);
+        MSG msg = {};
+        EXPECT_FALSE(::PeekMessageW(&msg, NULL, SkinUI::MSG_DELAYED_CLEANUP, SkinUI::MSG_DELAYED_CLEANUP,
+                                    PM_NOREMOVE));
+    }
+    EXPECT_TRUE(deleted);
+}
+
+} // namespace

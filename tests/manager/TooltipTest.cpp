@@ -48,6 +48,32 @@ TEST(Tooltip, HoverOverAControlWithATipShowsIt) {
     EXPECT_EQ(world.log.events, "b.move b.leave");
 }
 
+DWORD TrackedHoverTime(HWND window) {
+    TRACKMOUSEEVENT query = {};
+    query.cbSize = sizeof(query);
+    query.dwFlags = TME_QUERY;
+    EXPECT_TRUE(::TrackMouseEvent(&query));
+    EXPECT_EQ(query.hwndTrack, window);
+    EXPECT_EQ(query.dwFlags & (TME_HOVER | TME_LEAVE), static_cast<DWORD>(TME_HOVER | TME_LEAVE));
+    return query.dwHoverTime;
+}
+
+TEST(Tooltip, HoverTimeIs400UntilTheTooltipWindowHasADelay) {
+    World world;
+    world.b->SetToolTip(UITEXT("hello"));
+    // The system cursor rests over the window, so that the tracking request stands.
+    const POINT over = world.host.ToScreen(60, 10);
+    ASSERT_TRUE(::SetCursorPos(over.x, over.y));
+    world.host.Send(WM_MOUSEMOVE, 0, Pt(60, 10));
+    EXPECT_EQ(TrackedHoverTime(world.host.window), 400u);
+    world.host.Send(WM_MOUSEHOVER, 0, Pt(60, 10));
+    HWND tip = TooltipOf(world.host.window);
+    ASSERT_NE(tip, (HWND)NULL);
+    world.host.Send(WM_MOUSEMOVE, 0, Pt(61, 10));
+    EXPECT_EQ(TrackedHoverTime(world.host.window),
+              static_cast<DWORD>(::SendMessageW(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0)));
+}
+
 TEST(Tooltip, AControlWithoutATipShowsNone) {
     World world;
     world.host.Send(WM_MOUSEMOVE, 0, Pt(10, 10));

@@ -860,6 +860,7 @@ BOOL WINAPI SetCursorPos(int x, int y);
 SHORT WINAPI GetKeyState(int key);
 SHORT WINAPI GetAsyncKeyState(int key);
 BOOL WINAPI GetKeyboardState(LPBYTE state);
+BOOL WINAPI SetKeyboardState(LPBYTE state);
 UINT WINAPI GetDoubleClickTime();
 BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT track);
 BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT track);
