@@ -85,6 +85,14 @@ void Send(SkinUI::CControlUI* control, int type, POINT pt) {
     control->Event(event);
 }
 
+// Pointer positions near the target's edges, kept inside the 32-bit range.
+POINT Near(const RECT& r, int64_t offset) {
+    auto clamp = [](int64_t v) {
+        return static_cast<LONG>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+    };
+    return POINT{clamp(int64_t(r.right) + offset), clamp(int64_t(r.bottom) + offset)};
+}
+
 SkinUI::CControlUI* Accept(SkinUI::CControlUI* control, LPVOID) {
     return control;
 }
@@ -163,8 +171,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     root->DoPaint(world.dc, RECT{0, 0, kSize, kSize});
 
     POINT pt = {rect.left / 2 + rect.right / 2, rect.top / 2 + rect.bottom / 2};
-    root->FindControl(&Accept, &pt, FINDFLAG_HITTEST | FINDFLAG_VISIBLE | FINDFLAG_ENABLED);
-    root->FindControl(&Accept, &pt, FINDFLAG_HITTEST | FINDFLAG_LAST_CHILD_FIRST | FINDFLAG_SELF_FIRST);
+    root->FindControl(&Accept, &pt,
+                      SkinUI::FINDFLAG_HITTEST | SkinUI::FINDFLAG_VISIBLE | SkinUI::FINDFLAG_ENABLED);
+    root->FindControl(&Accept, &pt,
+                      SkinUI::FINDFLAG_HITTEST | SkinUI::FINDFLAG_LAST_CHILD_FIRST |
+                          SkinUI::FINDFLAG_SELF_FIRST);
 
     // A separator drag on every layout, from the far edges of the root.
     SkinUI::CControlUI* targets[] = {root.get(), nested};
@@ -172,10 +183,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (target == nullptr)
             continue;
         const RECT r = target->GetPos();
-        const POINT corner = {r.right - 1, r.bottom - 1};
+        const POINT corner = Near(r, -1);
         Send(target, SkinUI::EventButtonDown, corner);
-        Send(target, SkinUI::EventMouseMove, POINT{corner.x + 3, corner.y + 3});
-        Send(target, SkinUI::EventMouseMove, POINT{corner.x - 7, corner.y - 7});
+        Send(target, SkinUI::EventMouseMove, Near(r, 2));
+        Send(target, SkinUI::EventMouseMove, Near(r, -8));
         target->DoPostPaint(world.dc, RECT{0, 0, kSize, kSize});
         Send(target, SkinUI::EventButtonUp, corner);
     }

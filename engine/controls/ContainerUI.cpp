@@ -163,7 +163,9 @@ bool CContainerUI::Add(CControlUI* control) {
 }
 
 bool CContainerUI::AddAt(CControlUI* control, int index) {
-    if (!CanAdopt(control))
+    // An index outside the list is refused before anything happens to the control, which would otherwise
+    // stay attached to this container's manager and parent link while in no list.
+    if (index < 0 || index > items.GetSize() || !CanAdopt(control))
         return false;
     if (manager != nullptr)
         manager->InitControls(control, this);

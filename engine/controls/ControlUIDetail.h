@@ -47,6 +47,20 @@ inline bool IntersectRects(RECT& out, const RECT& a, const RECT& b) {
     return true;
 }
 
+// GDI works with coordinates of at most 27 bits. What a control hands to the drawing calls (its
+// rectangle, radii, line widths) is clamped into that range, so that a control placed near the ends of the
+// 32-bit range by a skin still paints what can be seen of it, and no coordinate arithmetic further down
+// overflows. Surfaces are far smaller than the range, so nothing visible changes.
+constexpr int kDrawLimit = (1 << 27) - 1;
+
+inline int DrawableValue(int v) {
+    return v > kDrawLimit ? kDrawLimit : v < -kDrawLimit ? -kDrawLimit : v;
+}
+
+inline RECT DrawableRect(const RECT& r) {
+    return RECT{DrawableValue(r.left), DrawableValue(r.top), DrawableValue(r.right), DrawableValue(r.bottom)};
+}
+
 // Exact, case-sensitive comparison of two texts; null matches nothing.
 inline bool SameText(LPCWSTR a, LPCWSTR b) {
     if (a == nullptr || b == nullptr)

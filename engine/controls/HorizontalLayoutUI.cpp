@@ -220,7 +220,7 @@ void CHorizontalLayoutUI::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
 
 void CHorizontalLayoutUI::DoPostPaint(HDC hDC, const RECT&) {
     if ((buttonState & kDragging) != 0 && !immMode)
-        CRenderEngine::DrawColor(hDC, GetThumbRect(true), 0xAA000000);
+        CRenderEngine::DrawColor(hDC, detail::DrawableRect(GetThumbRect(true)), 0xAA000000);
 }
 
 } // namespace SkinUI

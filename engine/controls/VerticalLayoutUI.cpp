@@ -238,7 +238,7 @@ void CVerticalLayoutUI::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
 
 void CVerticalLayoutUI::DoPostPaint(HDC hDC, const RECT&) {
     if ((buttonState & kDragging) != 0 && !immMode)
-        CRenderEngine::DrawColor(hDC, GetThumbRect(true), 0xAA000000);
+        CRenderEngine::DrawColor(hDC, detail::DrawableRect(GetThumbRect(true)), 0xAA000000);
 }
 
 } // namespace SkinUI

@@ -7,6 +7,7 @@
 #include "engine/render/RenderEngine.h"
 #include "gdiplus/GdiplusTestSupport.h"
 
+#include <climits>
 #include <functional>
 
 namespace {
@@ -49,6 +50,25 @@ TEST_F(ControlPaint, BackgroundColourCoversThePaintAreaWhenOpaqueAndTheWholeCont
         EXPECT_TRUE(pixels_equal(surface, picture(c.expected, {{'.', 0}, {'o', opaque}, {'t', blended}}),
                                  "control_bkcolor"));
     }
+}
+
+// A control stretched to the ends of the 32-bit range (a skin can ask for that) paints what can be seen of
+// it: the translucent fill covers the surface, the round corners and the border lie far outside it.
+TEST_F(ControlPaint, ControlAtTheEndsOfTheRangePaintsWhatCanBeSeen) {
+    DibSurface surface(8, 8, 0);
+    CControlUI control;
+    control.ApplyAttributeList(W("bkcolor=\"#80ff0000\" borderround=\"2147483647,4\" "
+                                 "bordersize=\"2147483647\" bordercolor=\"#ff00ff00\""));
+    control.SetPos(RECT{INT_MIN, INT_MIN, INT_MAX, INT_MAX});
+    control.DoPaint(surface.dc(), kWhole);
+    EXPECT_TRUE(pixels_equal(surface, std::vector<uint32_t>(64, 0x80800000), "control_huge"));
+
+    surface.fill(0);
+    CControlUI sides;
+    sides.ApplyAttributeList(W("bordersize=\"5,5,5,5\" bordercolor=\"#ff00ff00\" bkcolor=\"#ff0000ff\""));
+    sides.SetPos(RECT{INT_MIN, -100, INT_MAX, INT_MAX});
+    sides.DoPaint(surface.dc(), kWhole);
+    EXPECT_TRUE(pixels_equal(surface, std::vector<uint32_t>(64, 0xFF0000FF), "control_huge_sides"));
 }
 
 struct DrawCase {

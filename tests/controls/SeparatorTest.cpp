@@ -85,8 +85,8 @@ template <typename Layout> void RunDrag(const DragCase& c, bool vertical) {
     ASSERT_TRUE(window.manager().AttachDialog(root));
     root->SetPos(RECT{0, 0, 400, 400});
     const RECT start = layout->GetPos();
-    const int far = vertical ? start.bottom : start.right;
-    ASSERT_EQ(far, 100);
+    const int farEdge = vertical ? start.bottom : start.right;
+    ASSERT_EQ(farEdge, 100);
     const bool immediate = layout->IsSepImmMode();
 
     for (const Step& s : c.steps) {

@@ -69,6 +69,19 @@ TEST(ContainerList, SurvivingChildrenForgetTheirContainer) {
     delete removed;
 }
 
+// AddAt with an index outside the list leaves the control as it was: not attached, no parent link.
+TEST(ContainerList, AddAtOutsideTheListLeavesTheControlAlone) {
+    CPaintManagerUI manager;
+    CContainerUI root;
+    root.SetManager(&manager, nullptr, false);
+    CControlUI stranger;
+    EXPECT_FALSE(root.AddAt(&stranger, 1));
+    EXPECT_FALSE(root.AddAt(&stranger, -1));
+    EXPECT_EQ(stranger.GetParent(), nullptr);
+    EXPECT_EQ(stranger.GetManager(), nullptr);
+    root.SetManager(nullptr, nullptr, false);
+}
+
 // A child deleted directly leaves its container's list instead of staying there as a dangling pointer.
 TEST(ContainerList, DeletingAChildTakesItOutOfTheList) {
     CContainerUI root;
