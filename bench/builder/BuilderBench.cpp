@@ -71,21 +71,35 @@ void BM_BuildTree(benchmark::State& state) {
     }
 }
 
-// Attaching initialises the controls, which decodes the strip's GIF; then the first layout.
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Attaching initialises the controls, which decodes the strip's GIF and starts its timer (so the manager
+// has its window, as in the splash); then the first layout.
 void BM_BuildAttachLayout(benchmark::State& state) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = PlainProc;
+    wc.hInstance = ::GetModuleHandleW(NULL);
+    wc.lpszClassName = UITEXT("BuilderBenchPlain");
+    ::RegisterClassW(&wc);
+    HWND window = ::CreateWindowExW(0, UITEXT("BuilderBenchPlain"), UITEXT("build"), WS_POPUP, 0, 0, kWidth,
+                                    kHeight, NULL, NULL, ::GetModuleHandleW(NULL), NULL);
     for (auto _ : state) {
         CPaintManagerUI manager;
+        manager.Init(window);
         CDialogBuilder builder;
         CControlUI* root = builder.Create(UITEXT("LoadingWnd.xml"), NULL, nullptr, &manager);
         if (root == nullptr || !manager.AttachDialog(root)) {
             delete root;
             state.SkipWithError("LoadingWnd.xml did not build");
-            return;
+            break;
         }
         RECT client = {0, 0, kWidth, kHeight};
         root->SetPos(client);
         benchmark::DoNotOptimize(root->GetPos());
     }
+    ::DestroyWindow(window);
 }
 
 // ---- One animation step -----------------------------------------------------------------------------------

@@ -73,7 +73,7 @@ struct CDialogBuilder::BuildState {
 
     bool IsOpen(const CUIString& key) const {
         for (int i = 0; i < openFiles.GetSize(); ++i)
-            if (*static_cast<const CUIString*>(openFiles[i]) == key)
+            if (static_cast<const CUIString*>(openFiles[i])->Compare(key) == 0)
                 return true;
         return false;
     }

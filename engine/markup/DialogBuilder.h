@@ -22,8 +22,9 @@ protected:
 class CDialogBuilder {
 public:
     // Bounds of one build, Includes counted in: controls created, and Include repetitions run. Past
-    // either, the elements that would exceed it build nothing.
-    static constexpr int kMaxControlsPerBuild = 100000;
+    // either, the elements that would exceed it build nothing. A control takes some 5 KB, so the first
+    // bound keeps a hostile skin's tree near 50 MB; real skins have tens of controls.
+    static constexpr int kMaxControlsPerBuild = 10000;
     static constexpr int kMaxIncludeBuilds = 10000;
 
     CDialogBuilder();

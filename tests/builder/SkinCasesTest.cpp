@@ -278,6 +278,19 @@ TEST_F(BuilderCases, IncludeFanOutIsBoundedPerBuild) {
     EXPECT_EQ(other.GetCount(), 2);
 }
 
+TEST_F(BuilderCases, ControlsPastTheBoundOfOneBuildAreNotBuilt) {
+    std::string skin = "<Window>";
+    for (int i = 0; i < CDialogBuilder::kMaxControlsPerBuild + 5; ++i)
+        skin += "<Control/>";
+    skin += "<Label name=\"late\"/></Window>";
+    CContainerUI parent;
+    CDialogBuilder builder;
+    builder.Create(W(skin).c_str(), NULL, nullptr, nullptr, &parent);
+    EXPECT_EQ(parent.GetCount(), CDialogBuilder::kMaxControlsPerBuild);
+    EXPECT_EQ(Narrow(parent.GetItemAt(parent.GetCount() - 1)->GetClass()), "ControlUI")
+        << "the label came late";
+}
+
 TEST_F(BuilderCases, IncludeSourceIsCutTo499Units) {
     // A source of 600 units is cut to its first 499: the file of that shorter name is built. The name
     // runs through two folders, as no file system takes a single name of that length.
