@@ -4,6 +4,7 @@
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderEngine.h"
 
+#include <cstring>
 #include <limits>
 
 namespace SkinUI {
@@ -73,6 +74,19 @@ void CPaintManagerUI::LayOut(HWND window) {
     }
 }
 
+void CPaintManagerUI::ClearOffscreenArea(const RECT& update) {
+    if (offscreenBits == nullptr)
+        return;
+    const RECT bitmap = {0, 0, offscreenSize.cx, offscreenSize.cy};
+    RECT area = {};
+    if (!::IntersectRect(&area, &update, &bitmap))
+        return;
+    const size_t stride = static_cast<size_t>(offscreenSize.cx) * 4;
+    for (LONG y = area.top; y < area.bottom; ++y)
+        std::memset(offscreenBits + static_cast<size_t>(y) * stride + static_cast<size_t>(area.left) * 4, 0,
+                    static_cast<size_t>(area.right - area.left) * 4);
+}
+
 void CPaintManagerUI::ClearRichEditCorner(const RECT& client, const RECT& update, bool opaque) {
     // Negative insets count as none; the rows touched stay inside the bitmap that was actually made.
     const LONG left = richEditCorner.left > 0 ? richEditCorner.left : 0;
@@ -140,6 +154,10 @@ void CPaintManagerUI::PaintLayered(HDC paint, const PAINTSTRUCT& ps, RECT update
     const HDC dc = offscreenDC;
     HGDIOBJ previous = ::SelectObject(dc, offscreenBitmap);
     const int saved = ::SaveDC(dc);
+    // The controls paint translucent pixels by blending over what is there: the area is emptied first, or
+    // every repaint would blend the same background over itself again and edges and shadows would grow
+    // more opaque with each paint.
+    ClearOffscreenArea(update);
     ClearRichEditCorner(client, update, false);
     root->DoPaint(dc, update);
     if (StillPainting(window))

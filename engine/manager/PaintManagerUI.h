@@ -245,6 +245,7 @@ private:
     void LayOut(HWND window);
     void PaintLayered(HDC paint, const PAINTSTRUCT& ps, RECT update);
     void PaintPlain(HDC paint, const PAINTSTRUCT& ps);
+    void ClearOffscreenArea(const RECT& update);
     void ClearRichEditCorner(const RECT& client, const RECT& update, bool opaque);
     void ReleaseOffscreen();
     bool StillPainting(HWND window) const;

@@ -12,8 +12,9 @@ class FrameWndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SkinUI::CPaintManagerUI::SetInstance(::GetModuleHandleW(NULL));
+        SkinUI::CPaintManagerUI::SetResourceZip(Splash::kSkinPackageId);
         frame = new CFrameWnd();
-        frame->SetSkinFileName(UITEXT("LoadingWnd.xml"));
+        frame->SetSkinFileName(Splash::kSkinFileName);
         window = frame->Create(NULL, Splash::kWindowTitle, Splash::kWindowStyle, Splash::kWindowExStyle,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL);
         ASSERT_NE(window, nullptr);
@@ -94,6 +95,7 @@ TEST_F(FrameWndTest, Ticks_OtherTimerIdsDoNotCount) {
 }
 
 TEST_F(FrameWndTest, HitTest_TopRowsDragTheRestIsClient) {
+    Pump(); // the first paint lays the tree out; the hit test asks the laid-out tree
     struct Case {
         int x, y;
         LRESULT expected;

@@ -13,7 +13,10 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess(); // a child still running is killed
 
-    bool Start(const std::string& program, const std::vector<std::string>& args);
+    // With `stderrPath`, the child's standard error goes to that file (created or truncated); POSIX only,
+    // a Windows child keeps the parent's.
+    bool Start(const std::string& program, const std::vector<std::string>& args,
+               const std::string& stderrPath = std::string());
     // Waits up to `ms` for the child to end; true with its exit code when it did.
     bool Wait(int ms, int* exitCode);
     bool Running();

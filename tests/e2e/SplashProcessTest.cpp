@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -25,18 +28,22 @@ std::string TickSenderPath() {
     return e2e::HostPath(SKINUI_TICKSENDER_EXE);
 }
 
-// Waits, with a bound, for a splash window that is not `other` to appear.
-HWND WaitForSplash(HWND other = NULL) {
+// Waits, with a bound, for a top-level window of that class (null: any) and title that is not `other`.
+HWND WaitForWindow(LPCWSTR className, LPCWSTR title, HWND other = NULL) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
     while (std::chrono::steady_clock::now() < deadline) {
         HWND found = NULL;
-        while ((found = ::FindWindowExW(NULL, found, kClass, kTitle)) != NULL) {
+        while ((found = ::FindWindowExW(NULL, found, className, title)) != NULL) {
             if (found != other)
                 return found;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return NULL;
+}
+
+HWND WaitForSplash(HWND other = NULL) {
+    return WaitForWindow(kClass, kTitle, other);
 }
 
 void PostTicks(HWND window, int count, WPARAM id = kTick) {
@@ -142,3 +149,74 @@ TEST_F(SplashProcessTest, TickSenderWithoutSplashFailsClearly) {
     ASSERT_TRUE(sender.Wait(kBoundMs, &code));
     EXPECT_EQ(code, 2);
 }
+
+// The splash built with a broken skin package: it must say so in a message box ("加载资源文件失败", caption
+// "SkinUI", error icon) and end with exit code 1, without ever showing a splash window.
+class BrokenSkinTest : public SplashProcessTest, public ::testing::WithParamInterface<const char*> {};
+
+#ifdef _WIN32
+namespace {
+
+struct BoxContents {
+    bool text = false;
+    bool errorIcon = false;
+};
+
+BOOL CALLBACK InspectBoxChild(HWND child, LPARAM param) {
+    auto* contents = reinterpret_cast<BoxContents*>(param);
+    WCHAR text[64] = {};
+    ::GetWindowTextW(child, text, 64);
+    if (std::wstring(text) == L"加载资源文件失败")
+        contents->text = true;
+    WCHAR cls[16] = {};
+    ::GetClassNameW(child, cls, 16);
+    // The box shows its icon in a static control of icon style.
+    if (_wcsicmp(cls, L"Static") == 0 && (::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+        ::SendMessageW(child, STM_GETICON, 0, 0) != 0)
+        contents->errorIcon = true;
+    return TRUE;
+}
+
+} // namespace
+#endif
+
+TEST_P(BrokenSkinTest, ShowsTheFailureBoxAndExitsWithOne) {
+    const std::string program = e2e::HostPath(std::string(SKINUI_BROKEN_SPLASH_DIR) + "/LoadingSplash_" +
+                                              GetParam() + SKINUI_EXE_SUFFIX);
+    ChildProcess splash;
+    int code = -1;
+#ifdef _WIN32
+    ASSERT_TRUE(splash.Start(program, {}));
+    // A real message box waits for its button: find it by its caption, check what it shows and press OK.
+    HWND box = WaitForWindow(NULL, UITEXT("SkinUI"));
+    ASSERT_NE(box, nullptr) << "no message box titled SkinUI";
+    BoxContents contents;
+    ::EnumChildWindows(box, InspectBoxChild, reinterpret_cast<LPARAM>(&contents));
+    EXPECT_TRUE(contents.text) << "the box does not say 加载资源文件失败";
+    EXPECT_TRUE(contents.errorIcon) << "the box shows no icon";
+    // The box comes from inside the splash window's creation: the window exists but was never shown.
+    HWND splashWindow = ::FindWindowW(kClass, kTitle);
+    EXPECT_TRUE(splashWindow == NULL || !::IsWindowVisible(splashWindow));
+    ASSERT_TRUE(::PostMessageW(box, WM_COMMAND, IDOK, 0));
+    ASSERT_TRUE(splash.Wait(kBoundMs, &code));
+#else
+    // The headless display answers the box at once and writes it to stderr as one line.
+    const std::string log = ::testing::TempDir() + "broken-skin-" + GetParam() + ".stderr";
+    ASSERT_TRUE(splash.Start(program, {}, log));
+    ASSERT_TRUE(splash.Wait(kBoundMs, &code));
+    std::ifstream in(log, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("MessageBox(0x00000010): SkinUI: 加载资源文件失败\n"), std::string::npos)
+        << "stderr of the splash:\n"
+        << written;
+    std::remove(log.c_str());
+#endif
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(::FindWindowW(kClass, kTitle), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, BrokenSkinTest,
+                         ::testing::Values("no_package", "not_a_zip", "no_layout", "bad_layout"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });

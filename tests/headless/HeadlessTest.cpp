@@ -405,6 +405,16 @@ TEST_F(Headless, MessageBox_WritesAndReturnsAtOnce) {
     EXPECT_EQ(std::string("SkinUI: 加载资源文件失败"), hl::last_message_box_text());
 }
 
+// A child process reports its message box to the parent as one stderr line; a text cannot break that line
+// or fake another one.
+TEST_F(Headless, MessageBox_OneStderrLineWithTypeAndEscapes) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(IDOK, MessageBoxW(nullptr, u"a\nMessageBox(0x0): b\\c", u"SkinUI", MB_ICONERROR));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "MessageBox(0x00000010): SkinUI: a\\x0aMessageBox(0x0): b\\\\c\n");
+    EXPECT_EQ(UINT(MB_ICONERROR), hl::last_message_box_type());
+}
+
 // Every call is recorded with its caption, text and type, and answers with the box's first button.
 TEST_F(Headless, MessageBox_RecordsTheCallAndAnswersTheFirstButton) {
     struct Case {

@@ -38,6 +38,7 @@ struct State {
     int totalPresents = 0;
     std::string presentDir;
     std::string lastMessageBox;
+    UINT lastMessageBoxType = 0;
     headless::MessageBoxCall lastBox;
 };
 
@@ -214,11 +215,34 @@ std::string utf8(LPCWSTR text) {
     return out;
 }
 
+// Control characters are written as escapes, so that every message box is exactly one line of the log
+// and a line cannot be forged from inside a text.
+std::string one_line(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// The box is written to stderr as one line, "MessageBox(0x<type>): <caption>: <text>", for whoever runs
+// the process (a test reads it from the child's stderr), and kept for the test API.
 int headless_message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     State& s = state();
     s.lastMessageBox = utf8(caption) + ": " + utf8(text);
+    s.lastMessageBoxType = type;
+    std::fprintf(stderr, "MessageBox(0x%08x): %s: %s\n", type, one_line(utf8(caption)).c_str(),
+                 one_line(utf8(text)).c_str());
+    std::fflush(stderr);
     s.lastBox = headless::MessageBoxCall{utf8(caption), utf8(text), type, s.lastBox.count + 1};
-    std::fprintf(stderr, "MessageBox: %s\n", s.lastMessageBox.c_str());
     switch (type & 0xF) {
     case 0x4:     // MB_YESNO
     case 0x3:     // MB_YESNOCANCEL
@@ -351,6 +375,10 @@ void inject_key(UINT vk, bool down, WCHAR ch) {
 
 const char* last_message_box_text() {
     return backend::state().lastMessageBox.c_str();
+}
+
+UINT last_message_box_type() {
+    return backend::state().lastMessageBoxType;
 }
 
 MessageBoxCall last_message_box() {

@@ -33,8 +33,11 @@ void inject_mouse_button(int button, bool down, int x, int y);
 void inject_mouse_wheel(int delta, int x, int y);
 void inject_key(UINT vk, bool down, WCHAR ch = 0);
 
-// The caption and text of the last message box shown (UTF-8).
+// The caption and text of the last message box shown (UTF-8), and its type (MB_* bits). Each box is also
+// written to stderr as one line, "MessageBox(0x<type, 8 hex digits>): <caption>: <text>", with control
+// characters and backslashes escaped as \xNN and \\.
 const char* last_message_box_text();
+UINT last_message_box_type();
 
 struct MessageBoxCall {
     std::string caption; // UTF-8
