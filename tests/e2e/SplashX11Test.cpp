@@ -14,6 +14,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -124,8 +125,9 @@ protected:
         XSync(probe_, False);
     }
 
-    // Waits until `done` holds, re-checking it on every X event of ours, at most kBoundMs.
-    static bool WaitFor(const std::function<bool()>& done) {
+    // Waits until `done` holds, re-checking it on every X event of ours (and every `pollMs` when what it
+    // looks at sends no event), at most kBoundMs.
+    static bool WaitFor(const std::function<bool()>& done, int pollMs = -1) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
         for (;;) {
             while (XPending(probe_) > 0) {
@@ -134,13 +136,13 @@ protected:
             }
             if (done())
                 return true;
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                    .count();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
             if (left <= 0)
                 return false;
             pollfd p{ConnectionNumber(probe_), POLLIN, 0};
-            poll(&p, 1, static_cast<int>(left));
+            poll(&p, 1, pollMs < 0 ? static_cast<int>(left) : std::min(pollMs, static_cast<int>(left)));
         }
     }
 
@@ -151,6 +153,21 @@ protected:
         ServerWindow found;
         WaitFor([&] { return (found = Splash()).xid != 0; });
         return found;
+    }
+    // Waits for the splash's first frame on the server: it lays out its controls for that frame, so only
+    // from then on does it know where its caption is. Pixel changes send no event: the server is polled.
+    static bool WaitForFirstFrame(const ServerWindow& splash) {
+        return WaitFor(
+            [&] {
+                XImage* image = XGetImage(probe_, splash.xid, splash.width / 2, splash.height / 2, 1, 1,
+                                          AllPlanes, ZPixmap);
+                if (image == nullptr)
+                    return false;
+                const unsigned long pixel = XGetPixel(image, 0, 0);
+                XDestroyImage(image);
+                return (pixel >> 24) != 0;
+            },
+            10);
     }
     // Waits for the splash's X window to stand at (x, y).
     static bool WaitForSplashAt(int x, int y) {
@@ -240,30 +257,37 @@ TEST_F(SplashOnX11, FiveTicksAndASecondInstanceLeaveItOpen) {
     EXPECT_EQ(code, 0);
 }
 
-// A drag that starts below the caption rows leaves the splash where it is; one in them moves it by the
-// pointer's travel. The client drag goes first: the final position then shows that it did not move.
+// Drags made back to back, as fast as XTEST delivers them: in the caption rows (the last of them, then the
+// very first) they move the splash by the pointer's travel; the one that starts just below them does not.
+// Each press must be judged after the window has had the release before it.
 TEST_F(SplashOnX11, OnlyADragInTheTopRowsMovesIt) {
     ChildProcess splash;
     ASSERT_TRUE(splash.Start(SKINUI_SPLASH_EXE, {}));
     const ServerWindow shown = WaitForSplash();
     ASSERT_NE(shown.xid, 0u);
+    ASSERT_TRUE(WaitForFirstFrame(shown)) << "the splash never drew itself";
 
     struct DragCase {
-        const char* name;
-        int row; // where the press lands, from the splash's top
+        int column, row; // where the press lands, from the splash's top left as it stands then
         int dx, dy;
+        bool moves;
     };
-    const DragCase below = {"below the caption", kCaptionRows + 5, 90, 60};
-    const DragCase caption = {"last caption row", kCaptionRows - 1, 70, 50};
-    Drag(shown.x + 100, shown.y + below.row, below.dx, below.dy);
-    Drag(shown.x + 100, shown.y + caption.row, caption.dx, caption.dy);
-    EXPECT_TRUE(WaitForSplashAt(shown.x + caption.dx, shown.y + caption.dy))
-        << "after a drag " << below.name << " and one on the " << caption.name << ", the splash is at "
-        << Splash().x << "," << Splash().y << "; it was at " << shown.x << "," << shown.y;
-
-    // And a drag from the very top row, back to where it was.
-    Drag(shown.x + caption.dx + 200, shown.y + caption.dy, -caption.dx, -caption.dy);
-    EXPECT_TRUE(WaitForSplashAt(shown.x, shown.y));
+    const DragCase drags[] = {
+        {100, kCaptionRows - 1, 70, 50, true},
+        {100, kCaptionRows, 90, 60, false},
+        {200, 0, 30, -100, true},
+    };
+    int x = shown.x, y = shown.y;
+    for (const DragCase& d : drags) {
+        Drag(x + d.column, y + d.row, d.dx, d.dy);
+        if (d.moves) {
+            x += d.dx;
+            y += d.dy;
+        }
+    }
+    EXPECT_TRUE(WaitForSplashAt(x, y))
+        << "the splash is at " << Splash().x << "," << Splash().y << ", not at " << x << "," << y
+        << "; it started at " << shown.x << "," << shown.y;
 
     PostTicks(::FindWindowW(kClass, kTitle), 6);
     int code = -1;

@@ -107,7 +107,8 @@ bool CaptureFrame(HWND window, Frame* out) {
     out->pixels.resize(static_cast<size_t>(attrs.width) * attrs.height);
     for (int y = 0; y < attrs.height; ++y)
         for (int x = 0; x < attrs.width; ++x)
-            out->pixels[static_cast<size_t>(y) * attrs.width + x] = static_cast<uint32_t>(XGetPixel(image, x, y));
+            out->pixels[static_cast<size_t>(y) * attrs.width + x] =
+                static_cast<uint32_t>(XGetPixel(image, x, y));
     XDestroyImage(image);
     return true;
 #else
