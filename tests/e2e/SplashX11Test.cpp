@@ -141,6 +141,10 @@ protected:
                                   .count();
             if (left <= 0)
                 return false;
+            // Looking at the server reads the connection: events that came meanwhile wait in Xlib's queue
+            // and would not make the socket readable.
+            if (XEventsQueued(probe_, QueuedAlready) > 0)
+                continue;
             pollfd p{ConnectionNumber(probe_), POLLIN, 0};
             poll(&p, 1, pollMs < 0 ? static_cast<int>(left) : std::min(pollMs, static_cast<int>(left)));
         }
