@@ -109,6 +109,9 @@ protected:
         setenv("SKINWIN32_BACKEND", "x11", 1);
         probe_ = XOpenDisplay(server.display().c_str());
         ASSERT_NE(probe_, nullptr);
+        // Windows of the programs come and go while the tests look at them: a request on one that just
+        // went fails, and must not end the test program (Xlib's own handler would).
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         // Windows appearing, moving and going: every change the tests wait for.
         XSelectInput(probe_, DefaultRootWindow(probe_), SubstructureNotifyMask);
         XSync(probe_, False);
