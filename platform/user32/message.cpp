@@ -206,8 +206,22 @@ bool deliver_remote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return true;
 }
 
+bool is_button_message(UINT message) {
+    return (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) ||
+           (message >= WM_NCLBUTTONDOWN && message <= WM_NCMBUTTONDBLCLK);
+}
+
 void pump_sources() {
-    if (const backend::Driver* d = driver())
+    // Input is given its window and hit-test code as it is read, by the capture of that moment. While a
+    // button message still waits here, what follows it stays with the display: the window may end its
+    // capture on that message, and a press read before then would go to the old capture.
+    bool buttonWaiting = false;
+    if (Queue* q = current_queue()) {
+        std::lock_guard<std::mutex> g(q->lock);
+        buttonWaiting = std::any_of(q->input.begin(), q->input.end(),
+                                    [](const MSG& m) { return is_button_message(m.message); });
+    }
+    if (const backend::Driver* d = driver(); d && !buttonWaiting)
         d->pump(input_event);
     input_tick();
 }

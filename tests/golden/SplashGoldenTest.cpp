@@ -9,8 +9,9 @@
 //   alpha is not on the screen and is not compared. Outside the caption rows the colours equal ours
 //   exactly; in the caption rows the system draws the text with its own fonts and anti-aliasing, so there
 //   every channel may differ by up to kCaptionTolerance.
-// - X11 (native with DISPLAY): FIXME: capture with XGetImage once the X11 backend exists; see
-//   CaptureFrame below, the one place to add it. Until then the native test forces the headless display.
+// - X11 (test_golden_x11: native on a private Xvfb of its own): the window's pixels read back from the
+//   server with XGetImage. The window is on a 32-bit ARGB visual and no compositor runs, so the server
+//   holds the premultiplied frame itself, alpha included; compared exactly with the same pictures.
 #include "app/FrameWnd.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "platform/common/png_write.h"
@@ -27,6 +28,15 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+// After the test headers: Xlib's macros (None, Bool, ...) would clash with them.
+#ifdef SKINUI_GOLDEN_X11
+#include "platform/backends/x11/x11_test_api.h"
+#include "x11/XvfbServer.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
 
 namespace {
 
@@ -77,6 +87,30 @@ bool CaptureFrame(HWND window, Frame* out) {
     ::DeleteDC(memory);
     ::ReleaseDC(NULL, screen);
     return ok;
+#elif defined(SKINUI_GOLDEN_X11)
+    // Everything user32 sent must have reached the server before it is read back.
+    skinwin32::x11::test::sync();
+    const Window xid = skinwin32::x11::test::window_of(window);
+    if (xid == 0)
+        return false;
+    static Display* reader = XOpenDisplay(nullptr); // our own connection: the server's view, not user32's
+    if (reader == nullptr)
+        return false;
+    XWindowAttributes attrs = {};
+    if (!XGetWindowAttributes(reader, xid, &attrs) || attrs.depth != 32)
+        return false;
+    XImage* image = XGetImage(reader, xid, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+    out->width = attrs.width;
+    out->height = attrs.height;
+    out->pixels.resize(static_cast<size_t>(attrs.width) * attrs.height);
+    for (int y = 0; y < attrs.height; ++y)
+        for (int x = 0; x < attrs.width; ++x)
+            out->pixels[static_cast<size_t>(y) * attrs.width + x] =
+                static_cast<uint32_t>(XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return true;
 #else
     skinwin32::headless::Present present;
     if (!skinwin32::headless::last_present(window, &present) || !present.layered)
@@ -192,8 +226,14 @@ bool ReadGolden(const std::string& name, Frame* out) {
 class SplashGoldenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-#ifndef _WIN32
-        // The pictures are the headless display's; see CaptureFrame for X11.
+#ifdef SKINUI_GOLDEN_X11
+        // Always a server of our own, whatever DISPLAY says: its screen holds nothing but the splash.
+        static XvfbServer server;
+        static const bool started = server.start();
+        ASSERT_TRUE(started) << "Xvfb did not start";
+        setenv("DISPLAY", server.display().c_str(), 1);
+        setenv("SKINWIN32_BACKEND", "x11", 1);
+#elif !defined(_WIN32)
         setenv("SKINWIN32_BACKEND", "headless", 1);
 #endif
         SkinUI::CPaintManagerUI::SetInstance(::GetModuleHandleW(NULL));
@@ -205,6 +245,9 @@ protected:
         window = frame->Create(NULL, Splash::kWindowTitle, Splash::kWindowStyle, Splash::kWindowExStyle,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL);
         ASSERT_NE(window, nullptr);
+#ifdef SKINUI_GOLDEN_X11
+        ASSERT_TRUE(skinwin32::x11::test::argb_visual()) << "the frame's alpha needs a 32-bit ARGB visual";
+#endif
         ::ShowWindow(window, SW_SHOWNORMAL);
     }
     void TearDown() override {

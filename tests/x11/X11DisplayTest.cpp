@@ -48,7 +48,8 @@ std::vector<Rec> g_log;
 int g_captionRows = 0;       // rows at the top that answer HTCAPTION
 HDC g_paintSource = nullptr; // WM_PAINT copies this DC's pixels when set
 int g_paints = 0;
-bool g_wake = false; // wait_until is waiting: sent messages wake its loop too
+bool g_captureOnPress = false; // client presses capture the mouse until the release, as controls do
+bool g_wake = false;           // wait_until is waiting: sent messages wake its loop too
 
 void record(UINT message, WPARAM wParam, LPARAM lParam) {
     g_log.push_back({message, wParam, lParam});
@@ -81,6 +82,10 @@ LRESULT CALLBACK rec_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
+    if (g_captureOnPress && message == WM_LBUTTONDOWN)
+        SetCapture(hwnd);
+    if (g_captureOnPress && message == WM_LBUTTONUP)
+        ReleaseCapture();
     switch (message) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -248,6 +253,7 @@ protected:
         g_captionRows = 0;
         g_paintSource = nullptr;
         g_paints = 0;
+        g_captureOnPress = false;
     }
     void TearDown() override {
         for (HWND w : windows_)
@@ -827,6 +833,45 @@ TEST_F(X11Display, CaptionDragMovesTheWindowAndClientDragDoesNot) {
         EXPECT_EQ(c.moves, find(WM_ENTERSIZEMOVE) != nullptr);
         DestroyWindow(hwnd);
     }
+}
+
+// Drags back to back, faster than the window handles them: a caption press that arrives while the window
+// still holds the capture of an earlier client press (its release queued, not yet handled) is judged once
+// that release has ended the capture, so it moves the window.
+TEST_F(X11Display, BackToBackDragsAreEachJudgedAfterThePreviousRelease) {
+    g_captionRows = 40;
+    g_captureOnPress = true;
+    HWND hwnd = make(WS_POPUP, 0, RECT{300, 300, 500, 450});
+    Window xid = show(hwnd);
+    struct Drag {
+        int row, dx, dy;
+    };
+    const Drag drags[] = {{10, 40, 20}, {100, 50, 50}, {5, 30, -60}}; // caption, client, caption
+    POINT at{300, 300};
+    for (const Drag& d : drags) {
+        motion(at.x + 50, at.y + d.row);
+        button(1, true);
+        motion(at.x + 50 + d.dx / 2, at.y + d.row + d.dy / 2);
+        motion(at.x + 50 + d.dx, at.y + d.row + d.dy);
+        button(1, false);
+        if (d.row < g_captionRows)
+            at = POINT{at.x + d.dx, at.y + d.dy};
+    }
+    auto exits = [] {
+        int n = 0;
+        for (const Rec& r : g_log)
+            n += r.message == WM_EXITSIZEMOVE;
+        return n;
+    };
+    ASSERT_TRUE(wait_until([&] { return exits() == 2; })) << exits() << " caption drags ended";
+    idle_turn();
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(at.x, r.left);
+    EXPECT_EQ(at.y, r.top);
+    POINT server = root_position(probe_, xid);
+    EXPECT_EQ(at.x, server.x);
+    EXPECT_EQ(at.y, server.y);
 }
 
 // With a window manager that offers _NET_WM_MOVERESIZE, a caption drag is handed to it: the request

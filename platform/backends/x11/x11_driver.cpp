@@ -656,7 +656,16 @@ void x11_pump(void (*sink)(const backend::InputEvent&)) {
             XNextEvent(c.dpy, &ev);
             if (XFilterEvent(&ev, None))
                 continue;
+            const size_t before = events.size();
             handle(ev, &events);
+            // user32 decides a press's window and hit-test code when it arrives, by the capture of that
+            // moment. A press read in the same batch as the release before it would still find the capture
+            // that the release is about to end (a caption press would come as a client one), so the rest
+            // waits in Xlib's queue until the window has had the release; x11_poll_fd wakes for it.
+            if (std::any_of(
+                    events.begin() + static_cast<std::ptrdiff_t>(before), events.end(),
+                    [](const backend::InputEvent& e) { return e.kind == backend::InputEvent::MouseButton; }))
+                break;
         }
     }
     // Outside the lock: user32 runs window procedures for these, which may call back in.
