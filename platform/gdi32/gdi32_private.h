@@ -47,6 +47,9 @@ struct Region {
     // The result of `mode` (RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY) on a and b; b is ignored for
     // RGN_COPY. Unknown modes give an empty region and false.
     static bool combine(Region& out, const Region& a, const Region& b, int mode);
+    // The same by the general band sweep, without the shortcut for two rectangles (kept for the test that
+    // proves both agree).
+    static bool combine_banded(Region& out, const Region& a, const Region& b, int mode);
     // Builds the canonical form from arbitrary (possibly overlapping) rectangles.
     static Region from_rects(const std::vector<RECT>& rects);
     void intersect_rect(const RECT& r);

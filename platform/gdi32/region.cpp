@@ -193,6 +193,26 @@ bool Region::equals(const Region& other) const {
 }
 
 bool Region::combine(Region& out, const Region& a, const Region& b, int mode) {
+    // Clipping mostly intersects one rectangle with another: no band sweep for that.
+    if (mode == RGN_AND && a.rects.size() <= 1 && b.rects.size() <= 1) {
+        if (a.rects.empty() || b.rects.empty()) {
+            out.set_empty();
+            return true;
+        }
+        const RECT& ra = a.rects[0];
+        const RECT& rb = b.rects[0];
+        const RECT r = {std::max(ra.left, rb.left), std::max(ra.top, rb.top), std::min(ra.right, rb.right),
+                        std::min(ra.bottom, rb.bottom)};
+        if (r.left >= r.right || r.top >= r.bottom)
+            out.set_empty();
+        else
+            out.set_rect(r.left, r.top, r.right, r.bottom);
+        return true;
+    }
+    return combine_banded(out, a, b, mode);
+}
+
+bool Region::combine_banded(Region& out, const Region& a, const Region& b, int mode) {
     if (mode == RGN_COPY) {
         if (&out != &a)
             out = a;
