@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -39,11 +40,13 @@ TEST(RegionShortcut, TwoRectanglesIntersectAsTheBandSweepDoes) {
         ASSERT_TRUE(Region::combine(quick, a, b, RGN_AND));
         ASSERT_TRUE(Region::combine_banded(swept, a, b, RGN_AND));
         ExpectSame(quick, swept);
-        // In place, as clipping does it.
+        // In place, as clipping does it (with a rectangle in order: an inverted one clips to nothing there).
+        const RECT ordered = {std::min(rb.left, rb.right), std::min(rb.top, rb.bottom),
+                              std::max(rb.left, rb.right), std::max(rb.top, rb.bottom)};
         Region inPlace = a;
-        inPlace.intersect_rect(rb);
+        inPlace.intersect_rect(ordered);
         Region sweptInPlace;
-        Region::combine_banded(sweptInPlace, a, FromRect(rb, false), RGN_AND);
+        Region::combine_banded(sweptInPlace, a, FromRect(ordered, false), RGN_AND);
         ExpectSame(inPlace, sweptInPlace);
         if (HasFatalFailure())
             return;
