@@ -87,7 +87,9 @@ void CPaintManagerUI::ClearOffscreenArea(const RECT& update) {
                     static_cast<size_t>(area.right - area.left) * 4);
 }
 
-void CPaintManagerUI::ClearRichEditCorner(const RECT& client, const RECT& update, bool opaque) {
+// The area inside the rich edit insets stays opaque: the repainted area was emptied before painting
+// (ClearOffscreenArea), so only the alpha byte is set here.
+void CPaintManagerUI::MakeRichEditCornerOpaque(const RECT& client, const RECT& update) {
     // Negative insets count as none; the rows touched stay inside the bitmap that was actually made.
     const LONG left = richEditCorner.left > 0 ? richEditCorner.left : 0;
     const LONG top = richEditCorner.top > 0 ? richEditCorner.top : 0;
@@ -114,13 +116,8 @@ void CPaintManagerUI::ClearRichEditCorner(const RECT& client, const RECT& update
     const size_t stride = static_cast<size_t>(offscreenSize.cx) * 4;
     for (LONG y = area.top; y < area.bottom; ++y) {
         BYTE* row = offscreenBits + static_cast<size_t>(y) * stride + static_cast<size_t>(area.left) * 4;
-        for (LONG x = area.left; x < area.right; ++x, row += 4) {
-            if (opaque) {
-                row[3] = 255;
-            } else {
-                row[0] = row[1] = row[2] = row[3] = 0;
-            }
-        }
+        for (LONG x = area.left; x < area.right; ++x, row += 4)
+            row[3] = 255;
     }
 }
 
@@ -158,7 +155,6 @@ void CPaintManagerUI::PaintLayered(HDC paint, const PAINTSTRUCT& ps, RECT update
     // every repaint would blend the same background over itself again and edges and shadows would grow
     // more opaque with each paint.
     ClearOffscreenArea(update);
-    ClearRichEditCorner(client, update, false);
     root->DoPaint(dc, update);
     if (StillPainting(window))
         DrawCaret(dc, update);
@@ -166,7 +162,7 @@ void CPaintManagerUI::PaintLayered(HDC paint, const PAINTSTRUCT& ps, RECT update
         static_cast<CControlUI*>(postPaintControls[i])->DoPostPaint(dc, ps.rcPaint);
     const bool alive = StillPainting(window);
     if (alive)
-        ClearRichEditCorner(client, update, true);
+        MakeRichEditCornerOpaque(client, update);
     ::RestoreDC(dc, saved);
     if (alive) {
         RECT frame = {};

@@ -246,7 +246,7 @@ private:
     void PaintLayered(HDC paint, const PAINTSTRUCT& ps, RECT update);
     void PaintPlain(HDC paint, const PAINTSTRUCT& ps);
     void ClearOffscreenArea(const RECT& update);
-    void ClearRichEditCorner(const RECT& client, const RECT& update, bool opaque);
+    void MakeRichEditCornerOpaque(const RECT& client, const RECT& update);
     void ReleaseOffscreen();
     bool StillPainting(HWND window) const;
     void OnMouseMove(POINT pt);
