@@ -17,6 +17,9 @@ function(skinui_add_gtest name)
   if(NOT WIN32)
     # The suites look at what the headless display kept, whatever DISPLAY says; a suite that wants the X
     # display (test_x11) picks it itself.
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "SKINWIN32_BACKEND=headless")
+    # Each suite gets its own cross-process window directory, so that suites running side by side (or a
+    # splash the developer has running) never find or tick each other's windows.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "SKINWIN32_BACKEND=headless;SKINWIN32_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/runtime-${name}")
   endif()
 endfunction()

@@ -1,6 +1,8 @@
 // CRenderClip: the clip guard of controls' painting.
 #include "engine/render/RenderClip.h"
 
+#include "engine/render/RenderEngine.h"
+
 namespace SkinUI {
 
 CRenderClip::CRenderClip() : rcItem(), hDC(NULL), hRgn(NULL), hOldRgn(NULL) {}
@@ -61,7 +63,7 @@ void CRenderClip::GenerateClip(HDC hDC, RECT rc, CRenderClip& clip) {
 
 void CRenderClip::GenerateRoundClip(HDC hDC, RECT rc, RECT rcItem, int width, int height, CRenderClip& clip) {
     HRGN hRound = ::CreateRoundRectRgn(rcItem.left, rcItem.top, rcItem.right + 1, rcItem.bottom + 1,
-                                       width * 2, height * 2);
+                                       DrawnCornerRadius(width) * 2, DrawnCornerRadius(height) * 2);
     if (hRound == NULL) {
         clip.Release();
         return;

@@ -19,6 +19,7 @@ public:
     HRGN hOldRgn;
 
     static void GenerateClip(HDC hDC, RECT rc, CRenderClip& clip);
+    // Clips to rcItem with corners of radii width x height (at most kMaxCornerRadius each), within rc.
     static void GenerateRoundClip(HDC hDC, RECT rc, RECT rcItem, int width, int height, CRenderClip& clip);
     static void UseOldClipBegin(HDC hDC, CRenderClip& clip);
     static void UseOldClipEnd(HDC hDC, CRenderClip& clip);

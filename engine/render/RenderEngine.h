@@ -8,6 +8,18 @@ namespace SkinUI {
 class CImageAttribute;
 class CPaintManagerUI;
 
+// The largest corner radius drawn, in either direction: rounded corners and round clips take larger radii
+// as this one (and more negative ones as its negative). Real corners are a few pixels; a radius from a
+// hostile skin is otherwise worked through row by row, and the system's regions refuse corner ellipses much
+// larger than this.
+constexpr int kMaxCornerRadius = 16383;
+
+inline int DrawnCornerRadius(int radius) {
+    return radius < -kMaxCornerRadius  ? -kMaxCornerRadius
+           : radius > kMaxCornerRadius ? kMaxCornerRadius
+                                       : radius;
+}
+
 class CRenderEngine {
 public:
     // A cx x cy 32-bit top-down DIB section, all pixels 0 (transparent black); its pixels through `bits`
@@ -31,6 +43,7 @@ public:
     static void DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor,
                          int nStyle = 0 /* DashStyleSolid */);
     static void DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor);
+    // Radii past kMaxCornerRadius are drawn as kMaxCornerRadius.
     static void DrawRoundRect(HDC hDC, const RECT& rc, int width, int rx, int ry, DWORD dwPenColor);
     static void DrawTextW(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCWSTR pstrText, DWORD dwTextColor,
                           int iFont, UINT uStyle);

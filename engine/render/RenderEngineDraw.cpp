@@ -247,7 +247,7 @@ void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int width, int rx, in
         GdipSetPenMode(pen, PenAlignmentInset);
         const REAL l = static_cast<REAL>(rc.left), t = static_cast<REAL>(rc.top);
         const REAL r = static_cast<REAL>(rc.right), b = static_cast<REAL>(rc.bottom);
-        const REAL x = static_cast<REAL>(rx), y = static_cast<REAL>(ry);
+        const REAL x = static_cast<REAL>(DrawnCornerRadius(rx)), y = static_cast<REAL>(DrawnCornerRadius(ry));
         GdipAddPathLine(path, l, b - y, l, t + y);
         GdipAddPathArc(path, l, t, x * 2, y * 2, 180, 90);
         GdipAddPathLine(path, l + x, t, r - x, t);

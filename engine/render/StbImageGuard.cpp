@@ -66,10 +66,14 @@ bool JpegHuffmanTablesFit(const unsigned char* bytes, size_t length) {
             return true; // the decoder refuses it
         const size_t end = length - at < segment ? length : at + segment;
         if (marker == 0xC4) {
-            for (size_t t = at + 2; t + 17 <= end;) {
+            // Read as the decoder reads it: a table starts wherever the segment has bytes left, and its
+            // 17 header bytes are taken from whatever follows, past the segment's end and as zeros past
+            // the end of the file (the decoder checks the length only after building the table).
+            auto byte = [&](size_t i) { return i < length ? bytes[i] : 0; };
+            for (size_t t = at + 2; t < end;) {
                 size_t codes = 0;
                 for (size_t i = 1; i <= 16; ++i)
-                    codes += bytes[t + i];
+                    codes += byte(t + i);
                 if (codes > 256)
                     return false;
                 t += 17 + codes;

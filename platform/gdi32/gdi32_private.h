@@ -52,6 +52,9 @@ struct Region {
     static bool combine_banded(Region& out, const Region& a, const Region& b, int mode);
     // Builds the canonical form from arbitrary (possibly overlapping) rectangles.
     static Region from_rects(const std::vector<RECT>& rects);
+    // The same by a union per rectangle, without the shortcut for rectangles that share no row (kept for
+    // the test that proves both agree).
+    static Region from_rects_by_union(const std::vector<RECT>& rects);
     void intersect_rect(const RECT& r);
 };
 
@@ -270,8 +273,12 @@ bool gdi_brush_pixel(DcObject* dc, HBRUSH brush, uint32_t* out);
 // Nearest-neighbour source index for destination index i when stretching src_len pixels to dst_len
 // along a row (vertical false) or down a column. Any index and lengths up to 2^31 are exact.
 int gdi_stretch_source_index(int64_t i, int64_t dst_len, int64_t src_len, bool vertical);
-// The rounded-rectangle region CreateRoundRectRgn makes.
-Region gdi_round_rect_region(int left, int top, int right, int bottom, int ellipse_width, int ellipse_height);
+// The rounded-rectangle region CreateRoundRectRgn makes, into `out`. Corner ellipses are rasterised row by
+// row in 64-bit arithmetic that stays exact up to kMaxRoundRectEllipse pixels a side; past that (after the
+// ellipse is clamped to the rectangle) nothing is built and the result is false.
+constexpr int kMaxRoundRectEllipse = 65536;
+bool gdi_round_rect_region(int left, int top, int right, int bottom, int ellipse_width, int ellipse_height,
+                           Region& out);
 
 // GDI's own drawing (brushes, pens, blits of opaque colours) writes a COLORREF as B, G, R with the alpha
 // byte 0, as Windows does on a 32-bit DIB.

@@ -251,6 +251,31 @@ bool Region::combine_banded(Region& out, const Region& a, const Region& b, int m
 }
 
 Region Region::from_rects(const std::vector<RECT>& input) {
+    // Rectangles that share no row (a shape's scanlines, as the round rectangle hands them over) are
+    // already bands: put in order and merged where neighbours match, without a union per rectangle.
+    std::vector<RECT> rows;
+    rows.reserve(input.size());
+    for (const RECT& r : input)
+        if (!gdi_rect_empty(r))
+            rows.push_back(r);
+    std::sort(rows.begin(), rows.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+    bool disjoint = true;
+    for (size_t i = 1; i < rows.size() && disjoint; ++i)
+        disjoint = rows[i].top >= rows[i - 1].bottom;
+    if (!disjoint)
+        return from_rects_by_union(input);
+    Region out;
+    size_t last_band = SIZE_MAX;
+    std::vector<Span> span(1);
+    for (const RECT& r : rows) {
+        span[0] = Span{r.left, r.right};
+        append_band(out.rects, last_band, r.top, r.bottom, span);
+    }
+    compute_extents(out);
+    return out;
+}
+
+Region Region::from_rects_by_union(const std::vector<RECT>& input) {
     Region out;
     Region single;
     for (const RECT& r : input) {
@@ -413,24 +438,28 @@ std::vector<int> ellipse_left_edges(int ex, int ey) {
 // that size; below 2 pixels in either direction the result is a plain rectangle. Each of the top
 // ellipse-height/2 rows (and their mirror images at the bottom) starts where the corner ellipse's
 // outline starts in that row; a row the outline misses keeps only the straight middle part.
-Region gdi_round_rect_region(int left, int top, int right, int bottom, int ellipse_width,
-                             int ellipse_height) {
+// A corner ellipse still larger than kMaxRoundRectEllipse in either direction is not built: false.
+bool gdi_round_rect_region(int left, int top, int right, int bottom, int ellipse_width, int ellipse_height,
+                           Region& out) {
+    out = Region();
     if (left > right)
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
-    Region out;
+    const int64_t w = int64_t(right) - 1 - left, h = int64_t(bottom) - 1 - top;
+    if (w <= 0 || h <= 0)
+        return true;
     right--;
     bottom--;
-    int w = right - left, h = bottom - top;
-    if (w <= 0 || h <= 0)
-        return out;
-    int ew = std::min(std::abs(ellipse_width), w);
-    int eh = std::min(std::abs(ellipse_height), h);
-    if (ew < 2 || eh < 2) {
+    const int64_t ew64 = std::min<int64_t>(std::llabs(int64_t(ellipse_width)), w);
+    const int64_t eh64 = std::min<int64_t>(std::llabs(int64_t(ellipse_height)), h);
+    if (ew64 < 2 || eh64 < 2) {
         out.set_rect(left, top, right, bottom);
-        return out;
+        return true;
     }
+    if (ew64 > kMaxRoundRectEllipse || eh64 > kMaxRoundRectEllipse)
+        return false;
+    const int ew = int(ew64), eh = int(eh64);
     if ((ew | eh) & 1)
         GDI_FIXME_ONCE(
             "CreateRoundRectRgn: odd corner ellipse sizes can differ from Windows by a pixel per row");
@@ -443,11 +472,17 @@ Region gdi_round_rect_region(int left, int top, int right, int bottom, int ellip
         rects.push_back(RECT{left + inset, bottom - 1 - y, right - inset, bottom - y});
     }
     rects.push_back(RECT{left, top + corner_rows, right, bottom - corner_rows});
-    return Region::from_rects(rects);
+    out = Region::from_rects(rects);
+    return true;
 }
 
 } // namespace skinwin32
 
 HRGN WINAPI CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height) {
-    return new_region(gdi_round_rect_region(left, top, right, bottom, width, height));
+    Region region;
+    if (!gdi_round_rect_region(left, top, right, bottom, width, height, region)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return new_region(region);
 }

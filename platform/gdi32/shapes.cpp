@@ -84,9 +84,13 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
         return TRUE;
     // The figure covers the whole rectangle (unlike Rectangle, also without a pen): the rounded region of
     // a rectangle one pixel larger, whose far edges the region leaves out. The outline is its rim.
-    Region outer = gdi_round_rect_region(r.left, r.top, r.right + 1, r.bottom + 1, width, height);
-    Region inner =
-        pen ? gdi_round_rect_region(r.left + 1, r.top + 1, r.right, r.bottom, width - 2, height - 2) : outer;
+    Region outer, inner;
+    if (!gdi_round_rect_region(r.left, r.top, r.right + 1, r.bottom + 1, width, height, outer))
+        return FALSE;
+    if (!pen)
+        inner = outer;
+    else if (!gdi_round_rect_region(r.left + 1, r.top + 1, r.right, r.bottom, width - 2, height - 2, inner))
+        return FALSE;
     uint32_t fill;
     if (gdi_brush_pixel(dc, dc->state.brush, &fill))
         fill_region(dc, s, inner, fill);

@@ -53,15 +53,21 @@ TEST_F(ControlPaint, BackgroundColourCoversThePaintAreaWhenOpaqueAndTheWholeCont
 }
 
 // A control stretched to the ends of the 32-bit range (a skin can ask for that) paints what can be seen of
-// it: the translucent fill covers the surface, the round corners and the border lie far outside it.
+// it: the translucent fill covers the surface, the round corners and the border lie far outside it. Huge
+// corners too are drawn at once (as the largest corner drawn), not worked through row by row.
 TEST_F(ControlPaint, ControlAtTheEndsOfTheRangePaintsWhatCanBeSeen) {
     DibSurface surface(8, 8, 0);
-    CControlUI control;
-    control.ApplyAttributeList(W("bkcolor=\"#80ff0000\" borderround=\"2147483647,4\" "
-                                 "bordersize=\"2147483647\" bordercolor=\"#ff00ff00\""));
-    control.SetPos(RECT{INT_MIN, INT_MIN, INT_MAX, INT_MAX});
-    control.DoPaint(surface.dc(), kWhole);
-    EXPECT_TRUE(pixels_equal(surface, std::vector<uint32_t>(64, 0x80800000), "control_huge"));
+    for (const char* round : {"2147483647,4", "4,247487294", "-2147483648,2147483647"}) {
+        SCOPED_TRACE(round);
+        surface.fill(0);
+        CControlUI control;
+        control.ApplyAttributeList(W((std::string("bkcolor=\"#80ff0000\" borderround=\"") + round +
+                                      "\" bordersize=\"2147483647\" bordercolor=\"#ff00ff00\"")
+                                         .c_str()));
+        control.SetPos(RECT{INT_MIN, INT_MIN, INT_MAX, INT_MAX});
+        control.DoPaint(surface.dc(), kWhole);
+        EXPECT_TRUE(pixels_equal(surface, std::vector<uint32_t>(64, 0x80800000), "control_huge"));
+    }
 
     surface.fill(0);
     CControlUI sides;

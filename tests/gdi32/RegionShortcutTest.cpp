@@ -1,5 +1,6 @@
-// Intersecting two single rectangles takes a shortcut past the band sweep; both must give the same
-// canonical region, including empty, touching, nested and inverted inputs.
+// Intersecting two single rectangles takes a shortcut past the band sweep, and rectangles that share no row
+// are made a region without a union per rectangle; each must give the same canonical region as the plain
+// way, including empty, touching, nested and inverted inputs.
 #ifndef _WIN32
 #include "platform/gdi32/gdi32_private.h"
 
@@ -48,6 +49,31 @@ TEST(RegionShortcut, TwoRectanglesIntersectAsTheBandSweepDoes) {
         Region sweptInPlace;
         Region::combine_banded(sweptInPlace, a, FromRect(ordered, false), RGN_AND);
         ExpectSame(inPlace, sweptInPlace);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Scanline lists (one rectangle per row or run of rows, in any order, with gaps, repeats of the same span
+// and empty or inverted rows) and lists whose rectangles overlap, which keep to the union.
+TEST(RegionShortcut, RectanglesSharingNoRowBecomeTheRegionTheUnionGives) {
+    std::mt19937 random(879928494);
+    std::uniform_int_distribution<int> coord(-6, 6), height(-1, 3), count(0, 12), gap(0, 2);
+    for (int i = 0; i < 5000; ++i) {
+        std::vector<RECT> rects;
+        int y = coord(random);
+        const int n = count(random);
+        for (int k = 0; k < n; ++k) {
+            const int h = height(random);
+            const int left = coord(random), right = i % 3 == 0 ? left + 4 : coord(random);
+            rects.push_back(RECT{left, y, right, y + h});
+            y += std::max(h, 0) + gap(random);
+        }
+        if (i % 2 == 0)
+            std::shuffle(rects.begin(), rects.end(), random);
+        if (i % 7 == 0 && !rects.empty())
+            rects.push_back(rects.front()); // overlapping: the union's way
+        ExpectSame(Region::from_rects(rects), Region::from_rects_by_union(rects));
         if (HasFatalFailure())
             return;
     }

@@ -1,6 +1,8 @@
 // Regions and clipping: rounded-rectangle spans, set operations, the DC clip and SaveDC/RestoreDC.
 #include "tests/gdi32/GdiTestSurface.h"
 
+#include <climits>
+
 namespace {
 
 // "row:first-end" for every row of the region's pixels (end exclusive), scanning a window around it.
@@ -77,6 +79,33 @@ TEST(CreateRoundRectRgn, TinyEllipseOrSwappedCorners_GiveThePlainRectangle) {
     EXPECT_EQ(box.bottom, 8);
     DeleteObject(rgn);
 }
+
+#ifndef _WIN32
+// This platform's limit on corner ellipses (Windows has its own): at the ends of the coordinate range the
+// rectangle is still measured exactly, a small corner is built, and a corner ellipse past 65536 pixels a
+// side after clamping to the rectangle is refused instead of worked through row by row.
+TEST(CreateRoundRectRgn, RangeEndsAndHugeCorners) {
+    HRGN small = CreateRoundRectRgn(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 40, 40);
+    ASSERT_NE(small, nullptr);
+    RECT box;
+    EXPECT_EQ(GetRgnBox(small, &box), COMPLEXREGION);
+    EXPECT_EQ(box.left, INT_MIN);
+    EXPECT_EQ(box.bottom, INT_MAX - 1);
+    DeleteObject(small);
+    HRGN wide = CreateRoundRectRgn(0, 0, 70000, 1 << 30, 65536, 65536);
+    EXPECT_NE(wide, nullptr);
+    DeleteObject(wide);
+    for (int ellipse : {65537, INT_MAX, INT_MIN}) {
+        SetLastError(0);
+        EXPECT_EQ(CreateRoundRectRgn(INT_MIN, INT_MIN, INT_MAX, INT_MAX, ellipse, 40), nullptr) << ellipse;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
+    }
+    // Clamped to a small rectangle first, any ellipse is fine.
+    HRGN clamped = CreateRoundRectRgn(0, 0, 11, 11, INT_MIN, INT_MAX);
+    EXPECT_NE(clamped, nullptr);
+    DeleteObject(clamped);
+}
+#endif
 
 TEST(CombineRgn, ModesReportComplexityAndBox) {
     HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), dst = CreateRectRgn(0, 0, 0, 0);

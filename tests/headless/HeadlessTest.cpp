@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <functional>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -530,13 +531,27 @@ ChildResult run_child(const std::vector<std::string>& env, const char* test = "P
     }
     if (whileRunning)
         whileRunning(fds[0]);
+    // The child's output up to its exit, for at most a minute: a child that waits for messages which
+    // never come is killed and reported, never waited on for ever.
     char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+    pollfd p = {fds[0], POLLIN, 0};
+    bool killed = false;
+    while (true) {
+        if (poll(&p, 1, 60000) <= 0) {
+            kill(pid, SIGKILL);
+            killed = true;
+            break;
+        }
+        ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
         result.output.append(buffer, static_cast<size_t>(n));
+    }
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    if (killed)
+        ADD_FAILURE() << "the child did not finish within a minute; its output: " << result.output;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

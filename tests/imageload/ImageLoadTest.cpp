@@ -229,10 +229,14 @@ TEST_F(ImageLoad, BytesThatFaultTheDecoderGiveNull) {
     hugeTable += std::string(271, '\x01') + "\xFF\xD9";
     hugeTable[4] = static_cast<char>((2 + 17 + 271) >> 8);
     hugeTable[5] = static_cast<char>((2 + 17 + 271) & 0xFF);
+    // A segment of 5 bytes: the decoder takes the table's code counts from the 12 bytes after it.
+    std::string tableAcrossSegmentEnd = {'\xFF', '\xD8', '\xFF', '\xC4', 0, 7, 0, 0, 0, 0, 0};
+    tableAcrossSegmentEnd += std::string(12, '\x20'); // 384 codes
     struct Case {
         const char* what;
         std::string bytes;
     } cases[] = {
+        {"JPEG whose Huffman table runs past its segment", tableAcrossSegmentEnd},
         {"PGM whose width overflows the header reader",
          std::string("P5\n4444444444444 1\n255\n\x10\x20", 25)},
         {"JPEG with a Huffman table of 271 codes", hugeTable},
