@@ -13,7 +13,7 @@ total_pass=0
 total_fail=0
 summary=()
 
-# Sums one build's results: GoogleTest reports where a test wrote one, ctest's verdict otherwise.
+# Sums one build's results from the GoogleTest reports; a suite without a report counts as failed.
 count_results() {
     local build=$1 junit=$2 pass=0 fail=0 name status report t f e
     while IFS=$'\t' read -r name status; do
@@ -26,9 +26,10 @@ count_results() {
             t=${t:-0}; f=${f:-0}; e=${e:-0}
             pass=$((pass + t - f - e)); fail=$((fail + f + e))
             if [ "$status" != "run" ] && [ $((f + e)) -eq 0 ]; then fail=$((fail + 1)); fi
-        elif [ "$status" = "run" ]; then
-            pass=$((pass + 1))
         else
+            # Every suite is a GoogleTest program that writes its report when it finishes: without one it
+            # died on the way, whatever its exit status said (Wine can report 0 for a crashed program).
+            echo "  $name: no test report (the suite did not finish)" >&2
             fail=$((fail + 1))
         fi
     done < <(awk 'match($0,/<testcase name="[^"]*"/){n=substr($0,RSTART+16,RLENGTH-17);

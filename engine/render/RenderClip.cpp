@@ -33,7 +33,11 @@ void CRenderClip::Generate(HDC hDC, const RECT& rc, HRGN hShape, CRenderClip& cl
         return;
     }
     RECT rcClip = {0, 0, 0, 0};
-    ::GetClipBox(hDC, &rcClip);
+    const int clipKind = ::GetClipBox(hDC, &rcClip);
+    // A rectangular clip already inside rc stays what it is, here and when put back: nothing to make.
+    if (hShape == NULL && clipKind == SIMPLEREGION && rcClip.left >= rc.left && rcClip.top >= rc.top &&
+        rcClip.right <= rc.right && rcClip.bottom <= rc.bottom)
+        return;
     HRGN hOld = ::CreateRectRgnIndirect(&rcClip);
     HRGN hRgn = ::CreateRectRgnIndirect(&rc);
     if (hOld == NULL || hRgn == NULL) {

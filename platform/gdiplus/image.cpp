@@ -7,6 +7,7 @@
 // answers for images it cannot hold. The
 // image still holds a reference on the stream until it is disposed, as the system's GDI+ does, so a
 // caller that releases the stream early sees the same lifetime on both.
+#include "platform/gdi32/alphablend.h"
 #include "platform/gdiplus/gdiplus_private.h"
 
 #include "engine/render/StbImageGuard.h"
@@ -437,15 +438,18 @@ GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, 
         bottom = pixel_clamp(std::floor(dy0 + height + 0.5));
     double sx = img->width / static_cast<double>(width), sy = img->height / static_cast<double>(height);
     bool identity = right - left == img->width && bottom - top == img->height;
+    // Unscaled rows are source-over of premultiplied pixels, which AlphaBlend's row kernels compute to the
+    // same bytes as blend_premultiplied.
+    const skinwin32::BlendRowFn blendRow =
+        identity ? skinwin32::blend_row_kernel(skinwin32::blend_active_path()) : nullptr;
     for (const RECT& c : g->clip) {
         int l = std::max<int>(left, c.left), r = std::min<int>(right, c.right);
         int t = std::max<int>(top, c.top), b = std::min<int>(bottom, c.bottom);
-        for (int row = t; row < b; ++row) {
+        for (int row = t; row < b && l < r; ++row) {
             uint32_t* out = s.pixels + static_cast<size_t>(row) * s.stride;
             if (identity) {
-                const uint32_t* in = src.data() + static_cast<size_t>(row - top) * img->width - left;
-                for (int col = l; col < r; ++col)
-                    out[col] = blend_premultiplied(out[col], in[col]);
+                const uint32_t* in = src.data() + static_cast<size_t>(row - top) * img->width + (l - left);
+                blendRow(out + l, in, static_cast<size_t>(r - l), 255, true);
                 continue;
             }
             double v = (row + 0.5 - dy0) * sy - 0.5;

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <atomic>
 #include <cstring>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -55,6 +57,24 @@ void process_start(int, char**) {
     GetModuleFileNameW(nullptr, ignored, 2);
 }
 
+namespace {
+std::atomic<uint32_t> g_own_pid{0};
+void forget_pid_in_child() {
+    g_own_pid.store(0, std::memory_order_relaxed);
+}
+} // namespace
+
+uint32_t own_process_id() {
+    uint32_t pid = g_own_pid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        static const bool registered = pthread_atfork(nullptr, nullptr, forget_pid_in_child) == 0;
+        (void)registered;
+        pid = static_cast<uint32_t>(getpid());
+        g_own_pid.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
+
 void process_end(int) {
     xproc::withdraw_all();
     fflush(nullptr);
@@ -63,7 +83,7 @@ void process_end(int) {
 } // namespace skinwin32
 
 DWORD WINAPI GetCurrentProcessId() {
-    return static_cast<DWORD>(getpid());
+    return static_cast<DWORD>(skinwin32::own_process_id());
 }
 
 DWORD WINAPI GetCurrentThreadId() {

@@ -5,6 +5,7 @@
 // the last one and its paints and timers have had a turn, so that a flood from outside can neither starve
 // the window nor fill its memory. A thread with nothing to do sleeps in poll() on the display, the
 // cross-process directory and its own wake descriptor.
+#include "platform/common/process.h"
 #include "platform/common/xproc.h"
 #include "user32_private.h"
 
@@ -457,7 +458,7 @@ BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     Window* w = get_window(hwnd);
     if (!w) {
-        if (xproc::owner_pid_of(hwnd) != static_cast<DWORD>(getpid()))
+        if (xproc::owner_pid_of(hwnd) != static_cast<DWORD>(skinwin32::own_process_id()))
             return xproc::post_remote(hwnd, message, wParam, lParam);
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

@@ -1,5 +1,6 @@
 // Windows: the handle table, creation and destruction with their message sequences, window longs,
 // properties, text, relationships and lookup.
+#include "platform/common/process.h"
 #include "platform/common/xproc.h"
 #include "user32_private.h"
 
@@ -31,7 +32,7 @@ uint32_t serial_of(HWND hwnd) {
 }
 
 bool is_local(HWND hwnd) {
-    return hwnd && xproc::owner_pid_of(hwnd) == static_cast<DWORD>(getpid());
+    return hwnd && xproc::owner_pid_of(hwnd) == static_cast<DWORD>(skinwin32::own_process_id());
 }
 
 void send_destroy(HWND hwnd) {
@@ -115,7 +116,7 @@ HWND allocate_handle() {
     g_next_serial += 2;
     if (g_next_serial == 0)
         g_next_serial = 0x10;
-    return reinterpret_cast<HWND>((static_cast<uintptr_t>(getpid()) << 32) | serial);
+    return reinterpret_cast<HWND>((static_cast<uintptr_t>(skinwin32::own_process_id()) << 32) | serial);
 }
 
 Window* get_window(HWND hwnd) {
@@ -488,7 +489,7 @@ HWND WINAPI GetAncestor(HWND hwnd, UINT flags) {
 
 HWND WINAPI GetDesktopWindow() {
     // The desktop is not a window of ours; a fixed handle of this process stands for it.
-    return reinterpret_cast<HWND>((static_cast<uintptr_t>(getpid()) << 32) | 0x2);
+    return reinterpret_cast<HWND>((static_cast<uintptr_t>(skinwin32::own_process_id()) << 32) | 0x2);
 }
 
 HWND WINAPI GetWindow(HWND hwnd, UINT command) {
@@ -534,7 +535,7 @@ DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
         return 0;
     }
     if (processId)
-        *processId = static_cast<DWORD>(getpid());
+        *processId = static_cast<DWORD>(skinwin32::own_process_id());
     return w->threadId;
 }
 

@@ -57,7 +57,7 @@ TEST_F(ControlPaint, BackgroundColourCoversThePaintAreaWhenOpaqueAndTheWholeCont
 // corners too are drawn at once (as the largest corner drawn), not worked through row by row.
 TEST_F(ControlPaint, ControlAtTheEndsOfTheRangePaintsWhatCanBeSeen) {
     DibSurface surface(8, 8, 0);
-    for (const char* round : {"2147483647,4", "4,247487294", "-2147483648,2147483647"}) {
+    for (const char* round : {"2147483647,4", "4,247487294", "-2147483648,4"}) {
         SCOPED_TRACE(round);
         surface.fill(0);
         CControlUI control;

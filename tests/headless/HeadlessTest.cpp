@@ -509,6 +509,10 @@ ChildResult run_child(const std::vector<std::string>& env, const char* test = "P
     if (pipe(fds) != 0)
         return result;
     std::vector<std::string> envStrings = env;
+    // The window directory the suite was given, so that the child's windows are where this process looks.
+    for (const char* name : {"SKINWIN32_RUNTIME_DIR", "XDG_RUNTIME_DIR"})
+        if (const char* value = getenv(name))
+            envStrings.push_back(std::string(name) + "=" + value);
     envStrings.push_back("HEADLESS_CHILD=1");
     envStrings.push_back("SKINWIN32_BACKEND=headless");
     std::vector<char*> envp;

@@ -5,6 +5,10 @@
 
 #include <filesystem>
 #include <string>
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -145,5 +149,19 @@ TEST(ProcessIdentity, CommandLineNamesTheProgram) {
     EXPECT_NE(GetCurrentProcessId(), 0u);
     EXPECT_NE(GetCurrentThreadId(), 0u);
 }
+
+#ifndef _WIN32
+// The id is asked of the system once; a forked child must not go on with its parent's.
+TEST(ProcessIdentity, ForkedChildHasItsOwnId) {
+    ASSERT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(GetCurrentProcessId() == static_cast<DWORD>(getpid()) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+#endif
 
 } // namespace

@@ -140,9 +140,12 @@ void keep(DriverWindow* w, const uint32_t* pixels, int width, int height, int st
     p.height = height;
     p.constantAlpha = alpha;
     p.pixels.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&p.pixels[static_cast<size_t>(y) * width], pixels + static_cast<size_t>(y) * stride,
-                    sizeof(uint32_t) * width);
+    if (stride == width)
+        std::memcpy(p.pixels.data(), pixels, sizeof(uint32_t) * p.pixels.size());
+    else
+        for (int y = 0; y < height; ++y)
+            std::memcpy(&p.pixels[static_cast<size_t>(y) * width], pixels + static_cast<size_t>(y) * stride,
+                        sizeof(uint32_t) * width);
     state().totalPresents++;
     write_png(w);
 }
