@@ -21,9 +21,10 @@ void append_code_point(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-} // namespace
 
-std::string to_utf8(const char16_t* text, size_t length) {
+// Surrogate pairs become one code point; a lone surrogate is kept as its own three-byte sequence, or
+// replaced by U+FFFD when `valid` asks for UTF-8 that other programs accept.
+std::string utf8_of(const char16_t* text, size_t length, bool valid) {
     std::string out;
     if (!text)
         return out;
@@ -35,19 +36,31 @@ std::string to_utf8(const char16_t* text, size_t length) {
             char32_t low = text[++i];
             append_code_point(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
         } else {
-            append_code_point(out, unit);
+            append_code_point(out, valid && unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
         }
     }
     return out;
 }
 
-std::string to_utf8(const char16_t* text) {
-    if (!text)
-        return {};
+size_t length_of(const char16_t* text) {
     size_t length = 0;
-    while (text[length])
+    while (text && text[length])
         ++length;
-    return to_utf8(text, length);
+    return length;
+}
+
+} // namespace
+
+std::string to_utf8(const char16_t* text, size_t length) {
+    return utf8_of(text, length, false);
+}
+
+std::string to_utf8(const char16_t* text) {
+    return utf8_of(text, length_of(text), false);
+}
+
+std::string to_valid_utf8(const char16_t* text) {
+    return utf8_of(text, length_of(text), true);
 }
 
 std::u16string to_utf16(std::string_view text) {

@@ -10,6 +10,8 @@ namespace skinwin32 {
 
 std::string to_utf8(const char16_t* text, size_t length);
 std::string to_utf8(const char16_t* text); // zero-terminated; null gives ""
+// The same, but lone surrogates become U+FFFD: for hosts that take only valid UTF-8 (window names on X).
+std::string to_valid_utf8(const char16_t* text);
 // Malformed bytes become U+FFFD each.
 std::u16string to_utf16(std::string_view text);
 

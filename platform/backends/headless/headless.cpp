@@ -3,6 +3,7 @@
 #include "platform/backends/driver.h"
 #include "platform/backends/headless/headless_test_api.h"
 #include "platform/common/png_write.h"
+#include "platform/common/utf_convert.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +38,8 @@ struct State {
     int eventFd = -1;
     int totalPresents = 0;
     std::string presentDir;
-    std::string lastMessageBox;
-    UINT lastMessageBoxType = 0;
     headless::MessageBoxCall lastBox;
+    std::string lastMessageBox; // "<caption>: <text>" of lastBox, for last_message_box_text
 };
 
 State& state() {
@@ -189,35 +189,6 @@ void headless_pump(void (*sink)(const InputEvent&)) {
     }
 }
 
-std::string utf8(LPCWSTR text) {
-    std::string out;
-    if (!text)
-        return out;
-    for (const WCHAR* p = text; *p; ++p) {
-        uint32_t c = *p;
-        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // Control characters are written as escapes, so that every message box is exactly one line of the log
 // and a line cannot be forged from inside a text.
 std::string one_line(const std::string& text) {
@@ -240,12 +211,11 @@ std::string one_line(const std::string& text) {
 // the process (a test reads it from the child's stderr), and kept for the test API.
 int headless_message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     State& s = state();
-    s.lastMessageBox = utf8(caption) + ": " + utf8(text);
-    s.lastMessageBoxType = type;
-    std::fprintf(stderr, "MessageBox(0x%08x): %s: %s\n", type, one_line(utf8(caption)).c_str(),
-                 one_line(utf8(text)).c_str());
+    s.lastBox = headless::MessageBoxCall{to_utf8(caption), to_utf8(text), type, s.lastBox.count + 1};
+    s.lastMessageBox = s.lastBox.caption + ": " + s.lastBox.text;
+    std::fprintf(stderr, "MessageBox(0x%08x): %s: %s\n", type, one_line(s.lastBox.caption).c_str(),
+                 one_line(s.lastBox.text).c_str());
     std::fflush(stderr);
-    s.lastBox = headless::MessageBoxCall{utf8(caption), utf8(text), type, s.lastBox.count + 1};
     switch (type & 0xF) {
     case 0x4:     // MB_YESNO
     case 0x3:     // MB_YESNOCANCEL
@@ -381,7 +351,7 @@ const char* last_message_box_text() {
 }
 
 UINT last_message_box_type() {
-    return backend::state().lastMessageBoxType;
+    return backend::state().lastBox.type;
 }
 
 MessageBoxCall last_message_box() {

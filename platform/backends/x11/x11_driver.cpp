@@ -5,6 +5,7 @@
 // does to our windows come back as InputEvents.
 #include "platform/backends/x11/x11_private.h"
 #include "platform/backends/x11/x11_test_api.h"
+#include "platform/common/utf_convert.h"
 #include "win32/user32.h"
 
 #include <X11/XKBlib.h>
@@ -454,8 +455,8 @@ backend::DriverWindow* x11_create(const backend::WindowDesc& desc) {
     std::lock_guard<std::recursive_mutex> g(c.lock);
     // A title given as a resource number is no text.
     bool titleIsText = reinterpret_cast<uintptr_t>(desc.title) >= 0x10000;
-    std::string name = utf8_of(titleIsText ? desc.title : nullptr);
-    std::string cls = utf8_of(desc.className);
+    std::string name = to_valid_utf8(titleIsText ? desc.title : nullptr);
+    std::string cls = to_valid_utf8(desc.className);
     TopWindow* w = make_window(desc.rect, name, cls.empty() ? "skinwin32" : cls, c.atoms.typeSplash,
                                (desc.exStyle & WS_EX_NOACTIVATE) != 0);
     if (w)
@@ -499,7 +500,7 @@ void x11_set_title(backend::DriverWindow* handle, LPCWSTR title) {
     std::lock_guard<std::recursive_mutex> g(c.lock);
     if (!w)
         return;
-    std::string name = utf8_of(title);
+    std::string name = to_valid_utf8(title);
     set_utf8_property(w->xid, c.atoms.netWmName, name);
     set_utf8_property(w->xid, XA_WM_NAME, name);
 }
@@ -960,37 +961,6 @@ void append_utf16(std::u16string& out, uint32_t cp) {
     } else {
         out += static_cast<char16_t>(cp);
     }
-}
-
-std::string utf8_of(LPCWSTR text) {
-    std::string out;
-    if (!text)
-        return out;
-    for (const WCHAR* p = text; *p; ++p) {
-        uint32_t cp = *p;
-        if (cp >= 0xD800 && cp < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        } else if (cp >= 0xD800 && cp < 0xE000) {
-            cp = 0xFFFD; // a lone surrogate is no character
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
 }
 
 // --- uploads ---

@@ -4,6 +4,7 @@
 // cancelled, Tab and the arrows move the focus. The program's windows keep being repaired meanwhile;
 // their input is dropped, as an owner is disabled while its message box is up.
 #include "platform/backends/x11/x11_private.h"
+#include "platform/common/utf_convert.h"
 #include "win32/gdi32.h"
 #include "win32/user32.h"
 
@@ -369,7 +370,7 @@ int message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
                                 : RECT{0, 0, DisplayWidth(c.dpy, c.screen), DisplayHeight(c.dpy, c.screen)};
         int x = (area.left + area.right - box.width) / 2, y = (area.top + area.bottom - box.height) / 2;
         RECT rect{x, y, x + box.width, y + box.height};
-        box.window = make_window(rect, utf8_of(caption), "MessageBox", c.atoms.typeDialog, false);
+        box.window = make_window(rect, to_valid_utf8(caption), "MessageBox", c.atoms.typeDialog, false);
         box.window->dialogHandler = on_event;
         box.window->dialog = &box;
         if (ownerWindow) {
