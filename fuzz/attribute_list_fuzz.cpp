@@ -7,6 +7,7 @@
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderEngine.h"
 #include "fuzz/FuzzSeeds.h"
+#include "fuzz/FuzzText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,22 +42,6 @@ struct World {
 World& GetWorld() {
     static World world;
     return world;
-}
-
-std::vector<WCHAR> Text(const uint8_t* data, size_t size, bool wide) {
-    std::vector<WCHAR> text;
-    if (wide) {
-        for (size_t i = 0; i + 1 < size; i += 2)
-            text.push_back(static_cast<WCHAR>(data[i] | data[i + 1] << 8));
-    } else {
-        for (size_t i = 0; i < size; ++i)
-            text.push_back(static_cast<WCHAR>(data[i]));
-    }
-    for (WCHAR& ch : text)
-        if (ch == 0)
-            ch = ' ';
-    text.push_back(0);
-    return text;
 }
 
 int32_t Int32(const uint8_t* p) {
@@ -137,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World& world = GetWorld();
     const uint8_t flags = data[0];
     const RECT rect = {Int32(data + 1), Int32(data + 5), Int32(data + 9), Int32(data + 13)};
-    std::vector<WCHAR> text = Text(data + 17, size - 17, (flags & 4) != 0);
+    std::vector<WCHAR> text = SkinFuzz::Text(data + 17, size - 17, (flags & 4) != 0);
 
     // Split into the three lists.
     std::vector<const WCHAR*> lists = {text.data()};

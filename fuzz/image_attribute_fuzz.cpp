@@ -4,6 +4,7 @@
 #include "engine/render/ImageAttribute.h"
 #include "engine/render/RenderEngine.h"
 #include "fuzz/FuzzSeeds.h"
+#include "fuzz/FuzzText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,22 +58,6 @@ World& GetWorld() {
     return world;
 }
 
-std::vector<WCHAR> Text(const uint8_t* data, size_t size, bool wide) {
-    std::vector<WCHAR> text;
-    if (wide) {
-        for (size_t i = 0; i + 1 < size; i += 2)
-            text.push_back(static_cast<WCHAR>(data[i] | data[i + 1] << 8));
-    } else {
-        for (size_t i = 0; i < size; ++i)
-            text.push_back(static_cast<WCHAR>(data[i]));
-    }
-    for (WCHAR& ch : text)
-        if (ch == 0)
-            ch = ' ';
-    text.push_back(0);
-    return text;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -109,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        static_cast<int8_t>(data[3]), static_cast<int8_t>(data[4])};
     const RECT paint = {static_cast<int8_t>(data[5]), static_cast<int8_t>(data[6]),
                         static_cast<int8_t>(data[7]), static_cast<int8_t>(data[8])};
-    std::vector<WCHAR> text = Text(data + 9, size - 9, flags & 1);
+    std::vector<WCHAR> text = SkinFuzz::Text(data + 9, size - 9, flags & 1);
     std::vector<WCHAR> modifier;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] == '|') {
