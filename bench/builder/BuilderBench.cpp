@@ -11,14 +11,14 @@
 #include "engine/markup/DialogBuilder.h"
 #include "engine/markup/UIMarkup.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <map>
-#include <string>
 #include <vector>
 
 #if defined(__linux__)
@@ -191,30 +191,6 @@ void BM_MemcpyBitmap(benchmark::State& state) {
 
 // ---- Reporting --------------------------------------------------------------------------------------------
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                // The fastest repetition: the one least disturbed by whatever else the machine runs.
-                const std::string name = run.run_name.function_name;
-                const double real = run.GetAdjustedRealTime(), used = run.GetAdjustedCPUTime();
-                if (times.count(name) == 0 || real < times[name])
-                    times[name] = real;
-                if (cpu.count(name) == 0 || used < cpu[name])
-                    cpu[name] = used;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char* what, const char* measured, const char* reference, const char* target) {
-        if (times[measured] > 0 && times[reference] > 0)
-            std::printf("ratio %s: %.2f real time, %.2f CPU time%s\n", what,
-                        times[measured] / times[reference], cpu[measured] / cpu[reference], target);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpu;
-};
-
 // User-space instructions retired per call of `fn`, averaged over `calls`; negative when the kernel does
 // not let this process count them.
 double InstructionsPerCall(const std::function<void()>& fn, int calls) {
@@ -283,7 +259,7 @@ int main(int argc, char** argv) {
         g_splash = nullptr;
         return splash.ready ? 0 : 1;
     }
-    RatioReporter reporter;
+    SkinBench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("build/parse", "BuildTree", "Reference/ParseLayoutFile", "");
     reporter.PrintRatio("build+attach+layout/parse", "BuildAttachLayout", "Reference/ParseLayoutFile", "");

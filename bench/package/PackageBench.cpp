@@ -4,14 +4,14 @@
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/manager/ZipArchive.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 using SkinUI::CPaintManagerUI;
@@ -90,25 +90,6 @@ void BM_InflatePlusDecode(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                // The fastest repetition: the one least disturbed by whatever else the machine runs.
-                const std::string name = run.run_name.function_name;
-                const double real = run.GetAdjustedRealTime(), used = run.GetAdjustedCPUTime();
-                if (times.count(name) == 0 || real < times[name])
-                    times[name] = real;
-                if (cpu.count(name) == 0 || used < cpu[name])
-                    cpu[name] = used;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpu;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -128,7 +109,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(5);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    SkinBench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Fastest repetitions compared; CPU time is the steadier figure on a shared machine, both are printed.
     const char* engine = "EngineLoadPath/bk_loading_png";

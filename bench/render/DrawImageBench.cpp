@@ -4,12 +4,12 @@
 #include "engine/render/ImageAttribute.h"
 #include "engine/render/RenderEngine.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace {
@@ -56,30 +56,15 @@ void BM_MemcpySurface(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpySurface);
 
-// Keeps each benchmark's CPU time per iteration (steadier than wall time on a shared machine) so that the
-// ratio can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                perIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    std::map<std::string, double> perIteration;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    SkinBench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto draw = reporter.perIteration.find("BM_DrawImageBackground");
-    auto copy = reporter.perIteration.find("BM_MemcpySurface");
-    if (draw != reporter.perIteration.end() && copy != reporter.perIteration.end() && copy->second > 0)
-        std::printf("DrawImage of the 410 x 280 background / memcpy of the same bytes: %.1fx\n",
-                    draw->second / copy->second);
+    const double draw = reporter.cpu["BM_DrawImageBackground"], copy = reporter.cpu["BM_MemcpySurface"];
+    if (draw > 0 && copy > 0)
+        std::printf("DrawImage of the 410 x 280 background / memcpy of the same bytes: %.1fx\n", draw / copy);
     benchmark::Shutdown();
     return 0;
 }
