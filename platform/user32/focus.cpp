@@ -56,11 +56,11 @@ void activate_window(HWND hwnd, bool mouse) {
     send_message(hwnd, WM_ACTIVATE, mouse ? WA_CLICKACTIVE : WA_ACTIVE, reinterpret_cast<LPARAM>(old));
 }
 
-void display_focus_lost(HWND hwnd) {
-    Window* w = get_window(hwnd);
-    if (!w || w->queue->active != hwnd)
-        return;
-    Queue* q = w->queue;
+namespace {
+
+// The active window of the queue loses activation and nothing takes its place: the messages Windows
+// sends, each only while the window still lives.
+void drop_activation(Queue* q, HWND hwnd) {
     send_message(hwnd, WM_NCACTIVATE, FALSE, 0);
     if (get_window(hwnd))
         send_message(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
@@ -70,8 +70,22 @@ void display_focus_lost(HWND hwnd) {
         g_foreground = nullptr;
     if (get_window(hwnd))
         send_message(hwnd, WM_ACTIVATEAPP, FALSE, 0);
+}
+
+// Keyboard focus inside a window that lost activation goes nowhere.
+void drop_focus_within(Queue* q, HWND hwnd) {
     if (q->focus && (q->focus == hwnd || IsChild(hwnd, q->focus)))
         SetFocus(nullptr);
+}
+
+} // namespace
+
+void display_focus_lost(HWND hwnd) {
+    Window* w = get_window(hwnd);
+    if (!w || w->queue->active != hwnd)
+        return;
+    drop_activation(w->queue, hwnd);
+    drop_focus_within(w->queue, hwnd);
 }
 
 void deactivate_for_hide(HWND hwnd) {
@@ -81,20 +95,12 @@ void deactivate_for_hide(HWND hwnd) {
     Queue* q = w->queue;
     if (q->active == hwnd) {
         HWND next = next_to_activate(hwnd);
-        if (next) {
+        if (next)
             activate_window(next, false);
-        } else {
-            send_message(hwnd, WM_NCACTIVATE, FALSE, 0);
-            send_message(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
-            q->active = nullptr;
-            if (g_foreground == hwnd)
-                g_foreground = nullptr;
-            if (get_window(hwnd))
-                send_message(hwnd, WM_ACTIVATEAPP, FALSE, 0);
-        }
+        else
+            drop_activation(q, hwnd);
     }
-    if (q->focus && (q->focus == hwnd || IsChild(hwnd, q->focus)))
-        SetFocus(nullptr);
+    drop_focus_within(q, hwnd);
 }
 
 void focus_window_destroyed(Queue* q, HWND hwnd) {
