@@ -32,7 +32,11 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     uint32_t* bits() const { return bits_; }
-    uint32_t at(int x, int y) const { return bits_[y * width_ + x]; }
+    // The pixel once the DC's pending drawing has reached the bits.
+    uint32_t at(int x, int y) const {
+        ::GdiFlush();
+        return bits_[y * width_ + x];
+    }
     void fill(uint32_t value);
     // Writes the pixels as <name>.png in the working directory; returns the path.
     std::string save(const std::string& name) const;

@@ -5,6 +5,7 @@
 #include "engine/controls/GifAnimUI.h"
 #include "engine/markup/DialogBuilder.h"
 #include "tests/builder/SkinTestSupport.h"
+#include "tests/gdiplus/GdiplusTestSupport.h"
 #include "tools/skinart/gif_write.h"
 
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using gdiplus_test::DibSurface;
 
 using namespace SkinUI;
 using skintest::ManagedWindow;
@@ -302,66 +305,33 @@ TEST_F(GifAnim, WithoutAManagerTheImageIsStillReleased) {
     // The destructor releases the image (the sanitizer build would report a leak otherwise).
 }
 
-// Pixels of a 32-bit top-down DIB as 0x00RRGGBB.
-class Surface {
-public:
-    Surface(int width, int height) : width(width) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc = ::CreateCompatibleDC(NULL);
-        bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), NULL, 0);
-        old = ::SelectObject(dc, bitmap);
-    }
-    ~Surface() {
-        ::SelectObject(dc, old);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(dc);
-    }
-    uint32_t Rgb(int x, int y) const {
-        ::GdiFlush();
-        return bits[y * width + x] & 0x00FFFFFFu;
-    }
-    HDC dc = NULL;
-    int width;
-
-private:
-    HBITMAP bitmap = NULL;
-    HGDIOBJ old = NULL;
-    uint32_t* bits = nullptr;
-};
-
 TEST_F(GifAnim, APaintShowsTheFrameSelectedByThePaintBefore) {
     ASSERT_TRUE(skintest::WriteFile("anim_paint.gif", SolidFramesGif(4, 2, {10, 10}, {0xFF0000, 0x0000FF})));
     GifWindow w("bkimage=\"anim_paint.gif\"");
     ASSERT_NE(w.gif, nullptr);
     RECT place = {2, 3, 6, 5};
     w.gif->SetPos(place);
-    Surface surface(10, 8);
+    DibSurface surface(10, 8);
     const RECT everything = {0, 0, 10, 8};
-    auto inside = [&](uint32_t rgb) {
+    auto rgb = [&](int x, int y) { return surface.at(x, y) & 0x00FFFFFFu; };
+    auto inside = [&](uint32_t want) {
         for (int y = 3; y < 5; ++y)
             for (int x = 2; x < 6; ++x)
-                if (surface.Rgb(x, y) != rgb)
+                if (rgb(x, y) != want)
                     return false;
-        return surface.Rgb(1, 3) == 0 && surface.Rgb(6, 4) == 0 && surface.Rgb(2, 2) == 0 &&
-               surface.Rgb(2, 5) == 0;
+        return rgb(1, 3) == 0 && rgb(6, 4) == 0 && rgb(2, 2) == 0 && rgb(2, 5) == 0;
     };
-    w.gif->DoPaint(surface.dc, everything);
+    w.gif->DoPaint(surface.dc(), everything);
     EXPECT_TRUE(inside(0xFF0000)) << "the first paint shows frame 0";
     Tick(w.wnd.manager);
-    w.gif->DoPaint(surface.dc, everything);
+    w.gif->DoPaint(surface.dc(), everything);
     EXPECT_TRUE(inside(0xFF0000)) << "one paint behind the counter";
-    w.gif->DoPaint(surface.dc, everything);
+    w.gif->DoPaint(surface.dc(), everything);
     EXPECT_TRUE(inside(0x0000FF));
     // A paint request outside the control draws nothing and changes no frame.
     Tick(w.wnd.manager);
     const RECT elsewhere = {7, 0, 10, 2};
-    w.gif->DoPaint(surface.dc, elsewhere);
+    w.gif->DoPaint(surface.dc(), elsewhere);
     EXPECT_TRUE(inside(0x0000FF));
 }
 

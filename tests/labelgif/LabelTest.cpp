@@ -3,6 +3,7 @@
 #include "engine/controls/LabelUI.h"
 #include "engine/markup/DialogBuilder.h"
 #include "tests/builder/SkinTestSupport.h"
+#include "tests/gdiplus/GdiplusTestSupport.h"
 
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+using gdiplus_test::DibSurface;
 
 using namespace SkinUI;
 using skintest::ManagedWindow;
@@ -285,54 +288,22 @@ TEST_F(LabelWithManager, AutoCalcWidthFixesTheMeasuredWidthPlusPaddingAtEveryEst
     EXPECT_EQ(label->EstimateSize({0, 0}).cx, measured(UITEXT("Loading... done")) + 8);
 }
 
-// Pixels of a 32-bit top-down DIB, cleared to 0.
-class Surface {
-public:
-    Surface(int width, int height) : width(width), height(height) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc = ::CreateCompatibleDC(NULL);
-        bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), NULL, 0);
-        old = ::SelectObject(dc, bitmap);
-    }
-    ~Surface() {
-        ::SelectObject(dc, old);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(dc);
-    }
-    uint32_t At(int x, int y) const {
-        ::GdiFlush();
-        return bits[y * width + x];
-    }
-    // The smallest rectangle holding every pixel whose colour bytes are not 0; empty when there is none.
-    RECT Ink() const {
-        RECT ink = {width, height, 0, 0};
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if ((At(x, y) & 0x00FFFFFF) != 0) {
-                    ink.left = std::min<LONG>(ink.left, x);
-                    ink.top = std::min<LONG>(ink.top, y);
-                    ink.right = std::max<LONG>(ink.right, x + 1);
-                    ink.bottom = std::max<LONG>(ink.bottom, y + 1);
-                }
-        if (ink.right == 0)
-            ink = {0, 0, 0, 0};
-        return ink;
-    }
-    HDC dc = NULL;
-    int width;
-    int height;
-
-private:
-    HBITMAP bitmap = NULL;
-    HGDIOBJ old = NULL;
-    uint32_t* bits = nullptr;
-};
+// The smallest rectangle holding every pixel of the surface whose colour bytes are not 0; empty when there
+// is none.
+RECT InkOf(const DibSurface& surface) {
+    RECT ink = {surface.width(), surface.height(), 0, 0};
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            if ((surface.at(x, y) & 0x00FFFFFF) != 0) {
+                ink.left = std::min<LONG>(ink.left, x);
+                ink.top = std::min<LONG>(ink.top, y);
+                ink.right = std::max<LONG>(ink.right, x + 1);
+                ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+            }
+    if (ink.right == 0)
+        ink = {0, 0, 0, 0};
+    return ink;
+}
 
 TEST_F(LabelWithManager, PaintsInTheDefaultColourThenKeepsItAndInTheDisabledColourWhenDisabled) {
     wnd.manager.SetDefaultFontColor(0xFF00FF00);
@@ -342,34 +313,34 @@ TEST_F(LabelWithManager, PaintsInTheDefaultColourThenKeepsItAndInTheDisabledColo
     label->SetFont(0);
     RECT place = {10, 10, 110, 50};
     label->SetPos(place);
-    Surface surface(120, 60);
+    DibSurface surface(120, 60);
     const RECT everything = {0, 0, 120, 60};
-    label->DoPaint(surface.dc, everything);
+    label->DoPaint(surface.dc(), everything);
     EXPECT_EQ(label->GetTextColor(), 0xFF00FF00u) << "0 became the manager's default at the first paint";
     EXPECT_EQ(label->GetDisabledTextColor(), 0xFF0000FFu);
     wnd.manager.SetDefaultFontColor(0xFFFF0000);
     EXPECT_EQ(label->GetTextColor(), 0xFF00FF00u) << "and stays when the default changes later";
-    const RECT ink = surface.Ink();
+    const RECT ink = InkOf(surface);
     ASSERT_LT(ink.left, ink.right) << "nothing was drawn";
     EXPECT_GE(ink.left, place.left);
     EXPECT_LE(ink.right, place.right);
     bool sawFull = false;
     for (int y = ink.top; y < ink.bottom; ++y)
         for (int x = ink.left; x < ink.right; ++x) {
-            const uint32_t rgb = surface.At(x, y) & 0x00FFFFFF;
+            const uint32_t rgb = surface.at(x, y) & 0x00FFFFFF;
             EXPECT_EQ(rgb & 0x00FF00FF, 0u) << "green text only, at " << x << "," << y;
             sawFull = sawFull || rgb == 0x0000FF00;
         }
     EXPECT_TRUE(sawFull);
 
-    Surface disabled(120, 60);
+    DibSurface disabled(120, 60);
     label->SetEnabled(false);
-    label->DoPaint(disabled.dc, everything);
-    const RECT ink2 = disabled.Ink();
+    label->DoPaint(disabled.dc(), everything);
+    const RECT ink2 = InkOf(disabled);
     ASSERT_LT(ink2.left, ink2.right);
     for (int y = ink2.top; y < ink2.bottom; ++y)
         for (int x = ink2.left; x < ink2.right; ++x)
-            EXPECT_EQ(disabled.At(x, y) & 0x00FFFF00, 0u) << "blue text only, at " << x << "," << y;
+            EXPECT_EQ(disabled.at(x, y) & 0x00FFFF00, 0u) << "blue text only, at " << x << "," << y;
 }
 
 TEST_F(LabelWithManager, DrawsOneLineAlwaysAndNothingForEmptyText) {
@@ -381,17 +352,17 @@ TEST_F(LabelWithManager, DrawsOneLineAlwaysAndNothingForEmptyText) {
     RECT place = {0, 0, 200, 100};
     label->SetPos(place);
     const RECT everything = {0, 0, 200, 100};
-    Surface oneLine(200, 100);
+    DibSurface oneLine(200, 100);
     label->SetText(UITEXT("AB\nCD\nEF"));
-    label->DoPaint(oneLine.dc, everything);
-    const RECT ink = oneLine.Ink();
+    label->DoPaint(oneLine.dc(), everything);
+    const RECT ink = InkOf(oneLine);
     ASSERT_LT(ink.top, ink.bottom);
     EXPECT_LE(ink.bottom - ink.top, TextHeight(1)) << "three lines drawn as one";
 
-    Surface empty(200, 100);
+    DibSurface empty(200, 100);
     label->SetText(UITEXT(""));
-    label->DoPaint(empty.dc, everything);
-    const RECT none = empty.Ink();
+    label->DoPaint(empty.dc(), everything);
+    const RECT none = InkOf(empty);
     EXPECT_EQ(none.right, 0);
 }
 
@@ -418,10 +389,10 @@ TEST(SplashLabel, CaptionIsCentredInWhiteInFontZero) {
     EXPECT_EQ(pos.right, 410);
     EXPECT_EQ(pos.bottom, 157 + T);
 
-    Surface surface(410, 280);
-    label->DoPaint(surface.dc, client);
+    DibSurface surface(410, 280);
+    label->DoPaint(surface.dc(), client);
     skintest::UseNoPackage();
-    const RECT ink = surface.Ink();
+    const RECT ink = InkOf(surface);
     ASSERT_LT(ink.left, ink.right) << "nothing was drawn";
     EXPECT_GE(ink.left, pos.left);
     EXPECT_LE(ink.right, pos.right);
@@ -433,7 +404,7 @@ TEST(SplashLabel, CaptionIsCentredInWhiteInFontZero) {
     int white = 0;
     for (int y = ink.top; y < ink.bottom; ++y)
         for (int x = ink.left; x < ink.right; ++x) {
-            const uint32_t p = surface.At(x, y);
+            const uint32_t p = surface.at(x, y);
             const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
             EXPECT_TRUE(r == g && g == b) << std::hex << p << " at " << std::dec << x << "," << y;
             white += r >= 0xFE ? 1 : 0;
