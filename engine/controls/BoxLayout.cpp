@@ -283,7 +283,7 @@ template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetAttribute(LPCWSTR att
     if (value == nullptr)
         value = UITEXT("");
     if (SameText(attrName, axis.sepAttribute))
-        sepSize = ParseSkinInt(value); // what SetSepHeight or SetSepWidth does
+        sepSize = ParseSkinInt(value); // stored as it comes, as SetSepHeight / SetSepWidth do
     else if (SameText(attrName, UITEXT("sepimm")))
         SetSepImmMode(ParseSkinBool(value));
     else
