@@ -42,44 +42,6 @@ int SubtreeHeight(CControlUI* control, int limit, const CControlUI* forbidden) {
     return height;
 }
 
-bool DragSeparator(LONG& nearEdge, LONG& farEdge, int64_t oldSize, int sep, int coord, int64_t d, int minSize,
-                   int maxSize) {
-    if (sep >= 0) {
-        if (d > 0 && coord < int64_t(farEdge) - sep)
-            return false; // still before the strip
-        if (d < 0 && coord > farEdge)
-            return false; // beyond the layout
-        farEdge = ClampToInt(int64_t(farEdge) + d);
-        if (int64_t(farEdge) - nearEdge <= minSize) {
-            if (oldSize <= minSize)
-                return false;
-            farEdge = ClampToInt(int64_t(nearEdge) + minSize);
-        }
-        if (int64_t(farEdge) - nearEdge >= maxSize) {
-            if (oldSize >= maxSize)
-                return false;
-            farEdge = ClampToInt(int64_t(nearEdge) + maxSize);
-        }
-        return true;
-    }
-    if (d > 0 && coord < nearEdge)
-        return false;
-    if (d < 0 && coord > int64_t(nearEdge) - sep)
-        return false; // past the strip's inner edge
-    nearEdge = ClampToInt(int64_t(nearEdge) + d);
-    if (int64_t(farEdge) - nearEdge <= minSize) {
-        if (oldSize <= minSize)
-            return false;
-        nearEdge = ClampToInt(int64_t(farEdge) - minSize);
-    }
-    if (int64_t(farEdge) - nearEdge >= maxSize) {
-        if (oldSize >= maxSize)
-            return false;
-        nearEdge = ClampToInt(int64_t(farEdge) - maxSize);
-    }
-    return true;
-}
-
 } // namespace detail
 
 using detail::ClampToInt;

@@ -1,5 +1,5 @@
 // Helpers shared by the control, container and layout sources: saturating geometry, text comparison,
-// the height of a subtree and one step of a separator drag.
+// and the height of a subtree.
 #pragma once
 
 #include "engine/controls/ControlUI.h"
@@ -75,12 +75,5 @@ inline bool SameText(LPCWSTR a, LPCWSTR b) {
 // Levels of the subtree under `control` (1 for a leaf), counted no further than `limit` + 1. `forbidden`
 // found in the subtree (which would close a cycle) also gives limit + 1.
 int SubtreeHeight(CControlUI* control, int limit, const CControlUI* forbidden);
-
-// One pointer move of a separator drag along one axis. `nearEdge`/`farEdge` are the candidate
-// rectangle's top and bottom (or left and right), starting as the drag's current newPos, whose size is
-// `oldSize`. The strip sits at the far edge for sep >= 0 and at the near edge otherwise; `coord` is the
-// pointer's coordinate on the axis and `d` its move. False when the move is ignored.
-bool DragSeparator(LONG& nearEdge, LONG& farEdge, int64_t oldSize, int sep, int coord, int64_t d, int minSize,
-                   int maxSize);
 
 } // namespace SkinUI::detail

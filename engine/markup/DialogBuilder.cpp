@@ -1,16 +1,11 @@
 #include "engine/markup/DialogBuilder.h"
 
 #include "engine/controls/ContainerUI.h"
-#include "engine/controls/GifAnimUI.h"
-#include "engine/controls/HorizontalLayoutUI.h"
-#include "engine/controls/LabelUI.h"
+#include "engine/controls/ControlFactory.h"
 #include "engine/controls/SkinValue.h"
-#include "engine/controls/VerticalLayoutUI.h"
 #include "engine/core/StdPtrArray.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/manager/ResourceRead.h"
-
-#include <new>
 
 namespace SkinUI {
 
@@ -27,13 +22,6 @@ bool SameText(LPCWSTR a, LPCWSTR b) {
         ++b;
     }
     return *a == *b;
-}
-
-int TextLength(LPCWSTR text) {
-    int n = 0;
-    while (text[n] != 0)
-        ++n;
-    return n;
 }
 
 // A colour of the skin format: one optional "#", then hexadecimal digits.
@@ -285,38 +273,10 @@ void CDialogBuilder::ApplyWindowAttributes(CMarkupNode& root, CPaintManagerUI* m
 }
 
 CControlUI* CDialogBuilder::CreateControl(LPCWSTR className) {
-    // The length picks the few names to compare with.
-    CControlUI* control = nullptr;
-    switch (TextLength(className)) {
-    case 5:
-        if (SameText(className, UITEXT("Label")))
-            control = new (std::nothrow) CLabelUI;
-        break;
-    case 7:
-        if (SameText(className, UITEXT("Control")))
-            control = new (std::nothrow) CControlUI;
-        else if (SameText(className, UITEXT("GifAnim")))
-            control = new (std::nothrow) CGifAnimUI;
-        break;
-    case 9:
-        if (SameText(className, UITEXT("Container")))
-            control = new (std::nothrow) CContainerUI;
-        break;
-    case 14:
-        if (SameText(className, UITEXT("VerticalLayout")))
-            control = new (std::nothrow) CVerticalLayoutUI;
-        break;
-    case 16:
-        if (SameText(className, UITEXT("HorizontalLayout")))
-            control = new (std::nothrow) CHorizontalLayoutUI;
-        break;
-    default:
-        break;
-    }
+    // The engine's own controls first, then the plug-ins in the order they were loaded, then the callback.
+    CControlUI* control = CControlFactory::CreateControl(className);
     if (control != nullptr)
         return control;
-    // The further controls of the element table are not part of this engine; their names go the way of
-    // every other unknown name.
     CStdPtrArray* plugins = CPaintManagerUI::GetPlugins();
     for (int i = 0; plugins != nullptr && i < plugins->GetSize(); ++i) {
         auto create = reinterpret_cast<CreateControlFn>(plugins->GetAt(i));

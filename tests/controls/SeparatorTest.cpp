@@ -51,6 +51,35 @@ tagTEventUI Mouse(int type, int x, int y) {
     return event;
 }
 
+// The cursor over the strip shows which way the separator moves; elsewhere the layout shows the arrow.
+TEST(Separator, SetCursorShowsTheResizeCursorOfTheAxisOverTheStrip) {
+    struct CursorCase {
+        bool vertical;
+        POINT pt;
+        LPCWSTR cursor;
+    };
+    const CursorCase cases[] = {
+        {true, {100, 98}, IDC_SIZENS},
+        {true, {100, 50}, IDC_ARROW},
+        {false, {198, 50}, IDC_SIZEWE},
+        {false, {100, 50}, IDC_ARROW},
+    };
+    for (const CursorCase& c : cases) {
+        SCOPED_TRACE(std::string(c.vertical ? "vertical at " : "horizontal at ") + std::to_string(c.pt.x) +
+                     "," + std::to_string(c.pt.y));
+        CVerticalLayoutUI vertical;
+        CHorizontalLayoutUI horizontal;
+        CControlUI& layout = c.vertical ? static_cast<CControlUI&>(vertical) : horizontal;
+        vertical.SetSepHeight(4);
+        horizontal.SetSepWidth(4);
+        layout.SetPos(RECT{0, 0, 200, 100});
+        ::SetCursor(NULL);
+        tagTEventUI event = Mouse(EventSetCursor, c.pt.x, c.pt.y);
+        layout.DoEvent(event);
+        EXPECT_EQ(::GetCursor(), ::LoadCursorW(NULL, c.cursor));
+    }
+}
+
 // One step of a drag: the pointer position and the far (or, for a negative separator, near) edge of
 // newPos expected after it.
 struct Step {

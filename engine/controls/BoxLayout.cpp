@@ -1,0 +1,301 @@
+// CBoxLayoutUI: the box layout's two passes and its separator drag, written once over the axis.
+#include "engine/controls/BoxLayout.h"
+
+#include "engine/controls/ControlUIDetail.h"
+#include "engine/controls/SkinValue.h"
+#include "engine/manager/PaintManagerUI.h"
+#include "engine/render/RenderEngine.h"
+
+namespace SkinUI {
+
+using detail::ClampToInt;
+using detail::SameText;
+
+namespace {
+
+constexpr UINT kDragging = 0x40;
+
+// A rectangle given by its sides along and across the axis, computed in 64 bits and stored saturated.
+RECT AxisRect(const BoxAxis& axis, int64_t mainNear, int64_t mainFar, int64_t crossNear, int64_t crossFar) {
+    RECT r = {};
+    r.*axis.nearEdge = ClampToInt(mainNear);
+    r.*axis.farEdge = ClampToInt(mainFar);
+    r.*axis.crossNear = ClampToInt(crossNear);
+    r.*axis.crossFar = ClampToInt(crossFar);
+    return r;
+}
+
+int MainExtent(const BoxAxis& axis, const RECT& r) {
+    return ClampToInt(int64_t(r.*axis.farEdge) - r.*axis.nearEdge);
+}
+
+// Minimum first, then maximum: when the two conflict the maximum wins.
+int64_t Clamp(int64_t size, int minSize, int maxSize) {
+    if (size < minSize)
+        size = minSize;
+    if (size > maxSize)
+        size = maxSize;
+    return size;
+}
+
+// One pointer move of a separator drag along the axis. `nearEdge`/`farEdge` are the candidate rectangle's
+// sides on the axis, starting as the drag's current newPos, whose size is `oldSize`. The strip sits at the
+// far edge for sep >= 0 and at the near edge otherwise; `coord` is the pointer's coordinate on the axis and
+// `d` its move. False when the move is ignored.
+bool DragSeparator(LONG& nearEdge, LONG& farEdge, int64_t oldSize, int sep, int coord, int64_t d, int minSize,
+                   int maxSize) {
+    if (sep >= 0) {
+        if (d > 0 && coord < int64_t(farEdge) - sep)
+            return false; // still before the strip
+        if (d < 0 && coord > farEdge)
+            return false; // beyond the layout
+        farEdge = ClampToInt(int64_t(farEdge) + d);
+        if (int64_t(farEdge) - nearEdge <= minSize) {
+            if (oldSize <= minSize)
+                return false;
+            farEdge = ClampToInt(int64_t(nearEdge) + minSize);
+        }
+        if (int64_t(farEdge) - nearEdge >= maxSize) {
+            if (oldSize >= maxSize)
+                return false;
+            farEdge = ClampToInt(int64_t(nearEdge) + maxSize);
+        }
+        return true;
+    }
+    if (d > 0 && coord < nearEdge)
+        return false;
+    if (d < 0 && coord > int64_t(nearEdge) - sep)
+        return false; // past the strip's inner edge
+    nearEdge = ClampToInt(int64_t(nearEdge) + d);
+    if (int64_t(farEdge) - nearEdge <= minSize) {
+        if (oldSize <= minSize)
+            return false;
+        nearEdge = ClampToInt(int64_t(farEdge) - minSize);
+    }
+    if (int64_t(farEdge) - nearEdge >= maxSize) {
+        if (oldSize >= maxSize)
+            return false;
+        nearEdge = ClampToInt(int64_t(farEdge) - maxSize);
+    }
+    return true;
+}
+
+} // namespace
+
+template <const BoxAxis& axis> CBoxLayoutUI<axis>::CBoxLayoutUI() = default;
+
+template <const BoxAxis& axis> CBoxLayoutUI<axis>::~CBoxLayoutUI() = default;
+
+template <const BoxAxis& axis> UINT CBoxLayoutUI<axis>::GetControlFlags() const {
+    return IsEnabled() && sepSize != 0 ? CONTROLFLAG_SETCURSOR : 0;
+}
+
+// The box layout runs in two passes over the visible, non-float children. "Size" below is the size along
+// the axis (the height in a vertical box), "cross size" the other one (its width).
+//
+// Pass 1 (measuring) asks every child for its size (EstimateSize): 0 means "stretch", anything else is
+// clamped to the child's minimum, then maximum (so the maximum wins when they conflict), and summed with
+// the paddings on the axis and the child padding between neighbours. The room left over is divided evenly
+// among the stretching children, rounding towards zero; the remainder stays empty after the last child and
+// a negative share becomes 0.
+//
+// Pass 2 (placing) walks the same children in order, asking each again with the room still remaining on
+// the axis (a child may answer differently once it knows), giving stretching children the share, and
+// clamping once more, so that a stretching child with a large minimum gets its minimum. Cross sizes are the
+// fixed cross size or the full content cross size less the child's cross paddings, clamped; every child
+// starts at the content's cross edge plus its padding there. Nothing ever shrinks to fit: children that
+// need more than the layout has run past its far edge and are cut off by the container's clip.
+//
+// All sums run in 64 bits and are saturated when stored, so that skin sizes near the ends of the 32-bit
+// range cannot wrap into small or negative rectangles.
+template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetPos(RECT rc) {
+    CControlUI::SetPos(rc);
+    const RECT content = GetInnerRect(); // scroll bars, which would narrow it further, are never present
+    if (items.IsEmpty()) {
+        ProcessScrollBar(content, 0, 0);
+        return;
+    }
+    const SIZE available = {detail::RectWidth(content), detail::RectHeight(content)};
+    const int64_t mainAvailable = available.*axis.mainSize;
+    const int64_t crossAvailable = available.*axis.crossSize;
+
+    // Pass 1: measuring.
+    int64_t fixedTotal = 0;
+    int stretching = 0;
+    int placed = 0;
+    for (int i = 0; i < items.GetSize(); ++i) {
+        CControlUI* child = static_cast<CControlUI*>(items.GetAt(i));
+        if (!child->IsVisible() || child->IsFloat())
+            continue;
+        const int64_t size = child->EstimateSize(available).*axis.mainSize;
+        if (size == 0)
+            ++stretching;
+        else
+            fixedTotal += Clamp(size, (child->*axis.minMain)(), (child->*axis.maxMain)());
+        const RECT p = child->GetPadding();
+        fixedTotal += int64_t(p.*axis.nearEdge) + p.*axis.farEdge;
+        ++placed;
+    }
+    fixedTotal += int64_t(childPadding) * (placed - 1);
+
+    int64_t stretchSize = 0;
+    if (stretching > 0) {
+        stretchSize = (mainAvailable - fixedTotal) / stretching;
+        if (stretchSize < 0)
+            stretchSize = 0;
+    }
+
+    // Pass 2: placing.
+    int64_t position = content.*axis.nearEdge;
+    const int64_t crossPosition = content.*axis.crossNear;
+    int64_t remaining = mainAvailable;
+    int64_t needed = 0;
+    for (int i = 0; i < items.GetSize(); ++i) {
+        CControlUI* child = static_cast<CControlUI*>(items.GetAt(i));
+        if (!child->IsVisible())
+            continue;
+        if (child->IsFloat()) {
+            SetFloatPos(i);
+            continue;
+        }
+        const RECT p = child->GetPadding();
+        remaining -= p.*axis.nearEdge;
+        SIZE room = available;
+        room.*axis.mainSize = ClampToInt(remaining);
+        int64_t size = child->EstimateSize(room).*axis.mainSize;
+        if (size == 0)
+            size = stretchSize;
+        size = Clamp(size, (child->*axis.minMain)(), (child->*axis.maxMain)());
+
+        int64_t cross = (child->*axis.fixedCross)();
+        if (cross == 0)
+            cross = crossAvailable - p.*axis.crossNear - p.*axis.crossFar;
+        if (cross < 0)
+            cross = 0;
+        cross = Clamp(cross, (child->*axis.minCross)(), (child->*axis.maxCross)());
+
+        const int64_t start = position + p.*axis.nearEdge;
+        const int64_t crossStart = crossPosition + p.*axis.crossNear;
+        child->SetPos(AxisRect(axis, start, start + size, crossStart, crossStart + cross));
+
+        position += int64_t(p.*axis.nearEdge) + size + p.*axis.farEdge + childPadding;
+        needed += int64_t(p.*axis.nearEdge) + size + p.*axis.farEdge;
+        remaining -= size + p.*axis.farEdge + childPadding;
+    }
+    needed += int64_t(childPadding) * (placed - 1);
+    // A horizontal layout would keep its own horizontal scroll bar in step with the needed width here,
+    // before handing on; scroll bars are never present.
+    SIZE required = {0, 0};
+    required.*axis.mainSize = ClampToInt(needed);
+    ProcessScrollBar(content, required.cx, required.cy);
+}
+
+template <const BoxAxis& axis> bool CBoxLayoutUI<axis>::IsSepImmMode() const {
+    return immMode;
+}
+
+template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetSepImmMode(bool immediately) {
+    if (immMode == immediately)
+        return;
+    if ((buttonState & kDragging) != 0 && !immMode && manager != nullptr)
+        manager->RemovePostPaint(this);
+    immMode = immediately;
+}
+
+template <const BoxAxis& axis> RECT CBoxLayoutUI<axis>::GetThumbRect(bool useNew) const {
+    const RECT& r = (useNew && (buttonState & kDragging) != 0) ? newPos : itemRect;
+    const int64_t nearSide = r.*axis.nearEdge;
+    const int64_t farSide = r.*axis.farEdge;
+    const int64_t s = sepSize;
+    int64_t stripNear = nearSide;
+    int64_t stripFar = farSide;
+    if (s >= 0)
+        stripNear = farSide - s;
+    else
+        stripFar = nearSide - s;
+    if constexpr (axis.stripLimitedToLayout) {
+        if (stripNear < nearSide)
+            stripNear = nearSide;
+        if (stripFar > farSide)
+            stripFar = farSide;
+    }
+    return AxisRect(axis, stripNear, stripFar, r.*axis.crossNear, r.*axis.crossFar);
+}
+
+template <const BoxAxis& axis> void CBoxLayoutUI<axis>::DoEvent(tagTEventUI& event) {
+    if (sepSize == 0) {
+        CContainerUI::DoEvent(event);
+        return;
+    }
+    const bool dragging = (buttonState & kDragging) != 0;
+    const POINT pt = event.mousePoint;
+    if (event.type == EventButtonDown && IsEnabled()) {
+        const RECT thumb = GetThumbRect(false);
+        if (::PtInRect(&thumb, pt)) {
+            buttonState |= kDragging;
+            lastMouse = pt;
+            newPos = itemRect;
+            if (!immMode && manager != nullptr)
+                manager->AddPostPaint(this);
+            return;
+        }
+    } else if (event.type == EventButtonUp && dragging) {
+        buttonState &= ~kDragging;
+        itemRect = newPos;
+        if (!immMode && manager != nullptr)
+            manager->RemovePostPaint(this);
+        NeedParentUpdate();
+        return;
+    } else if (event.type == EventMouseMove && dragging) {
+        const int coord = pt.*axis.coordinate;
+        const int64_t d = int64_t(coord) - lastMouse.*axis.coordinate;
+        lastMouse = pt;
+        RECT candidate = newPos;
+        if (DragSeparator(candidate.*axis.nearEdge, candidate.*axis.farEdge, MainExtent(axis, newPos),
+                          sepSize, coord, d, (this->*axis.minMain)(), (this->*axis.maxMain)())) {
+            CUIRect invalid = GetThumbRect(true);
+            newPos = candidate;
+            fixedSize.*axis.mainSize = MainExtent(axis, candidate);
+            if (immMode) {
+                itemRect = candidate;
+                NeedParentUpdate();
+            } else {
+                invalid.Join(GetThumbRect(true));
+                invalid.Join(GetThumbRect(false));
+                if (manager != nullptr)
+                    manager->Invalidate(invalid);
+            }
+        }
+        return;
+    } else if (event.type == EventSetCursor && IsEnabled()) {
+        const RECT thumb = GetThumbRect(false);
+        if (::PtInRect(&thumb, pt)) {
+            ::SetCursor(::LoadCursorW(NULL, axis.resizeCursor()));
+            return;
+        }
+    }
+    CContainerUI::DoEvent(event);
+}
+
+template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
+    if (attrName == nullptr)
+        return;
+    if (value == nullptr)
+        value = UITEXT("");
+    if (SameText(attrName, axis.sepAttribute))
+        sepSize = ParseSkinInt(value); // stored as it comes, as SetSepHeight / SetSepWidth do
+    else if (SameText(attrName, UITEXT("sepimm")))
+        SetSepImmMode(ParseSkinBool(value));
+    else
+        CContainerUI::SetAttribute(attrName, value);
+}
+
+template <const BoxAxis& axis> void CBoxLayoutUI<axis>::DoPostPaint(HDC hDC, const RECT&) {
+    if ((buttonState & kDragging) != 0 && !immMode)
+        CRenderEngine::DrawColor(hDC, detail::DrawableRect(GetThumbRect(true)), 0xAA000000);
+}
+
+template class CBoxLayoutUI<kVerticalAxis>;
+template class CBoxLayoutUI<kHorizontalAxis>;
+
+} // namespace SkinUI

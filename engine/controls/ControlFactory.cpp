@@ -1,0 +1,86 @@
+// CControlFactory: element name -> control, one line a control.
+#include "engine/controls/ControlFactory.h"
+
+#include "engine/controls/ContainerUI.h"
+#include "engine/controls/ControlUIDetail.h"
+#include "engine/controls/GifAnimUI.h"
+#include "engine/controls/HorizontalLayoutUI.h"
+#include "engine/controls/LabelUI.h"
+#include "engine/controls/VerticalLayoutUI.h"
+
+#include <cstddef>
+#include <new>
+
+namespace SkinUI {
+
+namespace {
+
+typedef CControlUI* (*CreateFn)();
+
+template <class T> CControlUI* Create() {
+    return new (std::nothrow) T;
+}
+
+struct Entry {
+    LPCWSTR name;
+    size_t length; // compared first: most names are told apart by their length alone
+    CreateFn create;
+};
+
+template <size_t N> constexpr Entry Control(const WCHAR (&name)[N], CreateFn create) {
+    return Entry{name, N - 1, create};
+}
+
+// The element names a skin may use. The names with a null create function belong to controls this engine
+// does not have (yet): they reach the plug-ins and the builder's callback like any unknown name, and a
+// control that comes to implement one replaces its null here. ("TreeNode" is no entry: a tree node is
+// attached through its parent's tree interface, not as a container child.)
+constexpr Entry kControls[] = {
+    Control(UITEXT("Control"), Create<CControlUI>),
+    Control(UITEXT("Container"), Create<CContainerUI>),
+    Control(UITEXT("VerticalLayout"), Create<CVerticalLayoutUI>),
+    Control(UITEXT("HorizontalLayout"), Create<CHorizontalLayoutUI>),
+    Control(UITEXT("Label"), Create<CLabelUI>),
+    Control(UITEXT("GifAnim"), Create<CGifAnimUI>),
+    Control(UITEXT("Text"), nullptr),
+    Control(UITEXT("Button"), nullptr),
+    Control(UITEXT("Option"), nullptr),
+    Control(UITEXT("CheckBox"), nullptr),
+    Control(UITEXT("Edit"), nullptr),
+    Control(UITEXT("RichEdit"), nullptr),
+    Control(UITEXT("Combo"), nullptr),
+    Control(UITEXT("List"), nullptr),
+    Control(UITEXT("ListHeader"), nullptr),
+    Control(UITEXT("ListHeaderItem"), nullptr),
+    Control(UITEXT("ListTextElement"), nullptr),
+    Control(UITEXT("ListLabelElement"), nullptr),
+    Control(UITEXT("ListContainerElement"), nullptr),
+    Control(UITEXT("Progress"), nullptr),
+    Control(UITEXT("Slider"), nullptr),
+    Control(UITEXT("ScrollBar"), nullptr),
+    Control(UITEXT("DateTime"), nullptr),
+    Control(UITEXT("TreeView"), nullptr),
+    Control(UITEXT("TabLayout"), nullptr),
+    Control(UITEXT("TileLayout"), nullptr),
+    Control(UITEXT("ChildLayout"), nullptr),
+    Control(UITEXT("ActiveX"), nullptr),
+    Control(UITEXT("WebBrowser"), nullptr),
+    Control(UITEXT("Flash"), nullptr),
+};
+
+} // namespace
+
+CControlUI* CControlFactory::CreateControl(LPCWSTR elementName) {
+    if (elementName == nullptr)
+        return nullptr;
+    size_t length = 0;
+    while (elementName[length] != 0)
+        ++length;
+    for (const Entry& entry : kControls) {
+        if (entry.length == length && detail::SameText(entry.name, elementName))
+            return entry.create != nullptr ? entry.create() : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace SkinUI
