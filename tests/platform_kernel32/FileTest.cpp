@@ -173,7 +173,8 @@ TEST_F(FileTest, CreateFile_NotARegularFile_FailsAtOnce) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         auto opened = std::async(std::launch::async, [&c] {
             SetLastError(kSentinel);
-            HANDLE handle = CreateFileW(c.name, c.access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            HANDLE handle =
+                CreateFileW(c.name, c.access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
             return std::make_pair(handle, GetLastError());
         });
         if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
