@@ -3,6 +3,7 @@
 // any thread (and, through the window directory, any process) may use.
 #pragma once
 #include "platform/backends/driver.h"
+#include "platform/common/gdi_system.h"
 #include "platform/common/surface.h"
 #include "win32/kernel32_error.h"
 #include "win32/user32.h"

@@ -4,6 +4,7 @@
 // cancelled, Tab and the arrows move the focus. The program's windows keep being repaired meanwhile;
 // their input is dropped, as an owner is disabled while its message box is up.
 #include "platform/backends/x11/x11_private.h"
+#include "platform/common/gdi_system.h"
 #include "platform/common/utf_convert.h"
 #include "win32/gdi32.h"
 #include "win32/user32.h"
@@ -188,12 +189,16 @@ void frame(uint32_t* bits, int stride, RECT r, uint32_t colour, int thickness) {
     }
 }
 
+// The message box is the system's: what it draws with never counts against the program's GDI quota, so a
+// program that used the quota up can still say so.
 HFONT make_font(int height, int weight) {
+    SystemGdiObjects system;
     return CreateFontW(-height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0,
                        u"Microsoft YaHei");
 }
 
 void layout(Box& box) {
+    SystemGdiObjects system;
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, box.font);
     RECT measure{0, 0, kMaxTextWidth, 0};
@@ -219,6 +224,7 @@ void layout(Box& box) {
 }
 
 void render(Box& box) {
+    SystemGdiObjects system;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = box.width;
