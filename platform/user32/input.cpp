@@ -295,6 +295,9 @@ void window_event(const backend::InputEvent& e) {
     case backend::InputEvent::WindowClose:
         PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
+    case backend::InputEvent::WindowGone:
+        DestroyWindow(hwnd);
+        break;
     default:
         break;
     }

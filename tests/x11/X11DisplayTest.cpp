@@ -1199,6 +1199,44 @@ TEST(X11Child, Frames) {
     std::_Exit(4); // the second frame ends the process
 }
 
+LRESULT CALLBACK quit_on_destroy_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY)
+        PostQuitMessage(7);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A program whose loop runs until its window is destroyed; another X client destroys the X window.
+TEST(X11Child, DestroyedByOthers) {
+    if (!is_child("DestroyedByOthers"))
+        GTEST_SKIP() << "runs as a child";
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = quit_on_destroy_proc;
+    wc.lpszClassName = u"X11QuitOnDestroy";
+    ASSERT_TRUE(RegisterClassW(&wc));
+    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, u"t", WS_POPUP | WS_VISIBLE, 10, 10, 40, 30, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    UpdateWindow(hwnd);
+    xt::sync();
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, xt::window_of(hwnd));
+    XSync(other, False);
+    UINT_PTR watchdog = SetTimer(nullptr, 0, 10000, nullptr);
+    MSG m;
+    int quitCode = -1;
+    BOOL got;
+    while ((got = GetMessageW(&m, nullptr, 0, 0)) > 0) {
+        if (m.message == WM_TIMER && !m.hwnd && m.wParam == watchdog)
+            break;
+        DispatchMessageW(&m);
+    }
+    if (got == 0)
+        quitCode = static_cast<int>(m.wParam);
+    XCloseDisplay(other);
+    std::_Exit(quitCode == 7 && !IsWindow(hwnd) ? 0 : 1);
+}
+
 std::vector<std::string> lines_of(const std::string& s) {
     std::vector<std::string> out;
     size_t start = 0;
@@ -1257,6 +1295,17 @@ TEST(X11Process, WithoutArgbVisualLayeredWindowsShowOverBlack) {
     EXPECT_EQ(0, WEXITSTATUS(c.status)) << c.err;
     EXPECT_EQ(std::vector<std::string>{"x11: no 32-bit ARGB visual; translucent windows show over black"},
               lines_of(c.err));
+}
+
+TEST(X11Process, WindowDestroyedByAnotherClientIsDestroyedWithOneLine) {
+    Child c = run_child("DestroyedByOthers", {"SKINWIN32_BACKEND=x11"});
+    ASSERT_TRUE(WIFEXITED(c.status)) << c.err;
+    EXPECT_EQ(0, WEXITSTATUS(c.status)) << "the window's WM_DESTROY ends the loop\n" << c.err;
+    std::vector<std::string> lines = lines_of(c.err);
+    ASSERT_EQ(1u, lines.size()) << c.err;
+    EXPECT_EQ(0u, lines[0].rfind("x11: window 0x", 0)) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find(" was destroyed by another X client; destroying its window"))
+        << lines[0];
 }
 
 TEST(X11Process, FrameLimitEndsTheProcessAfterTheSecondPresent) {

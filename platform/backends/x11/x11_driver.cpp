@@ -302,6 +302,20 @@ void handle(XEvent& ev, std::vector<backend::InputEvent>* out) {
     case ReparentNotify:
         w->parent = ev.xreparent.parent;
         break;
+    case DestroyNotify:
+        // Our own windows leave the table before they are destroyed, so this is another client's doing
+        // (a window manager's kill, xkill, a test). The Win32 window goes too, as Windows destroys the
+        // windows of a thread whose desktop goes: a program waiting on it ends instead of running on
+        // with nothing to show.
+        if (ev.xdestroywindow.window != w->xid || w->gone)
+            break;
+        w->gone = true;
+        c.windows.erase(w->xid);
+        std::fprintf(stderr, "x11: window 0x%lx was destroyed by another X client; destroying its window\n",
+                     static_cast<unsigned long>(w->xid));
+        if (w->hwnd)
+            emit(out, window_news(backend::InputEvent::WindowGone, w));
+        break;
     case MapNotify:
         w->mapped = true;
         if (w->focusPending) {
@@ -850,14 +864,16 @@ void free_window(TopWindow* w) {
     Connection& c = conn();
     if (!w)
         return;
-    c.windows.erase(w->xid);
+    if (auto it = c.windows.find(w->xid); it != c.windows.end() && it->second == w)
+        c.windows.erase(it);
     w->upload.release();
     if (w->ic)
         XDestroyIC(w->ic);
     if (w->store)
         XFreePixmap(c.dpy, w->store);
     XFreeGC(c.dpy, w->gc);
-    XDestroyWindow(c.dpy, w->xid);
+    if (!w->gone)
+        XDestroyWindow(c.dpy, w->xid);
     XFlush(c.dpy);
     delete w;
 }

@@ -44,7 +44,8 @@ struct Box {
     std::vector<Button> buttons;
     int focus = 0;
     int pressed = -1;
-    int cancelId = 0; // what Escape and the close button answer (0: they do nothing)
+    int cancelId = 0;  // what Escape and the close button answer (0: they do nothing)
+    bool gone = false; // another X client destroyed the box's window: it ends without an answer
     int result = 0;
     int width = 0, height = 0;
     RECT textRect{};
@@ -341,6 +342,9 @@ bool on_event(void* data, XEvent& ev) {
             static_cast<Atom>(ev.xclient.data.l[0]) == c.atoms.wmDeleteWindow)
             box.result = box.cancelId;
         return true;
+    case DestroyNotify:
+        box.gone = true;
+        return false; // the window's own record learns it as well
     case KeyRelease:
     case MotionNotify:
     case EnterNotify:
@@ -389,13 +393,13 @@ int message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         render(box);
         focus_window(box.window);
     }
-    while (!box.result) {
+    while (!box.result && !box.gone) {
         std::vector<backend::InputEvent> events;
         int fd = -1;
         bool queued = false;
         {
             std::lock_guard<std::recursive_mutex> g(c.lock);
-            while (!box.result && XPending(c.dpy) > 0) {
+            while (!box.result && !box.gone && XPending(c.dpy) > 0) {
                 XEvent ev;
                 XNextEvent(c.dpy, &ev);
                 if (XFilterEvent(&ev, None))
@@ -409,7 +413,7 @@ int message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         for (const backend::InputEvent& e : events)
             if (!is_input(e) && c.sink)
                 c.sink(e);
-        if (!box.result && !queued) {
+        if (!box.result && !box.gone && !queued) {
             pollfd p{fd, POLLIN, 0};
             poll(&p, 1, -1);
         }
