@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -1001,6 +1002,8 @@ Window find_named(Display* d, const std::string& name) {
 struct BoxDriver {
     std::string caption;
     std::vector<KeySym> keys;
+    bool destroy = false;        // destroys the box's window instead of typing
+    std::promise<void> returned; // destroy: MessageBoxW came back
     std::atomic<bool> ready{false};
     bool found = false, closed = false;
     std::thread thread;
@@ -1033,6 +1036,8 @@ struct BoxDriver {
         XGetInputFocus(d, &focus, &revert);
         if (focus != box)
             wait_x_event(d, [&](const XEvent& e) { return e.type == FocusIn && e.xfocus.window == box; });
+        if (destroy)
+            XDestroyWindow(d, box);
         for (KeySym k : keys) {
             KeyCode code = XKeysymToKeycode(d, k);
             XTestFakeKeyEvent(d, code, True, CurrentTime);
@@ -1045,6 +1050,10 @@ struct BoxDriver {
         if (!closed) {
             std::fprintf(stderr, "message box \"%s\" stayed open\n", caption.c_str());
             std::_Exit(3);
+        }
+        if (destroy && returned.get_future().wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            std::fprintf(stderr, "MessageBoxW did not return when its window was destroyed\n");
+            std::_Exit(3); // the box's caller would wait forever
         }
         XCloseDisplay(d);
     }
@@ -1081,6 +1090,25 @@ TEST_F(X11Display, MessageBoxAppearsAndAnswersTheKeyboard) {
         // The owner gets the keyboard back.
         EXPECT_TRUE(wait_until([&] { return GetActiveWindow() == owner; }));
     }
+}
+
+TEST_F(X11Display, MessageBoxDestroyedByAnotherClientEndsWithoutAnAnswer) {
+    HWND owner = make(WS_POPUP, 0, RECT{100, 100, 500, 400});
+    show(owner);
+    BoxDriver driver;
+    driver.caption = "Box destroyed";
+    driver.destroy = true;
+    driver.thread = std::thread([&] { driver.run(); });
+    while (!driver.ready) {
+        std::this_thread::yield(); // the driver listens before the box can appear
+    }
+    int result = MessageBoxW(owner, u"text", u"Box destroyed", MB_YESNO);
+    driver.returned.set_value();
+    driver.thread.join();
+    EXPECT_TRUE(driver.found);
+    EXPECT_TRUE(driver.closed);
+    EXPECT_EQ(0, result);
+    EXPECT_TRUE(IsWindow(owner)) << "only the box went";
 }
 
 // --- process-level behaviour, in child copies of this program ---
