@@ -4,6 +4,8 @@
 #pragma once
 #include "win32/types.h"
 
+#include <string>
+
 namespace skinwin32::backend {
 
 // A backend's own record of one top-level window; user32 keeps the pointer and hands it back.
@@ -53,7 +55,8 @@ using CursorShape = int;
 
 struct Driver {
     const char* name;
-    bool (*init)();
+    // Starts the display; false with `why` set to one line (no newline) saying what is wrong.
+    bool (*init)(std::string& why);
     void (*shutdown)();
     // Whole screen and the part not taken by panels.
     void (*screen_rect)(RECT* screen, RECT* work);

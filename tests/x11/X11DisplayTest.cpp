@@ -1336,6 +1336,25 @@ TEST(X11Process, WindowDestroyedByAnotherClientIsDestroyedWithOneLine) {
         << lines[0];
 }
 
+TEST(X11Process, ScreenWithoutUsableVisualFallsBackToHeadlessSayingWhy) {
+    struct Case {
+        const char* screen;
+        const char* depth;
+    } cases[] = {{"640x480x8", "8"}, {"640x480x16", "16"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        XvfbServer server;
+        ASSERT_TRUE(server.start({"-extension", "COMPOSITE"}, c.screen));
+        Child child = run_child("Fallback", {"DISPLAY=" + server.display(), "SKINWIN32_BACKEND=x11"});
+        ASSERT_TRUE(WIFEXITED(child.status)) << child.err;
+        EXPECT_EQ(0, WEXITSTATUS(child.status)) << child.err;
+        EXPECT_EQ(std::vector<std::string>{"user32: the X display \"" + server.display() +
+                                           "\" has no usable 24- or 32-bit TrueColor visual (its screen is " +
+                                           c.depth + "-bit); using headless"},
+                  lines_of(child.err));
+    }
+}
+
 TEST(X11Process, FrameLimitEndsTheProcessAfterTheSecondPresent) {
     Child c = run_child("Frames", {"BENCH_EXIT_AFTER_FRAMES=2", "SKINWIN32_BACKEND=x11"});
     ASSERT_TRUE(WIFEXITED(c.status)) << c.err;

@@ -83,10 +83,8 @@ bool choose_visual(Connection& c) {
     if (list)
         XFree(list);
     if (depth != 24 || bpp != 32 || v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 ||
-        v->blue_mask != 0xFF) {
-        std::fprintf(stderr, "x11: the screen's visual (depth %d) is not 24-bit true colour\n", depth);
+        v->blue_mask != 0xFF)
         return false;
-    }
     std::fprintf(stderr, "x11: no 32-bit ARGB visual; translucent windows show over black\n");
     c.visual = v;
     c.depth = 24;
@@ -417,20 +415,25 @@ void handle(XEvent& ev, std::vector<backend::InputEvent>* out) {
 
 // --- the driver table ---
 
-bool x11_init() {
+bool x11_init(std::string& why) {
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
     if (c.dpy)
         return true;
     XInitThreads();
     Display* dpy = XOpenDisplay(nullptr);
-    if (!dpy)
+    if (!dpy) {
+        why = std::string("cannot open the X display \"") + XDisplayName(nullptr) + "\"";
         return false;
+    }
     XSetErrorHandler(on_error);
     c.dpy = dpy;
     c.screen = DefaultScreen(dpy);
     c.root = RootWindow(dpy, c.screen);
     if (!choose_visual(c)) {
+        why = std::string("the X display \"") + DisplayString(dpy) +
+              "\" has no usable 24- or 32-bit TrueColor visual (its screen is " +
+              std::to_string(DefaultDepth(dpy, c.screen)) + "-bit)";
         XCloseDisplay(dpy);
         c.dpy = nullptr;
         return false;
