@@ -1227,19 +1227,21 @@ TEST(X11Child, Frames) {
     std::_Exit(4); // the second frame ends the process
 }
 
-LRESULT CALLBACK quit_on_destroy_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY)
-        PostQuitMessage(7);
+std::vector<UINT> g_destroyMessages;
+LRESULT CALLBACK destroy_log_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY || message == WM_NCDESTROY)
+        g_destroyMessages.push_back(message);
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-// A program whose loop runs until its window is destroyed; another X client destroys the X window.
+// A program whose loop runs while its window exists, as a modal loop does; another X client destroys the
+// X window. The window goes through DestroyWindow and the loop, waiting in GetMessage, sees it gone.
 TEST(X11Child, DestroyedByOthers) {
     if (!is_child("DestroyedByOthers"))
         GTEST_SKIP() << "runs as a child";
     WNDCLASSW wc{};
-    wc.lpfnWndProc = quit_on_destroy_proc;
-    wc.lpszClassName = u"X11QuitOnDestroy";
+    wc.lpfnWndProc = destroy_log_proc;
+    wc.lpszClassName = u"X11DestroyLog";
     ASSERT_TRUE(RegisterClassW(&wc));
     HWND hwnd = CreateWindowExW(0, wc.lpszClassName, u"t", WS_POPUP | WS_VISIBLE, 10, 10, 40, 30, nullptr,
                                 nullptr, nullptr, nullptr);
@@ -1252,17 +1254,15 @@ TEST(X11Child, DestroyedByOthers) {
     XSync(other, False);
     UINT_PTR watchdog = SetTimer(nullptr, 0, 10000, nullptr);
     MSG m;
-    int quitCode = -1;
-    BOOL got;
-    while ((got = GetMessageW(&m, nullptr, 0, 0)) > 0) {
-        if (m.message == WM_TIMER && !m.hwnd && m.wParam == watchdog)
+    bool timedOut = false;
+    while (IsWindow(hwnd) && GetMessageW(&m, nullptr, 0, 0) > 0) {
+        if ((timedOut = m.message == WM_TIMER && !m.hwnd && m.wParam == watchdog))
             break;
         DispatchMessageW(&m);
     }
-    if (got == 0)
-        quitCode = static_cast<int>(m.wParam);
     XCloseDisplay(other);
-    std::_Exit(quitCode == 7 && !IsWindow(hwnd) ? 0 : 1);
+    bool destroyed = g_destroyMessages == std::vector<UINT>{WM_DESTROY, WM_NCDESTROY};
+    std::_Exit(destroyed && !IsWindow(hwnd) && !timedOut ? 0 : 1);
 }
 
 std::vector<std::string> lines_of(const std::string& s) {
@@ -1328,7 +1328,8 @@ TEST(X11Process, WithoutArgbVisualLayeredWindowsShowOverBlack) {
 TEST(X11Process, WindowDestroyedByAnotherClientIsDestroyedWithOneLine) {
     Child c = run_child("DestroyedByOthers", {"SKINWIN32_BACKEND=x11"});
     ASSERT_TRUE(WIFEXITED(c.status)) << c.err;
-    EXPECT_EQ(0, WEXITSTATUS(c.status)) << "the window's WM_DESTROY ends the loop\n" << c.err;
+    EXPECT_EQ(0, WEXITSTATUS(c.status)) << "the window went through DestroyWindow and the loop ended\n"
+                                        << c.err;
     std::vector<std::string> lines = lines_of(c.err);
     ASSERT_EQ(1u, lines.size()) << c.err;
     EXPECT_EQ(0u, lines[0].rfind("x11: window 0x", 0)) << lines[0];
