@@ -302,9 +302,8 @@ void handle(XEvent& ev, std::vector<backend::InputEvent>* out) {
         break;
     case DestroyNotify:
         // Our own windows leave the table before they are destroyed, so this is another client's doing
-        // (a window manager's kill, xkill, a test). The Win32 window goes too, as Windows destroys the
-        // windows of a thread whose desktop goes: a program waiting on it ends instead of running on
-        // with nothing to show.
+        // (a window manager's kill, xkill, a test). The Win32 window goes too, through DestroyWindow: a
+        // program waiting on it ends as it would when the window closes, instead of running on unseen.
         if (ev.xdestroywindow.window != w->xid || w->gone)
             break;
         w->gone = true;
