@@ -4,12 +4,14 @@
 #pragma once
 #include "win32/types.h"
 
+#include <string>
+
 namespace skinwin32::backend {
 
 // A backend's own record of one top-level window; user32 keeps the pointer and hands it back.
 struct DriverWindow;
 
-// Input, and what the display tells about a window (WindowMoved .. WindowClose name it in `window`).
+// Input, and what the display tells about a window (WindowMoved .. WindowGone name it in `window`).
 struct InputEvent {
     enum Kind {
         MouseMove,
@@ -22,6 +24,7 @@ struct InputEvent {
         WindowShown,   // the display mapped (`down` true) or unmapped the window on its own
         WindowFocus,   // the window got (`down` true) or lost the keyboard
         WindowClose,   // the user asked the window to close (the frame's close button)
+        WindowGone,    // the display's window was destroyed behind our back: the window goes as well
     } kind = MouseMove;
     int x = 0; // screen position of the pointer (all mouse kinds)
     int y = 0;
@@ -52,7 +55,8 @@ using CursorShape = int;
 
 struct Driver {
     const char* name;
-    bool (*init)();
+    // Starts the display; false with `why` set to one line (no newline) saying what is wrong.
+    bool (*init)(std::string& why);
     void (*shutdown)();
     // Whole screen and the part not taken by panels.
     void (*screen_rect)(RECT* screen, RECT* work);

@@ -1,4 +1,5 @@
 // Device contexts: creation, the attribute calls, SaveDC/RestoreDC and the window DCs user32 hands out.
+#include "platform/common/gdi_system.h"
 #include "platform/gdi32/gdi32_private.h"
 #include "win32/kernel32_error.h"
 
@@ -44,6 +45,7 @@ void destroy_dc(DcObject* dc) {
 } // namespace
 
 HDC gdi_create_window_dc(HWND window, Surface* surface, HRGN visible) {
+    SystemGdiObjects system; // from the system's DC cache, as on Windows
     DcObject* dc = new_dc(false);
     dc->window = window;
     dc->window_surface = surface;

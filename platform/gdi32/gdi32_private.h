@@ -74,6 +74,7 @@ struct GdiObject {
     bool stock = false;          // never deleted
     int selected = 0;            // number of DCs (and saved DC states) that hold it selected
     bool delete_pending = false; // DeleteObject while selected: freed when the last holder lets go
+    bool charged = false;        // counts against the program's quota (see gdi_alloc_handle)
     HGDIOBJ handle = nullptr;
 };
 
@@ -165,7 +166,8 @@ struct DcObject : GdiObject {
     std::vector<DcState> saved; // SaveDC stack, oldest first
 };
 
-// Takes ownership of `object`, gives it a handle and returns it (null when the table is full).
+// Takes ownership of `object`, gives it a handle and returns it; null with ERROR_NOT_ENOUGH_MEMORY when the
+// program's quota (or the table) is full.
 HGDIOBJ gdi_alloc_handle(GdiObject* object);
 // The live object behind a handle, or null for null, stale, foreign or deleted handles.
 GdiObject* gdi_get_object(HGDIOBJ handle);

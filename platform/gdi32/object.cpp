@@ -1,5 +1,6 @@
 // GDI objects: the handle table, stock objects, selection into DCs, deletion and GetObject.
 #include "platform/gdi32/gdi32_private.h"
+#include "platform/common/gdi_system.h"
 #include "platform/gdi32/font_hooks.h"
 #include "win32/kernel32_error.h"
 
@@ -19,6 +20,13 @@ struct Slot {
 };
 
 constexpr uint32_t kMaxSlots = 0xFFFF;
+
+// Windows' default GDIProcessHandleQuota. Objects the program makes count against it; stock objects and
+// the system's own (SystemGdiObjects) use the rest of the table, so that a program making objects without
+// end fails its own creations and nothing else: its windows still get DCs to paint with.
+constexpr uint32_t kProgramQuota = 10000;
+uint32_t g_charged = 0;
+thread_local int t_system_depth = 0;
 
 // Stock objects live as long as the process: the table releases them when it goes at exit. Objects the
 // program never deleted are its own leak and are left alone.
@@ -58,6 +66,8 @@ bool decode(HGDIOBJ handle, uint32_t* index) {
 }
 
 void destroy(GdiObject* object) {
+    if (object->charged)
+        --g_charged;
     uint32_t index;
     if (decode(object->handle, &index)) {
         auto& slot = slots()[index];
@@ -74,11 +84,25 @@ void gdi_log_fixme(const char* message) {
     std::fprintf(stderr, "gdi32: FIXME: %s\n", message);
 }
 
+SystemGdiObjects::SystemGdiObjects() {
+    ++t_system_depth;
+}
+
+SystemGdiObjects::~SystemGdiObjects() {
+    --t_system_depth;
+}
+
 HGDIOBJ gdi_alloc_handle(GdiObject* object) {
     if (!object)
         return nullptr;
     auto& table = slots();
+    bool charge = !object->stock && t_system_depth == 0;
     uint32_t index;
+    if (charge && g_charged >= kProgramQuota) {
+        delete object;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     if (!free_slots().empty()) {
         index = free_slots().back();
         free_slots().pop_back();
@@ -91,6 +115,9 @@ HGDIOBJ gdi_alloc_handle(GdiObject* object) {
         return nullptr;
     }
     table[index].object = object;
+    object->charged = charge;
+    if (charge)
+        ++g_charged;
     object->handle = reinterpret_cast<HGDIOBJ>((uintptr_t(table[index].generation) << 16) | (index + 1));
     return object->handle;
 }

@@ -115,21 +115,28 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURI
         struct stat before {};
         existed = stat(path.c_str(), &before) == 0;
     }
+    // Without O_NONBLOCK, opening a FIFO waits for its other end, for ever when none comes; it changes
+    // nothing for a regular file, and nothing else is kept.
     int fd;
     do {
-        fd = open(path.c_str(), flags, 0666);
+        fd = open(path.c_str(), flags | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         SetLastError(file_error_from_errno(errno, path));
         return INVALID_HANDLE_VALUE;
     }
-    // Folders open only with backup semantics on Windows, which nothing here asks for.
+    // Only regular files are files here. Folders open only with backup semantics on Windows, which nothing
+    // here asks for; FIFOs, sockets and devices have no Windows counterpart reachable by a file name, and
+    // reading one could block or never end.
     struct stat info {};
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
+    int status = fcntl(fd, F_GETFL);
+    if (status != -1)
+        fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     HANDLE handle = add_file_handle({fd, wantRead, wantWrite});
     if (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS)
         SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);

@@ -29,18 +29,16 @@ const backend::Driver* driver() {
                 std::fprintf(stderr, "user32: the x11 display is not built in; using headless\n");
         } else if (std::getenv("DISPLAY") && *std::getenv("DISPLAY"))
             d = x11;
-        if (d && !d->init()) {
-            const char* display = std::getenv("DISPLAY");
-            if (d == x11)
-                std::fprintf(stderr, "user32: cannot open the X display \"%s\"; using headless\n",
-                             display ? display : "");
-            else
-                std::fprintf(stderr, "user32: the %s display failed to start; using headless\n", d->name);
+        std::string why;
+        if (d && !d->init(why)) {
+            if (why.empty())
+                why = std::string("the ") + d->name + " display failed to start";
+            std::fprintf(stderr, "user32: %s; using headless\n", why.c_str());
             d = nullptr;
         }
         if (!d) {
             d = backend::headless_driver();
-            d->init();
+            d->init(why);
         }
         return d;
     }();

@@ -100,6 +100,23 @@ void get_min_max_info(Window* w, MINMAXINFO* info, bool send) {
         send_message(w->handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(info));
 }
 
+// Windows keeps window coordinates within 16 bits, clamping what SetWindowPos is given before anyone sees
+// it. Top-level windows are further kept within the maximum tracking size (the virtual screen and a frame)
+// whatever WM_GETMINMAXINFO or WM_WINDOWPOSCHANGING answered: a top-level window costs a surface of its
+// client size here and on the display, and a larger one shows nothing more.
+void clamp_window_pos(const Window* w, int* x, int* y, int* cx, int* cy) {
+    constexpr int kLow = -32768, kHigh = 32767;
+    *x = std::clamp(*x, kLow, kHigh);
+    *y = std::clamp(*y, kLow, kHigh);
+    int maxX = kHigh, maxY = kHigh;
+    if (!w->parent) {
+        maxX = std::clamp(GetSystemMetrics(SM_CXMAXTRACK), 1, kHigh);
+        maxY = std::clamp(GetSystemMetrics(SM_CYMAXTRACK), 1, kHigh);
+    }
+    *cx = std::clamp(*cx, 0, maxX);
+    *cy = std::clamp(*cy, 0, maxY);
+}
+
 POINT client_origin_screen(const Window* w) {
     POINT p{w->clientRect.left, w->clientRect.top};
     for (const Window* p2 = w->parent ? get_window(w->parent) : nullptr; p2;
@@ -165,10 +182,7 @@ BOOL set_window_pos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, U
         cx = oldWindow.right - oldWindow.left;
         cy = oldWindow.bottom - oldWindow.top;
     }
-    if (cx < 0)
-        cx = 0;
-    if (cy < 0)
-        cy = 0;
+    clamp_window_pos(w, &x, &y, &cx, &cy);
     if (x == oldWindow.left && y == oldWindow.top)
         flags |= SWP_NOMOVE;
     if (cx == oldWindow.right - oldWindow.left && cy == oldWindow.bottom - oldWindow.top)
@@ -185,9 +199,10 @@ BOOL set_window_pos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, U
             y = wp.y;
         }
         if (!(flags & SWP_NOSIZE)) {
-            cx = std::max(0, wp.cx);
-            cy = std::max(0, wp.cy);
+            cx = wp.cx;
+            cy = wp.cy;
         }
+        clamp_window_pos(w, &x, &y, &cx, &cy);
     }
     RECT newWindow{x, y, x + cx, y + cy};
     bool moved = newWindow.left != oldWindow.left || newWindow.top != oldWindow.top;

@@ -295,6 +295,12 @@ void window_event(const backend::InputEvent& e) {
     case backend::InputEvent::WindowClose:
         PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
+    case backend::InputEvent::WindowGone:
+        DestroyWindow(hwnd);
+        // A loop that runs until its window is gone (a modal loop) waits in GetMessage with nothing else
+        // to come: a message of its own lets it look again.
+        PostThreadMessageW(current_thread_id(), WM_NULL, 0, 0);
+        break;
     default:
         break;
     }

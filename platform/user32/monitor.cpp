@@ -244,7 +244,9 @@ HBRUSH WINAPI GetSysColorBrush(int index) {
     static HBRUSH brushes[31] = {};
     if (index < 0 || index >= 31)
         return nullptr;
-    if (!brushes[index])
+    if (!brushes[index]) {
+        skinwin32::SystemGdiObjects system; // the system's brushes, kept for the whole process
         brushes[index] = CreateSolidBrush(GetSysColor(index));
+    }
     return brushes[index];
 }

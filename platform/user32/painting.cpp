@@ -95,7 +95,9 @@ RECT client_box(const Window* w) {
     return RECT{0, 0, w->clientRect.right - w->clientRect.left, w->clientRect.bottom - w->clientRect.top};
 }
 
+// The regions of painting are the system's own: they never count against the program's GDI quota.
 HRGN region_from(const RectSet& set) {
+    SystemGdiObjects system;
     HRGN rgn = CreateRectRgn(0, 0, 0, 0);
     if (!rgn)
         return nullptr;
@@ -302,6 +304,7 @@ HDC WINAPI GetDCEx(HWND hwnd, HRGN clip, DWORD) {
         return nullptr;
     HRGN visible = nullptr;
     if (clip) {
+        SystemGdiObjects system;
         visible = CreateRectRgn(0, 0, 0, 0);
         if (visible)
             CombineRgn(visible, clip, nullptr, kRgnCopy);
@@ -385,6 +388,7 @@ BOOL WINAPI ValidateRgn(HWND hwnd, HRGN region) {
         return ValidateRect(hwnd, nullptr);
     // Validate exactly the rectangles of the update set that the region covers completely.
     RectSet next;
+    SystemGdiObjects system;
     for (const RECT& r : w->update.rects()) {
         HRGN piece = CreateRectRgn(r.left, r.top, r.right, r.bottom);
         if (!piece)

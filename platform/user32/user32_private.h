@@ -3,6 +3,7 @@
 // any thread (and, through the window directory, any process) may use.
 #pragma once
 #include "platform/backends/driver.h"
+#include "platform/common/gdi_system.h"
 #include "platform/common/surface.h"
 #include "win32/kernel32_error.h"
 #include "win32/user32.h"
@@ -229,6 +230,9 @@ bool is_visible_chain(const Window* w);
 void nc_calc_default(const Window* w, RECT* rect); // window rect -> client rect by styles
 void adjust_rect(RECT* rect, DWORD style, DWORD exStyle, bool menu);
 void get_min_max_info(Window* w, MINMAXINFO* info, bool send);
+// Positions and sizes within what the system holds: 16-bit coordinates for every window, and for a
+// top-level window a size within the maximum tracking size of the screen.
+void clamp_window_pos(const Window* w, int* x, int* y, int* cx, int* cy);
 BOOL set_window_pos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 void window_pos_changed_default(HWND hwnd, const WINDOWPOS* wp);
 void window_pos_changing_default(HWND hwnd, WINDOWPOS* wp);

@@ -238,10 +238,6 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     style &= ~WS_VISIBLE;
 
     default_geometry(&x, &y, &cx, &cy, style);
-    if (cx < 0)
-        cx = 0;
-    if (cy < 0)
-        cy = 0;
 
     auto* w = new Window;
     w->handle = allocate_handle();
@@ -264,6 +260,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     w->instance = instance;
     w->text = to_u16(windowName);
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
+    clamp_window_pos(w, &x, &y, &cx, &cy);
     w->windowRect = RECT{x, y, x + cx, y + cy};
     w->clientRect = w->windowRect;
     w->normalRect = w->windowRect;
@@ -297,6 +294,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
                              std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
         cy = std::clamp<int>(cy, info.ptMinTrackSize.y,
                              std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+        clamp_window_pos(w, &x, &y, &cx, &cy);
         w->windowRect = RECT{x, y, x + cx, y + cy};
         w->clientRect = w->windowRect;
         w->normalRect = w->windowRect;

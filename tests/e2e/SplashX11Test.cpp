@@ -16,11 +16,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using e2e::ChildProcess;
 
@@ -262,6 +265,29 @@ TEST_F(SplashOnX11, FiveTicksAndASecondInstanceLeaveItOpen) {
     PostTicks(window, 1); // the sixth
     ASSERT_TRUE(first.Wait(kBoundMs, &code));
     EXPECT_EQ(code, 0);
+}
+
+// Another client (a window manager's kill, xkill) destroys the splash's X window: the splash's window goes
+// the way DestroyWindow takes it, its loop ends and the process exits as it does after the sixth tick,
+// having said once on stderr what happened.
+TEST_F(SplashOnX11, ItsXWindowDestroyedByAnotherClientEndsItWithZero) {
+    const std::string log = std::string(std::getenv("SKINWIN32_RUNTIME_DIR")) + "/destroyed-stderr.txt";
+    ChildProcess splash;
+    ASSERT_TRUE(splash.Start(SKINUI_SPLASH_EXE, {}, log));
+    const ServerWindow shown = WaitForSplash();
+    ASSERT_NE(shown.xid, 0u);
+    XDestroyWindow(probe_, shown.xid);
+    XSync(probe_, False);
+    int code = -1;
+    ASSERT_TRUE(splash.Wait(kBoundMs, &code)) << "the splash ran on without its window";
+    EXPECT_EQ(code, 0);
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("was destroyed by another X client"), std::string::npos) << lines[0];
+    std::remove(log.c_str());
 }
 
 // Drags made back to back, as fast as XTEST delivers them: in the caption rows (the last of them, then the

@@ -5,9 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <string>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -146,5 +154,54 @@ TEST_F(FileTest, GetFileAttributes_TellsFoldersFromFilesAndMissingNames) {
     EXPECT_EQ(GetFileAttributesW(UITEXT("k32files\\none")), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
+
+#ifndef _WIN32
+// A name the engine is given for an image may be anything the host file system holds. Only regular files
+// open: a FIFO must not wait for a writer (for ever, when none comes), and a device is not a file.
+TEST_F(FileTest, CreateFile_NotARegularFile_FailsAtOnce) {
+    ASSERT_EQ(mkfifo("k32files/fifo", 0600), 0);
+    struct Case {
+        const WCHAR* name;
+        DWORD access;
+    } cases[] = {
+        {UITEXT("k32files\\fifo"), GENERIC_READ},
+        {UITEXT("k32files/fifo"), GENERIC_READ | GENERIC_WRITE},
+        {UITEXT("/dev/null"), GENERIC_READ},
+        {UITEXT("/dev/zero"), GENERIC_READ},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        auto opened = std::async(std::launch::async, [&c] {
+            SetLastError(kSentinel);
+            HANDLE handle =
+                CreateFileW(c.name, c.access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            return std::make_pair(handle, GetLastError());
+        });
+        if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Give the blocked open its writer so that the thread can end, then fail.
+            int writer = open("k32files/fifo", O_WRONLY | O_NONBLOCK);
+            auto [handle, error] = opened.get();
+            if (handle != INVALID_HANDLE_VALUE)
+                CloseHandle(handle);
+            if (writer >= 0)
+                close(writer);
+            FAIL() << "CreateFileW waited for a writer";
+        }
+        auto [handle, error] = opened.get();
+        EXPECT_EQ(handle, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    }
+    // A regular file still opens, reads and reports its size as before.
+    HANDLE handle = open_shared(UITEXT("k32files\\data.bin"));
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    char buffer[64] = {};
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(handle, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(read, kSize);
+    EXPECT_TRUE(CloseHandle(handle));
+}
+#endif
 
 } // namespace

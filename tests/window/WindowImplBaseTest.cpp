@@ -297,6 +297,42 @@ TEST_F(WindowImplBaseTest, MinMaxInfo_WorkAreaAndTheSkinsMinimum) {
     EXPECT_EQ(info.ptMaxSize.x, 12345);
 }
 
+// A skin may ask for any size; the window gets what the system allows, and the tree is laid out (and the
+// off-screen bitmap made) at the client size the window really has.
+TEST_F(WindowImplBaseTest, SkinSizePastTheScreen_TreeFollowsTheRealClientArea) {
+    const LPCWSTR skins[] = {
+        UITEXT("<Window size=\"2147483647,2147483647\"><Container name=\"root\" /></Window>"),
+        UITEXT("<Window size=\"16000,16000\"><Container name=\"root\" /></Window>"),
+#ifndef _WIN32
+        // Windows honours a maximum tracking size past the screen (up to 16-bit coordinates); our layer
+        // never makes a top-level window larger than the screen and its frame.
+        UITEXT("<Window maxinfo=\"2147483647,2147483647\" size=\"2147483647,2147483647\">"
+               "<Container name=\"root\" /></Window>"),
+#endif
+    };
+    for (const LPCWSTR& skin : skins) {
+        SCOPED_TRACE(testing::Message() << "skin " << (&skin - skins));
+        TestWnd big(skin);
+        HWND bigWindow = big.Create(NULL, UITEXT("big"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 400, 300);
+        ASSERT_NE(bigWindow, nullptr);
+        ::UpdateWindow(bigWindow);
+        Pump();
+        RECT rc = {}, client = {};
+        ::GetWindowRect(bigWindow, &rc);
+        ::GetClientRect(bigWindow, &client);
+        EXPECT_GT(rc.right - rc.left, 0);
+        EXPECT_LE(rc.right - rc.left, ::GetSystemMetrics(SM_CXMAXTRACK));
+        EXPECT_GT(rc.bottom - rc.top, 0);
+        EXPECT_LE(rc.bottom - rc.top, ::GetSystemMetrics(SM_CYMAXTRACK));
+        ASSERT_NE(big.Manager().GetRoot(), nullptr);
+        const RECT laidOut = big.Manager().GetRoot()->GetPos();
+        EXPECT_EQ(laidOut.right - laidOut.left, client.right);
+        EXPECT_EQ(laidOut.bottom - laidOut.top, client.bottom);
+        ::DestroyWindow(bigWindow);
+        Pump();
+    }
+}
+
 TEST_F(WindowImplBaseTest, Size_RoundCornerRegion) {
     HRGN region = ::CreateRectRgn(0, 0, 0, 0);
     ASSERT_NE(::GetWindowRgn(window, region), ERROR);

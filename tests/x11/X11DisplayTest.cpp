@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -1001,6 +1002,8 @@ Window find_named(Display* d, const std::string& name) {
 struct BoxDriver {
     std::string caption;
     std::vector<KeySym> keys;
+    bool destroy = false;        // destroys the box's window instead of typing
+    std::promise<void> returned; // destroy: MessageBoxW came back
     std::atomic<bool> ready{false};
     bool found = false, closed = false;
     std::thread thread;
@@ -1033,6 +1036,8 @@ struct BoxDriver {
         XGetInputFocus(d, &focus, &revert);
         if (focus != box)
             wait_x_event(d, [&](const XEvent& e) { return e.type == FocusIn && e.xfocus.window == box; });
+        if (destroy)
+            XDestroyWindow(d, box);
         for (KeySym k : keys) {
             KeyCode code = XKeysymToKeycode(d, k);
             XTestFakeKeyEvent(d, code, True, CurrentTime);
@@ -1045,6 +1050,10 @@ struct BoxDriver {
         if (!closed) {
             std::fprintf(stderr, "message box \"%s\" stayed open\n", caption.c_str());
             std::_Exit(3);
+        }
+        if (destroy && returned.get_future().wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            std::fprintf(stderr, "MessageBoxW did not return when its window was destroyed\n");
+            std::_Exit(3); // the box's caller would wait forever
         }
         XCloseDisplay(d);
     }
@@ -1081,6 +1090,25 @@ TEST_F(X11Display, MessageBoxAppearsAndAnswersTheKeyboard) {
         // The owner gets the keyboard back.
         EXPECT_TRUE(wait_until([&] { return GetActiveWindow() == owner; }));
     }
+}
+
+TEST_F(X11Display, MessageBoxDestroyedByAnotherClientEndsWithoutAnAnswer) {
+    HWND owner = make(WS_POPUP, 0, RECT{100, 100, 500, 400});
+    show(owner);
+    BoxDriver driver;
+    driver.caption = "Box destroyed";
+    driver.destroy = true;
+    driver.thread = std::thread([&] { driver.run(); });
+    while (!driver.ready) {
+        std::this_thread::yield(); // the driver listens before the box can appear
+    }
+    int result = MessageBoxW(owner, u"text", u"Box destroyed", MB_YESNO);
+    driver.returned.set_value();
+    driver.thread.join();
+    EXPECT_TRUE(driver.found);
+    EXPECT_TRUE(driver.closed);
+    EXPECT_EQ(0, result);
+    EXPECT_TRUE(IsWindow(owner)) << "only the box went";
 }
 
 // --- process-level behaviour, in child copies of this program ---
@@ -1199,6 +1227,44 @@ TEST(X11Child, Frames) {
     std::_Exit(4); // the second frame ends the process
 }
 
+std::vector<UINT> g_destroyMessages;
+LRESULT CALLBACK destroy_log_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY || message == WM_NCDESTROY)
+        g_destroyMessages.push_back(message);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A program whose loop runs while its window exists, as a modal loop does; another X client destroys the
+// X window. The window goes through DestroyWindow and the loop, waiting in GetMessage, sees it gone.
+TEST(X11Child, DestroyedByOthers) {
+    if (!is_child("DestroyedByOthers"))
+        GTEST_SKIP() << "runs as a child";
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = destroy_log_proc;
+    wc.lpszClassName = u"X11DestroyLog";
+    ASSERT_TRUE(RegisterClassW(&wc));
+    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, u"t", WS_POPUP | WS_VISIBLE, 10, 10, 40, 30, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    UpdateWindow(hwnd);
+    xt::sync();
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, xt::window_of(hwnd));
+    XSync(other, False);
+    UINT_PTR watchdog = SetTimer(nullptr, 0, 10000, nullptr);
+    MSG m;
+    bool timedOut = false;
+    while (IsWindow(hwnd) && GetMessageW(&m, nullptr, 0, 0) > 0) {
+        if ((timedOut = m.message == WM_TIMER && !m.hwnd && m.wParam == watchdog))
+            break;
+        DispatchMessageW(&m);
+    }
+    XCloseDisplay(other);
+    bool destroyed = g_destroyMessages == std::vector<UINT>{WM_DESTROY, WM_NCDESTROY};
+    std::_Exit(destroyed && !IsWindow(hwnd) && !timedOut ? 0 : 1);
+}
+
 std::vector<std::string> lines_of(const std::string& s) {
     std::vector<std::string> out;
     size_t start = 0;
@@ -1257,6 +1323,37 @@ TEST(X11Process, WithoutArgbVisualLayeredWindowsShowOverBlack) {
     EXPECT_EQ(0, WEXITSTATUS(c.status)) << c.err;
     EXPECT_EQ(std::vector<std::string>{"x11: no 32-bit ARGB visual; translucent windows show over black"},
               lines_of(c.err));
+}
+
+TEST(X11Process, WindowDestroyedByAnotherClientIsDestroyedWithOneLine) {
+    Child c = run_child("DestroyedByOthers", {"SKINWIN32_BACKEND=x11"});
+    ASSERT_TRUE(WIFEXITED(c.status)) << c.err;
+    EXPECT_EQ(0, WEXITSTATUS(c.status)) << "the window went through DestroyWindow and the loop ended\n"
+                                        << c.err;
+    std::vector<std::string> lines = lines_of(c.err);
+    ASSERT_EQ(1u, lines.size()) << c.err;
+    EXPECT_EQ(0u, lines[0].rfind("x11: window 0x", 0)) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find(" was destroyed by another X client; destroying its window"))
+        << lines[0];
+}
+
+TEST(X11Process, ScreenWithoutUsableVisualFallsBackToHeadlessSayingWhy) {
+    struct Case {
+        const char* screen;
+        const char* depth;
+    } cases[] = {{"640x480x8", "8"}, {"640x480x16", "16"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        XvfbServer server;
+        ASSERT_TRUE(server.start({"-extension", "COMPOSITE"}, c.screen));
+        Child child = run_child("Fallback", {"DISPLAY=" + server.display(), "SKINWIN32_BACKEND=x11"});
+        ASSERT_TRUE(WIFEXITED(child.status)) << child.err;
+        EXPECT_EQ(0, WEXITSTATUS(child.status)) << child.err;
+        EXPECT_EQ(std::vector<std::string>{"user32: the X display \"" + server.display() +
+                                           "\" has no usable 24- or 32-bit TrueColor visual (its screen is " +
+                                           c.depth + "-bit); using headless"},
+                  lines_of(child.err));
+    }
 }
 
 TEST(X11Process, FrameLimitEndsTheProcessAfterTheSecondPresent) {

@@ -8,13 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-bool XvfbServer::start(const std::vector<std::string>& extra) {
+bool XvfbServer::start(const std::vector<std::string>& extra, const std::string& screen) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
     std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb",         "-displayfd", fd,    "-screen", "0",
-                                     "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd,    "-screen", "0",
+                                     screen, "-nolisten",  "tcp", "-noreset"};
     if (extra.empty()) {
         args.push_back("+extension");
         args.push_back("COMPOSITE");

@@ -7,9 +7,9 @@
 
 class XvfbServer {
 public:
-    // A 1280x1024 24-bit screen with the extension switches given (by default +extension COMPOSITE, which
-    // brings a 32-bit ARGB visual); false when the server did not come up within the bound.
-    bool start(const std::vector<std::string>& extra = {});
+    // A screen of `screen` (WxHxDepth) with the extension switches given (by default +extension COMPOSITE,
+    // which brings a 32-bit ARGB visual); false when the server did not come up within the bound.
+    bool start(const std::vector<std::string>& extra = {}, const std::string& screen = "1280x1024x24");
     ~XvfbServer();
     const std::string& display() const { return display_; }
 

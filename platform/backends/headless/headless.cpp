@@ -47,7 +47,7 @@ State& state() {
     return *s;
 }
 
-bool headless_init() {
+bool headless_init(std::string&) {
     State& s = state();
     if (const char* size = std::getenv("SKINWIN32_SCREEN")) {
         int w = 0, h = 0;

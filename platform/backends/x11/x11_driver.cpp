@@ -83,10 +83,8 @@ bool choose_visual(Connection& c) {
     if (list)
         XFree(list);
     if (depth != 24 || bpp != 32 || v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 ||
-        v->blue_mask != 0xFF) {
-        std::fprintf(stderr, "x11: the screen's visual (depth %d) is not 24-bit true colour\n", depth);
+        v->blue_mask != 0xFF)
         return false;
-    }
     std::fprintf(stderr, "x11: no 32-bit ARGB visual; translucent windows show over black\n");
     c.visual = v;
     c.depth = 24;
@@ -302,6 +300,19 @@ void handle(XEvent& ev, std::vector<backend::InputEvent>* out) {
     case ReparentNotify:
         w->parent = ev.xreparent.parent;
         break;
+    case DestroyNotify:
+        // Our own windows leave the table before they are destroyed, so this is another client's doing
+        // (a window manager's kill, xkill, a test). The Win32 window goes too, through DestroyWindow: a
+        // program waiting on it ends as it would when the window closes, instead of running on unseen.
+        if (ev.xdestroywindow.window != w->xid || w->gone)
+            break;
+        w->gone = true;
+        c.windows.erase(w->xid);
+        std::fprintf(stderr, "x11: window 0x%lx was destroyed by another X client; destroying its window\n",
+                     static_cast<unsigned long>(w->xid));
+        if (w->hwnd)
+            emit(out, window_news(backend::InputEvent::WindowGone, w));
+        break;
     case MapNotify:
         w->mapped = true;
         if (w->focusPending) {
@@ -403,20 +414,25 @@ void handle(XEvent& ev, std::vector<backend::InputEvent>* out) {
 
 // --- the driver table ---
 
-bool x11_init() {
+bool x11_init(std::string& why) {
     Connection& c = conn();
     std::lock_guard<std::recursive_mutex> g(c.lock);
     if (c.dpy)
         return true;
     XInitThreads();
     Display* dpy = XOpenDisplay(nullptr);
-    if (!dpy)
+    if (!dpy) {
+        why = std::string("cannot open the X display \"") + XDisplayName(nullptr) + "\"";
         return false;
+    }
     XSetErrorHandler(on_error);
     c.dpy = dpy;
     c.screen = DefaultScreen(dpy);
     c.root = RootWindow(dpy, c.screen);
     if (!choose_visual(c)) {
+        why = std::string("the X display \"") + DisplayString(dpy) +
+              "\" has no usable 24- or 32-bit TrueColor visual (its screen is " +
+              std::to_string(DefaultDepth(dpy, c.screen)) + "-bit)";
         XCloseDisplay(dpy);
         c.dpy = nullptr;
         return false;
@@ -850,14 +866,16 @@ void free_window(TopWindow* w) {
     Connection& c = conn();
     if (!w)
         return;
-    c.windows.erase(w->xid);
+    if (auto it = c.windows.find(w->xid); it != c.windows.end() && it->second == w)
+        c.windows.erase(it);
     w->upload.release();
     if (w->ic)
         XDestroyIC(w->ic);
     if (w->store)
         XFreePixmap(c.dpy, w->store);
     XFreeGC(c.dpy, w->gc);
-    XDestroyWindow(c.dpy, w->xid);
+    if (!w->gone)
+        XDestroyWindow(c.dpy, w->xid);
     XFlush(c.dpy);
     delete w;
 }

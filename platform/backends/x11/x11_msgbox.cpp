@@ -4,6 +4,7 @@
 // cancelled, Tab and the arrows move the focus. The program's windows keep being repaired meanwhile;
 // their input is dropped, as an owner is disabled while its message box is up.
 #include "platform/backends/x11/x11_private.h"
+#include "platform/common/gdi_system.h"
 #include "platform/common/utf_convert.h"
 #include "win32/gdi32.h"
 #include "win32/user32.h"
@@ -43,7 +44,8 @@ struct Box {
     std::vector<Button> buttons;
     int focus = 0;
     int pressed = -1;
-    int cancelId = 0; // what Escape and the close button answer (0: they do nothing)
+    int cancelId = 0;  // what Escape and the close button answer (0: they do nothing)
+    bool gone = false; // another X client destroyed the box's window: it ends without an answer
     int result = 0;
     int width = 0, height = 0;
     RECT textRect{};
@@ -188,12 +190,16 @@ void frame(uint32_t* bits, int stride, RECT r, uint32_t colour, int thickness) {
     }
 }
 
+// The message box is the system's: what it draws with never counts against the program's GDI quota, so a
+// program that used the quota up can still say so.
 HFONT make_font(int height, int weight) {
+    SystemGdiObjects system;
     return CreateFontW(-height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0,
                        u"Microsoft YaHei");
 }
 
 void layout(Box& box) {
+    SystemGdiObjects system;
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, box.font);
     RECT measure{0, 0, kMaxTextWidth, 0};
@@ -219,6 +225,7 @@ void layout(Box& box) {
 }
 
 void render(Box& box) {
+    SystemGdiObjects system;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = box.width;
@@ -335,6 +342,9 @@ bool on_event(void* data, XEvent& ev) {
             static_cast<Atom>(ev.xclient.data.l[0]) == c.atoms.wmDeleteWindow)
             box.result = box.cancelId;
         return true;
+    case DestroyNotify:
+        box.gone = true;
+        return false; // the window's own record learns it as well
     case KeyRelease:
     case MotionNotify:
     case EnterNotify:
@@ -383,13 +393,13 @@ int message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         render(box);
         focus_window(box.window);
     }
-    while (!box.result) {
+    while (!box.result && !box.gone) {
         std::vector<backend::InputEvent> events;
         int fd = -1;
         bool queued = false;
         {
             std::lock_guard<std::recursive_mutex> g(c.lock);
-            while (!box.result && XPending(c.dpy) > 0) {
+            while (!box.result && !box.gone && XPending(c.dpy) > 0) {
                 XEvent ev;
                 XNextEvent(c.dpy, &ev);
                 if (XFilterEvent(&ev, None))
@@ -403,7 +413,7 @@ int message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         for (const backend::InputEvent& e : events)
             if (!is_input(e) && c.sink)
                 c.sink(e);
-        if (!box.result && !queued) {
+        if (!box.result && !box.gone && !queued) {
             pollfd p{fd, POLLIN, 0};
             poll(&p, 1, -1);
         }

@@ -65,6 +65,7 @@ struct TopWindow {
     bool noActivate = false;
     bool layered = false;         // the last present came from UpdateLayeredWindow
     bool presented = false;       // `store` holds pixels
+    bool gone = false;            // another client destroyed the X window: its id names nothing now
     unsigned long moveSerial = 0; // first request after our last move: older configure events are stale
     // The message box's own window: its events go to the box, not to user32.
     bool (*dialogHandler)(void* box, XEvent& ev) = nullptr;
