@@ -242,6 +242,10 @@ const tagTImageInfo* CPaintManagerUI::GetImageEx(LPCWSTR name, LPCWSTR type, DWO
 const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, LPCWSTR type, DWORD mask) {
     if (name == nullptr)
         return nullptr;
+    // A name already cached keeps its record (callers may hold it), so decoding the image again would
+    // only be thrown away: a skin naming one image a thousand times must not decode it a thousand times.
+    if (auto* cached = static_cast<const tagTImageInfo*>(imageCache.Find(name)))
+        return cached;
     const bool typed = type != nullptr && type[0] != 0;
     tagTImageInfo* image = nullptr;
     if (typed) {
@@ -257,11 +261,6 @@ const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, LPCWSTR type, DWORD
     if (typed)
         image->sResourceType = type;
     image->dwMaskColor = mask;
-    // A name already cached keeps its record: callers may hold it, and the new copy would only orphan it.
-    if (auto* cached = static_cast<const tagTImageInfo*>(imageCache.Find(name))) {
-        FreeImage(image);
-        return cached;
-    }
     if (!imageCache.Insert(name, image)) {
         FreeImage(image);
         return nullptr;

@@ -123,13 +123,13 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderC
     BYTE* bytes = nullptr;
     int length = 0;
     if (byNumber) {
-        bytes = ReadResourceBytes(xml, type, &length);
+        bytes = ReadResourceBytes(xml, type, &length, kMarkupRead);
         resourceType = type;
         callback = cb;
     } else if (CPaintManagerUI::GetResourceZip().IsEmpty()) {
-        bytes = ReadResourcePathFile(xml.m_lpstr, &length);
+        bytes = ReadResourcePathFile(xml.m_lpstr, &length, kMarkupRead);
     } else {
-        bytes = ReadResourceZipEntry(xml.m_lpstr, &length);
+        bytes = ReadResourceZipEntry(xml.m_lpstr, &length, kMarkupRead);
     }
     if (bytes == nullptr)
         return nullptr;

@@ -1,6 +1,7 @@
 // The paint manager's engine-wide settings, window attributes, default colours and parent-resource chain,
 // fonts, image cache and default attribute lists.
 #include "engine/manager/PaintManagerUI.h"
+#include "engine/manager/ZipArchive.h"
 #include "platform/common/png_write.h"
 #include "tests/package/PackageTestSupport.h"
 
@@ -368,6 +369,16 @@ TEST_F(ImageCache, AddGetAndTheCachedRecord) {
     EXPECT_EQ(pm.GetImage(UITEXT("bk/missing.png")), nullptr) << "failures are not cached";
     EXPECT_EQ(pm.AddImage(UITEXT("bk/a.png"), UITEXT("PNG"), 0), nullptr) << "typed names start with a digit";
     EXPECT_EQ(pm.AddImage(nullptr), nullptr);
+}
+
+TEST_F(ImageCache, ACachedNameIsNotReadOrDecodedAgain) {
+    CPaintManagerUI pm;
+    const tagTImageInfo* a = pm.AddImage(UITEXT("bk\\a.png"));
+    ASSERT_NE(a, nullptr);
+    const unsigned long long before = SkinUI::GetArchiveBytesProduced();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(pm.AddImage(UITEXT("bk\\a.png")), a);
+    EXPECT_EQ(SkinUI::GetArchiveBytesProduced(), before);
 }
 
 TEST_F(ImageCache, BitmapsHandedToTheCache) {
