@@ -2,7 +2,13 @@
 // the default attribute lists, each searched along the parent-resource chain where the interface says so.
 #include "engine/manager/PaintManagerUI.h"
 
+#include "engine/core/StdValArray.h"
+#include "engine/manager/ResourceRead.h"
+
+#include <algorithm>
 #include <new>
+#include <unordered_set>
+#include <vector>
 
 namespace SkinUI {
 
@@ -219,6 +225,69 @@ int LeadingResourceNumber(LPCWSTR name) {
     return static_cast<int>(number);
 }
 
+// Names the file that LoadImageW reads for an untyped image name, with the mask it applies: two names with
+// the same key give the same pixels. Package entries match ignoring ASCII case and with '\' read as '/',
+// and nothing else; plain files are found by the file system, which also reads '\' as '/', skips "." and
+// empty segments and steps back for "..", but may tell letter case apart.
+CUIString ImageFileKey(LPCWSTR name, DWORD mask) {
+    CUIString key;
+    key.Format(UITEXT("%08X|"), static_cast<unsigned>(mask));
+    const bool package = !CPaintManagerUI::GetResourceZip().IsEmpty();
+    if (package) {
+        for (LPCWSTR p = name; *p != 0; ++p) {
+            WCHAR c = *p;
+            if (c == '\\')
+                c = '/';
+            else if (c >= 'A' && c <= 'Z')
+                c = static_cast<WCHAR>(c - 'A' + 'a');
+            key += c;
+        }
+        return key;
+    }
+    const int prefix = key.GetLength();
+    const bool absolute = name[0] == '/' || name[0] == '\\';
+    CStdValArray segments(sizeof(int) * 2); // start and length of each kept segment in `name`
+    for (int i = 0; name[i] != 0;) {
+        int n = 0;
+        while (name[i + n] != 0 && name[i + n] != '/' && name[i + n] != '\\')
+            ++n;
+        const bool dot = n == 1 && name[i] == '.';
+        const bool dotdot = n == 2 && name[i] == '.' && name[i + 1] == '.';
+        bool kept = n > 0 && !dot;
+        if (dotdot && segments.GetSize() > 0) {
+            const int* last = static_cast<const int*>(segments.GetAt(segments.GetSize() - 1));
+            if (!(last[1] == 2 && name[last[0]] == '.' && name[last[0] + 1] == '.')) {
+                segments.Remove(segments.GetSize() - 1);
+                kept = false;
+            }
+        }
+        if (kept) {
+            const int segment[2] = {i, n};
+            segments.Add(segment);
+        }
+        i += n;
+        if (name[i] != 0)
+            ++i;
+    }
+    if (absolute)
+        key += '/';
+    for (int k = 0; k < segments.GetSize(); ++k) {
+        const int* segment = static_cast<const int*>(segments.GetAt(k));
+        if (key.GetLength() > prefix + (absolute ? 1 : 0))
+            key += '/';
+        for (int j = 0; j < segment[1]; ++j)
+            key += name[segment[0] + j];
+    }
+    return key;
+}
+
+unsigned long long DecodedBytes(const tagTImageInfo* image) {
+    if (image->cxImage <= 0 || image->cyImage <= 0)
+        return 0;
+    return static_cast<unsigned long long>(image->cxImage) * static_cast<unsigned long long>(image->cyImage) *
+           4;
+}
+
 } // namespace
 
 const tagTImageInfo* CPaintManagerUI::GetImage(LPCWSTR name) {
@@ -247,17 +316,36 @@ const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, LPCWSTR type, DWORD
     if (auto* cached = static_cast<const tagTImageInfo*>(imageCache.Find(name)))
         return cached;
     const bool typed = type != nullptr && type[0] != 0;
+    // Another spelling of a file already decoded with the same mask shares its record.
+    CUIString fileKey;
+    if (!typed && name[0] != 0) {
+        fileKey = ImageFileKey(name, mask);
+        if (auto* same = static_cast<tagTImageInfo*>(imageFiles.Find(fileKey))) {
+            if (!imageCache.Insert(name, same))
+                return nullptr;
+            return same;
+        }
+    }
+    const unsigned long long room =
+        imageCacheBytes < kMaxImageCacheBytes ? kMaxImageCacheBytes - imageCacheBytes : 0;
     tagTImageInfo* image = nullptr;
-    if (typed) {
-        const int number = LeadingResourceNumber(name);
-        if (number < 0)
-            return nullptr;
-        image = LoadImageW(STRINGorID(static_cast<UINT>(number)), type, mask);
-    } else {
-        image = LoadImageW(STRINGorID(name), nullptr, mask);
+    {
+        ImageBudgetScope budget(room);
+        if (typed) {
+            const int number = LeadingResourceNumber(name);
+            if (number < 0)
+                return nullptr;
+            image = LoadImageW(STRINGorID(static_cast<UINT>(number)), type, mask);
+        } else {
+            image = LoadImageW(STRINGorID(name), nullptr, mask);
+        }
     }
     if (image == nullptr)
         return nullptr;
+    if (DecodedBytes(image) > room) {
+        FreeImage(image);
+        return nullptr;
+    }
     if (typed)
         image->sResourceType = type;
     image->dwMaskColor = mask;
@@ -265,6 +353,10 @@ const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, LPCWSTR type, DWORD
         FreeImage(image);
         return nullptr;
     }
+    // Without its file key the record is only shared by its own name.
+    if (!fileKey.IsEmpty())
+        imageFiles.Insert(fileKey, image);
+    imageCacheBytes += DecodedBytes(image);
     return image;
 }
 
@@ -289,7 +381,22 @@ const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, HBITMAP bitmap, int
         delete image;
         return nullptr;
     }
+    imageCacheBytes += DecodedBytes(image);
     return image;
+}
+
+void CPaintManagerUI::ForgetImageRecord(const tagTImageInfo* image) {
+    // The file key that leads to it goes with it.
+    for (int i = 0; i < imageFiles.GetSize(); ++i) {
+        LPCWSTR key = imageFiles.GetAt(i);
+        if (key != nullptr && imageFiles.Find(key, false) == image) {
+            imageFiles.Remove(key);
+            break;
+        }
+    }
+    const unsigned long long bytes = DecodedBytes(image);
+    imageCacheBytes = imageCacheBytes > bytes ? imageCacheBytes - bytes : 0;
+    FreeImage(image);
 }
 
 bool CPaintManagerUI::RemoveImage(LPCWSTR name) {
@@ -299,42 +406,69 @@ bool CPaintManagerUI::RemoveImage(LPCWSTR name) {
     if (image == nullptr)
         return false;
     imageCache.Remove(name);
-    FreeImage(image);
+    // Other names of the same file may still hold the record.
+    bool shared = false;
+    for (int i = 0; i < imageCache.GetSize() && !shared; ++i) {
+        LPCWSTR key = imageCache.GetAt(i);
+        shared = key != nullptr && imageCache.Find(key, false) == image;
+    }
+    if (!shared)
+        ForgetImageRecord(image);
     ++imageCacheVersion;
     return true;
 }
 
 void CPaintManagerUI::RemoveAllImages() {
     const int count = imageCache.GetSize();
-    // Find without reordering: the walk by position must see every entry exactly once.
+    // Each record once, however many names share it. Find without reordering: the walk by position must
+    // see every entry exactly once.
+    std::vector<const tagTImageInfo*> records;
+    records.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         LPCWSTR key = imageCache.GetAt(i);
         if (key != nullptr)
-            FreeImage(static_cast<const tagTImageInfo*>(imageCache.Find(key, false)));
+            records.push_back(static_cast<const tagTImageInfo*>(imageCache.Find(key, false)));
     }
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    for (const tagTImageInfo* image : records)
+        FreeImage(image);
     imageCache.RemoveAll();
+    imageFiles.RemoveAll();
+    imageCacheBytes = 0;
     if (count > 0)
         ++imageCacheVersion;
 }
 
 void CPaintManagerUI::ReloadAllImages() {
     bool reloaded = false;
+    std::unordered_set<const tagTImageInfo*> done; // records shared by several names are loaded once
     for (int i = 0; i < imageCache.GetSize(); ++i) {
         LPCWSTR key = imageCache.GetAt(i);
         auto* image = static_cast<tagTImageInfo*>(imageCache.Find(key, false));
-        if (image == nullptr)
+        if (image == nullptr || !done.insert(image).second)
             continue;
+        const unsigned long long old = DecodedBytes(image);
+        const unsigned long long others = imageCacheBytes > old ? imageCacheBytes - old : 0;
+        const unsigned long long room = others < kMaxImageCacheBytes ? kMaxImageCacheBytes - others : 0;
         tagTImageInfo* fresh = nullptr;
-        if (image->sResourceType.IsEmpty()) {
-            fresh = LoadImageW(STRINGorID(key), nullptr, image->dwMaskColor);
-        } else {
-            const int number = LeadingResourceNumber(key);
-            if (number >= 0)
-                fresh = LoadImageW(STRINGorID(static_cast<UINT>(number)), image->sResourceType,
-                                   image->dwMaskColor);
+        {
+            ImageBudgetScope budget(room);
+            if (image->sResourceType.IsEmpty()) {
+                fresh = LoadImageW(STRINGorID(key), nullptr, image->dwMaskColor);
+            } else {
+                const int number = LeadingResourceNumber(key);
+                if (number >= 0)
+                    fresh = LoadImageW(STRINGorID(static_cast<UINT>(number)), image->sResourceType,
+                                       image->dwMaskColor);
+            }
         }
         if (fresh == nullptr)
             continue;
+        if (DecodedBytes(fresh) > room) {
+            FreeImage(fresh);
+            continue;
+        }
         // The record stays where it is, so that every holder of its pointer sees the new pixels.
         if (image->hBmp != NULL)
             ::DeleteObject(image->hBmp);
@@ -344,6 +478,7 @@ void CPaintManagerUI::ReloadAllImages() {
         image->bHasAlpha = fresh->bHasAlpha;
         fresh->hBmp = NULL;
         delete fresh;
+        imageCacheBytes = others + DecodedBytes(image);
         reloaded = true;
     }
     if (reloaded)
@@ -352,6 +487,10 @@ void CPaintManagerUI::ReloadAllImages() {
 
 unsigned int CPaintManagerUI::GetImageCacheVersion() const {
     return imageCacheVersion;
+}
+
+unsigned long long CPaintManagerUI::GetImageCacheBytes() const {
+    return imageCacheBytes;
 }
 
 void CPaintManagerUI::FreeImage(const tagTImageInfo* image) {

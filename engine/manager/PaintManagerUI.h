@@ -201,6 +201,11 @@ public:
     void RemoveAllImages();
     void ReloadAllImages();
     unsigned int GetImageCacheVersion() const;
+    // The most decoded bytes (width x height x 4 of every distinct record) the own cache holds. An image
+    // whose header would take the cache past it is not read, and one whose decoded size does is released:
+    // the load fails. Bitmaps handed to AddImage count but are never refused.
+    static constexpr unsigned long long kMaxImageCacheBytes = 512ull << 20;
+    unsigned long long GetImageCacheBytes() const;
     static void FreeImage(const tagTImageInfo* image);
     // Decodes an image named by text (skin package, resource folder, then the name as a path) or, with a
     // resource type, by resource number; a new record the caller owns, or null.
@@ -271,6 +276,8 @@ private:
 
     const CPaintManagerUI* TopOfChain() const;
     CPaintManagerUI* TopOfChain();
+    // Drops a record no name holds any more: its file key, its bytes from the count, the record.
+    void ForgetImageRecord(const tagTImageInfo* image);
     HFONT CreateSkinFont(LPCWSTR face, int size, bool bold, bool underline, bool italic, bool clearType);
     void MeasureFont(tagTFontInfo* font);
     void InvalidateRoot();
@@ -337,6 +344,10 @@ private:
     tagTFontInfo defaultFont;
     CStdPtrArray customFonts;
     CStdStringPtrMap imageCache;
+    // The same records again, under a key that names the file the loader reads (see ImageFileKey), so
+    // that differently spelt names of one file share one decoded record.
+    CStdStringPtrMap imageFiles;
+    unsigned long long imageCacheBytes = 0;
     CStdStringPtrMap defaultAttributes;
     CStdPtrArray translateAccelerators;
     unsigned int imageCacheVersion = 0;

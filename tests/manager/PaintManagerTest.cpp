@@ -5,6 +5,7 @@
 #include "platform/common/png_write.h"
 #include "tests/package/PackageTestSupport.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -379,6 +380,91 @@ TEST_F(ImageCache, ACachedNameIsNotReadOrDecodedAgain) {
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ(pm.AddImage(UITEXT("bk\\a.png")), a);
     EXPECT_EQ(SkinUI::GetArchiveBytesProduced(), before);
+}
+
+unsigned long long DecodedBytesOf(const tagTImageInfo* image) {
+    return image != nullptr ? static_cast<unsigned long long>(image->cxImage) * image->cyImage * 4 : 0;
+}
+
+// Names that the loader resolves to one file share one decoded record; each name still finds it under
+// the name as given. Package entries match ignoring ASCII case and slash direction; plain files also
+// through "." and ".." segments.
+TEST_F(ImageCache, SpellingsOfOneFileShareOneRecord) {
+    struct Case {
+        bool package;
+        std::vector<const char*> same;  // all one record
+        std::vector<const char*> other; // each a record (or a failure) of its own
+    };
+    ASSERT_TRUE(WriteFile("alias.png", Png(0, 255, 0, 255, 4)));
+    std::error_code error;
+    std::filesystem::create_directories("alias_dir", error);
+    ASSERT_TRUE(std::filesystem::is_directory("alias_dir"));
+    const Case cases[] = {
+        {true, {"bk\\a.png", "bk/a.png", "BK\\A.PNG", "Bk/A.png"}, {"bk//a.png", "./bk/a.png"}},
+        {false,
+         {"alias.png", "./alias.png", ".\\alias.png", "alias_dir/../alias.png", "alias_dir\\..\\.\\alias.png",
+          "alias_dir//..//alias.png"},
+         {"alias_dir/alias.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package ? "package" : "files");
+        if (!c.package)
+            PackageSettings::Reset();
+        CPaintManagerUI pm;
+        const tagTImageInfo* first = pm.AddImage(W(c.same[0]).c_str());
+        ASSERT_NE(first, nullptr);
+        const unsigned long long bytes = pm.GetImageCacheBytes();
+        EXPECT_EQ(bytes, static_cast<unsigned long long>(first->cxImage) * first->cyImage * 4);
+        for (const char* name : c.same) {
+            EXPECT_EQ(pm.GetImageEx(W(name).c_str()), first) << name;
+            EXPECT_EQ(pm.GetImage(W(name).c_str()), first) << name;
+        }
+        EXPECT_EQ(pm.GetImageCacheBytes(), bytes);
+        for (const char* name : c.other)
+            EXPECT_NE(pm.GetImageEx(W(name).c_str()), first) << name;
+        // Another mask gives other pixels: a record of its own.
+        const tagTImageInfo* masked =
+            pm.GetImageEx(W(std::string("x/../") + c.same[0]).c_str(), NULL, 0xFF00FF00);
+        EXPECT_NE(masked, first);
+
+        // The record lives while any name holds it.
+        for (size_t i = 0; i + 1 < c.same.size(); ++i)
+            EXPECT_TRUE(pm.RemoveImage(W(c.same[i]).c_str()));
+        EXPECT_EQ(pm.GetImage(W(c.same.back()).c_str()), first);
+        EXPECT_EQ(first->cxImage, c.package ? 2 : 4);
+        EXPECT_EQ(pm.GetImageCacheBytes(), bytes + DecodedBytesOf(masked));
+        EXPECT_TRUE(pm.RemoveImage(W(c.same.back()).c_str()));
+        EXPECT_EQ(pm.GetImage(W(c.same.back()).c_str()), nullptr);
+        // Loaded again after the last name let go; reload and removal of shared records free each once.
+        const tagTImageInfo* again = pm.AddImage(W(c.same[1]).c_str());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(pm.AddImage(W(c.same[2]).c_str()), again);
+        pm.ReloadAllImages();
+        EXPECT_EQ(pm.GetImage(W(c.same[2]).c_str()), again);
+        pm.RemoveAllImages();
+        EXPECT_EQ(pm.GetImageCacheBytes(), 0u);
+    }
+}
+
+// The cache holds at most kMaxImageCacheBytes of decoded pixels; past it an image is refused from its
+// header, before it is inflated and decoded. Handed bitmaps count but are not refused.
+TEST_F(ImageCache, DecodedBytesAreBoundedPerCache) {
+    CPaintManagerUI pm;
+    HBITMAP bitmap = CreateBitmap(1, 1, 1, 32, NULL);
+    // A record that claims the whole bound.
+    const int side = 16384;
+    const int height = static_cast<int>(CPaintManagerUI::kMaxImageCacheBytes / 4 / side);
+    ASSERT_NE(pm.AddImage(UITEXT("full"), bitmap, side, height, false), nullptr);
+    EXPECT_EQ(pm.GetImageCacheBytes(), CPaintManagerUI::kMaxImageCacheBytes);
+    const unsigned long long before = SkinUI::GetArchiveBytesProduced();
+    EXPECT_EQ(pm.GetImageEx(UITEXT("bk\\a.png")), nullptr);
+    EXPECT_LE(SkinUI::GetArchiveBytesProduced() - before, 1024u) << "no more than the head";
+    EXPECT_EQ(pm.GetImage(UITEXT("bk\\a.png")), nullptr);
+    // Room again once the record goes.
+    EXPECT_TRUE(pm.RemoveImage(UITEXT("full")));
+    EXPECT_EQ(pm.GetImageCacheBytes(), 0u);
+    EXPECT_NE(pm.GetImageEx(UITEXT("bk\\a.png")), nullptr);
+    EXPECT_EQ(pm.GetImageCacheBytes(), 8u);
 }
 
 TEST_F(ImageCache, BitmapsHandedToTheCache) {
