@@ -25,8 +25,9 @@ struct TReadBound {
 // How many leading bytes a TReadBound's check is shown.
 constexpr size_t kReadHeadBytes = 64 * 1024;
 
-// Skin markup (the layout file and its Includes): 16 MiB. Skins are a few kilobytes of XML.
-constexpr DWORD kMaxMarkupBytes = 16u << 20;
+// Skin markup (the layout file and its Includes): 4 MiB, the largest document the markup reader takes
+// (CMarkup::MAX_XML_BYTES). Skins are a few kilobytes of XML.
+constexpr DWORD kMaxMarkupBytes = 4u << 20;
 extern const TReadBound kMarkupRead;
 
 // Encoded images (LoadImageW and the GIF control). The decoded limit is 256 MiB of 32-bit pixels

@@ -46,7 +46,7 @@ protected:
             ZeroBomb("huge_header.png", PngHeader(20000, 20000), 100), // refused by its header
             ZeroBomb("padded.png", SmallPng(4), 100),                  // a 4x4 image with 100 MiB after it
             ZeroBomb("budget.png", PngHeader(1024, 1024), 0),          // 4 MiB decoded
-            ZeroBomb("big.xml", "<Window>", 17),
+            ZeroBomb("big.xml", "<Window>", 5),
             ZeroBomb("fine.xml", "<Window>", 1),
         });
         CPaintManagerUI::SetResourceZip(zip.bytes.data(), static_cast<UINT>(zip.bytes.size()));

@@ -1,0 +1,83 @@
+// What Includes cost a build: a file included many times is read and parsed once, and every repetition
+// charges the file's length against the build's bound on markup bytes, so a large file repeated many
+// times builds only as many copies as the bound allows. Reads are counted as bytes the package reader
+// produced.
+#include "engine/controls/ContainerUI.h"
+#include "engine/manager/ZipArchive.h"
+#include "engine/markup/DialogBuilder.h"
+#include "tests/builder/SkinTestSupport.h"
+#include "tests/package/ZipBuilder.h"
+
+#include <string>
+
+namespace {
+
+using namespace SkinUI;
+using skintest::W;
+
+const std::string kSmall = "<Window><Label name=\"x\"/></Window>";
+const std::string kTwice = "<Window><Include source=\"INC_SMALL.xml\" count=\"3\"/></Window>";
+// A megabyte of markup that builds one label.
+const std::string kLarge = "<Window><Label pad=\"" + std::string(1u << 20, 'a') + "\"/></Window>";
+
+class IncludeWork : public ::testing::Test {
+protected:
+    void SetUp() override {
+        skintest::StartEngine();
+        skintest::UseNoPackage();
+        zip = ziptest::BuildZip(
+            {{"inc_small.xml", kSmall, 8}, {"inc_large.xml", kLarge, 8}, {"inc_twice.xml", kTwice, 8}});
+        CPaintManagerUI::SetResourceZip(zip.bytes.data(), static_cast<UINT>(zip.bytes.size()));
+        ASSERT_NE(CPaintManagerUI::GetResourceZipHandle(), nullptr);
+    }
+    void TearDown() override { skintest::UseNoPackage(); }
+
+    // Builds `skin` into a fresh container; the number of controls it got and the bytes read meanwhile.
+    std::pair<int, unsigned long long> Build(const std::string& skin) {
+        CContainerUI parent;
+        CDialogBuilder builder;
+        const unsigned long long before = GetArchiveBytesProduced();
+        builder.Create(W(skin).c_str(), NULL, nullptr, nullptr, &parent);
+        return {parent.GetCount(), GetArchiveBytesProduced() - before};
+    }
+
+    ziptest::Zip zip;
+};
+
+TEST_F(IncludeWork, AnIncludedFileIsReadOncePerBuild) {
+    struct Case {
+        const char* skin;
+        int controls;
+        unsigned long long bytesRead;
+    };
+    const Case cases[] = {
+        {"<Window><Include source=\"inc_small.xml\" count=\"500\"/></Window>", 500, kSmall.size()},
+        // Other spellings of the same entry, and the same file reached through another file.
+        {"<Window><Include source=\"inc_small.xml\" count=\"2\"/><Include source=\"Inc_Small.XML\" "
+         "count=\"2\"/>"
+         "<Include source=\"inc_twice.xml\" count=\"4\"/></Window>",
+         2 + 2 + 4 * 3, kSmall.size() + kTwice.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skin);
+        const auto [controls, bytesRead] = Build(c.skin);
+        EXPECT_EQ(controls, c.controls);
+        EXPECT_LE(bytesRead, c.bytesRead) << "read once";
+        EXPECT_GE(bytesRead, kSmall.size());
+    }
+    // The next build reads afresh: what a build parsed goes with it.
+    EXPECT_EQ(Build("<Window><Include source=\"inc_small.xml\"/></Window>").second, kSmall.size());
+}
+
+TEST_F(IncludeWork, RepetitionsAreChargedByTheirLength) {
+    const unsigned long long fits = CDialogBuilder::kMaxMarkupBytesPerBuild / kLarge.size();
+    const auto [controls, bytesRead] =
+        Build("<Window><Include source=\"inc_large.xml\" count=\"1000\"/></Window>");
+    EXPECT_LE(static_cast<unsigned long long>(controls), fits);
+    EXPECT_GE(static_cast<unsigned long long>(controls), fits - 1);
+    EXPECT_EQ(bytesRead, kLarge.size());
+    // The small file is not refused by the same build's count alone.
+    EXPECT_EQ(Build("<Window><Include source=\"inc_small.xml\" count=\"1000\"/></Window>").first, 1000);
+}
+
+} // namespace
