@@ -15,8 +15,9 @@ namespace SkinUI {
 namespace {
 
 bool SameFont(const tagTFontInfo* font, LPCWSTR face, int size, bool bold, bool underline, bool italic) {
-    return font->faceName == (face != nullptr ? face : UITEXT("")) && font->pixelSize == size &&
-           font->bold == bold && font->underline == underline && font->italic == italic;
+    return font->faceName == (face != nullptr ? face : UITEXT("")) &&
+           font->pixelSize == CPaintManagerUI::ClampFontSize(size) && font->bold == bold &&
+           font->underline == underline && font->italic == italic;
 }
 
 // Copies a face name into the 32-unit field of a logical font: at most 31 units and the terminator.
@@ -69,6 +70,7 @@ tagTFontInfo* CPaintManagerUI::GetDefaultFontInfo() {
 }
 
 void CPaintManagerUI::SetDefaultFont(LPCWSTR face, int size, bool bold, bool underline, bool italic) {
+    size = ClampFontSize(size);
     HFONT font = CreateSkinFont(face, size, bold, underline, italic, false);
     if (font == NULL)
         return;
@@ -93,13 +95,22 @@ HFONT CPaintManagerUI::AddFont(LPCWSTR face, int size, bool bold, bool underline
 }
 
 HFONT CPaintManagerUI::AddFontAt(int index, LPCWSTR face, int size, bool bold, bool underline, bool italic) {
-    HFONT font = CreateSkinFont(face, size, bold, underline, italic, true);
+    if (index < 0 || index > customFonts.GetSize())
+        return NULL;
+    size = ClampFontSize(size);
+    // A font just like one in the list shares its GDI font: a skin that names the same font thousands of
+    // times (an Include repeated) must not fill the process's GDI handles. The indices stay as the skin
+    // numbers them; the handle goes with the last record that holds it.
+    const int same = GetFontIndex(face, size, bold, underline, italic);
+    const tagTFontInfo* twin = same >= 0 ? static_cast<const tagTFontInfo*>(customFonts[same]) : nullptr;
+    HFONT font =
+        twin != nullptr ? twin->fontHandle : CreateSkinFont(face, size, bold, underline, italic, true);
     if (font == NULL)
         return NULL;
     auto* info = new (std::nothrow) tagTFontInfo;
-    if (info == nullptr || index < 0 || index > customFonts.GetSize()) {
-        delete info;
-        ::DeleteObject(font);
+    if (info == nullptr) {
+        if (twin == nullptr)
+            ::DeleteObject(font);
         return NULL;
     }
     info->fontHandle = font;
@@ -108,13 +119,30 @@ HFONT CPaintManagerUI::AddFontAt(int index, LPCWSTR face, int size, bool bold, b
     info->bold = bold;
     info->underline = underline;
     info->italic = italic;
-    MeasureFont(info);
+    if (twin != nullptr)
+        info->metrics = twin->metrics;
+    else
+        MeasureFont(info);
     if (!customFonts.InsertAt(index, info)) {
-        ::DeleteObject(font);
+        if (twin == nullptr)
+            ::DeleteObject(font);
         delete info;
         return NULL;
     }
     return font;
+}
+
+int CPaintManagerUI::ClampFontSize(int size) {
+    // The font is made with the negative of the size; beyond this no text fits a window anyway.
+    return size < -kMaxFontSize ? -kMaxFontSize : (size > kMaxFontSize ? kMaxFontSize : size);
+}
+
+bool CPaintManagerUI::FontHandleShared(HFONT font, int except) const {
+    for (int i = 0; i < customFonts.GetSize(); ++i) {
+        if (i != except && static_cast<const tagTFontInfo*>(customFonts[i])->fontHandle == font)
+            return true;
+    }
+    return false;
 }
 
 HFONT CPaintManagerUI::GetFont(int index) {
@@ -173,17 +201,25 @@ bool CPaintManagerUI::RemoveFontAt(int index) {
     if (index < 0 || index >= customFonts.GetSize())
         return false;
     auto* font = static_cast<tagTFontInfo*>(customFonts[index]);
-    ::DeleteObject(font->fontHandle);
+    if (!FontHandleShared(font->fontHandle, index))
+        ::DeleteObject(font->fontHandle);
     delete font;
     return customFonts.Remove(index);
 }
 
 void CPaintManagerUI::RemoveAllFonts() {
+    // Each GDI font once, however many records share it.
+    std::vector<HFONT> handles;
+    handles.reserve(static_cast<size_t>(customFonts.GetSize()));
     for (int i = 0; i < customFonts.GetSize(); ++i) {
         auto* font = static_cast<tagTFontInfo*>(customFonts[i]);
-        ::DeleteObject(font->fontHandle);
+        handles.push_back(font->fontHandle);
         delete font;
     }
+    std::sort(handles.begin(), handles.end());
+    handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+    for (HFONT handle : handles)
+        ::DeleteObject(handle);
     customFonts.Empty();
 }
 

@@ -173,6 +173,11 @@ public:
     CPaintManagerUI* GetParentResource() const;
 
     // Fonts. Indices address the own list; every index outside it stands for the default font.
+    // Sizes are kept within -kMaxFontSize..kMaxFontSize pixels (ClampFontSize), as they are made and as
+    // they are looked up. Records of the same face, size, bold, underline and italic share one GDI font,
+    // which goes with the last of them.
+    static constexpr int kMaxFontSize = 1000;
+    static int ClampFontSize(int size);
     tagTFontInfo* GetDefaultFontInfo();
     void SetDefaultFont(LPCWSTR face, int size, bool bold, bool underline, bool italic);
     DWORD GetCustomFontCount() const;
@@ -276,6 +281,8 @@ private:
 
     const CPaintManagerUI* TopOfChain() const;
     CPaintManagerUI* TopOfChain();
+    // Whether a record other than the one at `except` holds the GDI font.
+    bool FontHandleShared(HFONT font, int except) const;
     // Drops a record no name holds any more: its file key, its bytes from the count, the record.
     void ForgetImageRecord(const tagTImageInfo* image);
     HFONT CreateSkinFont(LPCWSTR face, int size, bool bold, bool underline, bool italic, bool clearType);

@@ -72,6 +72,7 @@ struct CDialogBuilder::BuildState {
     int depth = 0;          // control and Include levels above the elements being built
     int controls = 0;
     int includes = 0;
+    int fonts = 0;
     unsigned long long markupBytes = 0;
 
     // Each file an Include names is read and parsed once per build; a file that could not be read or
@@ -284,7 +285,8 @@ void CDialogBuilder::RegisterResources(CMarkupNode& root, CPaintManagerUI* manag
                 else if (SameText(attribute, UITEXT("default")))
                     isDefault = ParseSkinBool(value);
             }
-            if (name != nullptr) {
+            if (name != nullptr && state->fonts < kMaxFontsPerBuild) {
+                ++state->fonts;
                 manager->AddFont(name, size, bold, underline, italic);
                 if (isDefault)
                     manager->SetDefaultFont(name, size, bold, underline, italic);

@@ -31,6 +31,9 @@ public:
     // A file whose charge would pass the bound builds nothing. Sixteen documents of the largest size the
     // markup reader takes.
     static constexpr unsigned long long kMaxMarkupBytesPerBuild = 64ull << 20;
+    // "Font" elements one build registers, Includes counted in; later ones register nothing (their
+    // indices stand for the default font). Skins name a handful.
+    static constexpr int kMaxFontsPerBuild = 1000;
 
     CDialogBuilder();
     CDialogBuilder(const CDialogBuilder&) = delete;

@@ -8,7 +8,9 @@
 #include "tests/builder/SkinTestSupport.h"
 #include "tests/package/ZipBuilder.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,6 +18,10 @@ using namespace SkinUI;
 using skintest::W;
 
 const std::string kSmall = "<Window><Label name=\"x\"/></Window>";
+const std::string kFonts = "<Window><Font name=\"A\" size=\"10\"/><Font name=\"A\" size=\"11\"/>"
+                           "<Font name=\"A\" size=\"12\"/><Font name=\"A\" size=\"13\"/><Font name=\"A\" "
+                           "size=\"14\"/><Font name=\"A\" size=\"15\"/><Font name=\"A\" size=\"16\" "
+                           "default=\"true\"/></Window>";
 const std::string kTwice = "<Window><Include source=\"INC_SMALL.xml\" count=\"3\"/></Window>";
 // A megabyte of markup that builds one label.
 const std::string kLarge = "<Window><Label pad=\"" + std::string(1u << 20, 'a') + "\"/></Window>";
@@ -25,8 +31,10 @@ protected:
     void SetUp() override {
         skintest::StartEngine();
         skintest::UseNoPackage();
-        zip = ziptest::BuildZip(
-            {{"inc_small.xml", kSmall, 8}, {"inc_large.xml", kLarge, 8}, {"inc_twice.xml", kTwice, 8}});
+        zip = ziptest::BuildZip({{"inc_small.xml", kSmall, 8},
+                                 {"inc_large.xml", kLarge, 8},
+                                 {"inc_twice.xml", kTwice, 8},
+                                 {"inc_fonts.xml", kFonts, 8}});
         CPaintManagerUI::SetResourceZip(zip.bytes.data(), static_cast<UINT>(zip.bytes.size()));
         ASSERT_NE(CPaintManagerUI::GetResourceZipHandle(), nullptr);
     }
@@ -78,6 +86,27 @@ TEST_F(IncludeWork, RepetitionsAreChargedByTheirLength) {
     EXPECT_EQ(bytesRead, kLarge.size());
     // The small file is not refused by the same build's count alone.
     EXPECT_EQ(Build("<Window><Include source=\"inc_small.xml\" count=\"1000\"/></Window>").first, 1000);
+}
+
+// Seven fonts included ten thousand times: the build registers a bounded number of font records, and
+// the records of one description share one GDI font.
+TEST_F(IncludeWork, FontsPerBuildAreBoundedAndShareTheirGdiFonts) {
+    skintest::ManagedWindow wnd;
+    CContainerUI parent;
+    CDialogBuilder builder;
+    builder.Create(UITEXT("<Window><Include source=\"inc_fonts.xml\" count=\"10000\"/></Window>"), NULL,
+                   nullptr, &wnd.manager, &parent);
+    const int count = static_cast<int>(wnd.manager.GetCustomFontCount());
+    EXPECT_EQ(count, CDialogBuilder::kMaxFontsPerBuild);
+    std::vector<HFONT> handles;
+    for (int i = 0; i < count; ++i)
+        handles.push_back(wnd.manager.GetFont(i));
+    std::sort(handles.begin(), handles.end());
+    handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+    EXPECT_EQ(handles.size(), 7u);
+    EXPECT_EQ(wnd.manager.GetFontInfo(7)->pixelSize, 10) << "indices run on as the skin numbers them";
+    // The default font is that of the last default element within the bound.
+    EXPECT_EQ(wnd.manager.GetDefaultFontInfo()->pixelSize, 16);
 }
 
 } // namespace

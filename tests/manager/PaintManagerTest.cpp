@@ -5,6 +5,7 @@
 #include "platform/common/png_write.h"
 #include "tests/package/PackageTestSupport.h"
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 
@@ -278,6 +279,56 @@ TEST(Fonts, InsertAndRemoveByIndex) {
     pm.RemoveAllFonts();
     EXPECT_EQ(pm.GetCustomFontCount(), 0u);
     EXPECT_NE(pm.GetDefaultFontInfo()->fontHandle, nullptr) << "the default font stays";
+}
+
+TEST(Fonts, IdenticalFontsShareOneGdiFont) {
+    TestWindow window;
+    CPaintManagerUI pm;
+    pm.Init(window.handle);
+    HFONT a = pm.AddFont(UITEXT("Arial"), 14, true, false, false);
+    HFONT b = pm.AddFont(UITEXT("Arial"), 14, false, false, false);
+    HFONT again = pm.AddFontAt(0, UITEXT("Arial"), 14, true, false, false);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(again, a) << "same face, size and flags";
+    EXPECT_NE(b, a);
+    EXPECT_EQ(pm.GetCustomFontCount(), 3u) << "each element keeps its index";
+    EXPECT_EQ(pm.GetFont(0), a);
+    EXPECT_EQ(pm.GetFont(1), a);
+    EXPECT_EQ(pm.GetFont(2), b);
+    EXPECT_EQ(pm.GetFontInfo(0)->metrics.tmHeight, pm.GetFontInfo(1)->metrics.tmHeight);
+    EXPECT_GT(pm.GetFontInfo(0)->metrics.tmHeight, 0);
+    // The handle lives while a record holds it.
+    EXPECT_TRUE(pm.RemoveFontAt(0));
+    LOGFONTW lf = {};
+    EXPECT_EQ(GetObjectW(a, sizeof(lf), &lf), static_cast<int>(sizeof(lf)));
+    EXPECT_TRUE(pm.RemoveFont(a));
+    EXPECT_EQ(GetObjectW(a, sizeof(lf), &lf), 0) << "deleted with its last record";
+    HFONT c = pm.AddFont(UITEXT("Arial"), 20, false, false, false);
+    EXPECT_EQ(pm.AddFont(UITEXT("Arial"), 20, false, false, false), c);
+    pm.RemoveAllFonts();
+    EXPECT_EQ(GetObjectW(b, sizeof(lf), &lf), 0);
+    EXPECT_EQ(GetObjectW(c, sizeof(lf), &lf), 0);
+}
+
+TEST(Fonts, SizesAreKeptWithinAThousandPixels) {
+    struct Case {
+        int size;
+        int kept;
+    };
+    const Case cases[] = {{16, 16},     {0, 0},         {-5, -5},        {1000, 1000},
+                          {1001, 1000}, {-1001, -1000}, {INT_MAX, 1000}, {INT_MIN, -1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        CPaintManagerUI pm;
+        HFONT font = pm.AddFont(UITEXT("Arial"), c.size, false, false, false);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(Describe(font).lfHeight, -c.kept);
+        EXPECT_EQ(pm.GetFontInfo(0)->pixelSize, c.kept);
+        EXPECT_EQ(pm.GetFont(UITEXT("Arial"), c.size, false, false, false), font);
+        pm.SetDefaultFont(UITEXT("Arial"), c.size, false, false, false);
+        EXPECT_EQ(Describe(pm.GetDefaultFontInfo()->fontHandle).lfHeight, -c.kept);
+        EXPECT_EQ(pm.GetDefaultFontInfo()->pixelSize, c.kept);
+    }
 }
 
 TEST(Fonts, ChainSearchAndMeasuring) {
