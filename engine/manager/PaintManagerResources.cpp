@@ -357,11 +357,16 @@ const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, LPCWSTR type, DWORD
     if (!typed && name[0] != 0) {
         fileKey = ImageFileKey(name, mask);
         if (auto* same = static_cast<tagTImageInfo*>(imageFiles.Find(fileKey))) {
+            if (imageCache.GetSize() >= kMaxImageCacheNames)
+                return same;
             if (!imageCache.Insert(name, same))
                 return nullptr;
+            ++imageUses[same].names;
             return same;
         }
     }
+    if (imageCache.GetSize() >= kMaxImageCacheNames)
+        return nullptr;
     const unsigned long long room =
         imageCacheBytes < kMaxImageCacheBytes ? kMaxImageCacheBytes - imageCacheBytes : 0;
     tagTImageInfo* image = nullptr;
@@ -389,9 +394,11 @@ const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, LPCWSTR type, DWORD
         FreeImage(image);
         return nullptr;
     }
+    TImageUse& use = imageUses[image];
+    use.names = 1;
     // Without its file key the record is only shared by its own name.
-    if (!fileKey.IsEmpty())
-        imageFiles.Insert(fileKey, image);
+    if (!fileKey.IsEmpty() && imageFiles.Insert(fileKey, image))
+        use.fileKey = fileKey;
     imageCacheBytes += DecodedBytes(image);
     return image;
 }
@@ -405,6 +412,8 @@ const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, HBITMAP bitmap, int
         ::DeleteObject(bitmap);
         return cached;
     }
+    if (imageCache.GetSize() >= kMaxImageCacheNames)
+        return nullptr; // not taken: the caller still owns the bitmap
     auto* image = new (std::nothrow) tagTImageInfo;
     if (image == nullptr)
         return nullptr;
@@ -417,22 +426,9 @@ const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, HBITMAP bitmap, int
         delete image;
         return nullptr;
     }
+    imageUses[image].names = 1;
     imageCacheBytes += DecodedBytes(image);
     return image;
-}
-
-void CPaintManagerUI::ForgetImageRecord(const tagTImageInfo* image) {
-    // The file key that leads to it goes with it.
-    for (int i = 0; i < imageFiles.GetSize(); ++i) {
-        LPCWSTR key = imageFiles.GetAt(i);
-        if (key != nullptr && imageFiles.Find(key, false) == image) {
-            imageFiles.Remove(key);
-            break;
-        }
-    }
-    const unsigned long long bytes = DecodedBytes(image);
-    imageCacheBytes = imageCacheBytes > bytes ? imageCacheBytes - bytes : 0;
-    FreeImage(image);
 }
 
 bool CPaintManagerUI::RemoveImage(LPCWSTR name) {
@@ -443,32 +439,27 @@ bool CPaintManagerUI::RemoveImage(LPCWSTR name) {
         return false;
     imageCache.Remove(name);
     // Other names of the same file may still hold the record.
-    bool shared = false;
-    for (int i = 0; i < imageCache.GetSize() && !shared; ++i) {
-        LPCWSTR key = imageCache.GetAt(i);
-        shared = key != nullptr && imageCache.Find(key, false) == image;
+    const auto use = imageUses.find(image);
+    if (use == imageUses.end() || --use->second.names <= 0) {
+        if (use != imageUses.end()) {
+            if (!use->second.fileKey.IsEmpty())
+                imageFiles.Remove(use->second.fileKey);
+            imageUses.erase(use);
+        }
+        const unsigned long long bytes = DecodedBytes(image);
+        imageCacheBytes = imageCacheBytes > bytes ? imageCacheBytes - bytes : 0;
+        FreeImage(image);
     }
-    if (!shared)
-        ForgetImageRecord(image);
     ++imageCacheVersion;
     return true;
 }
 
 void CPaintManagerUI::RemoveAllImages() {
     const int count = imageCache.GetSize();
-    // Each record once, however many names share it. Find without reordering: the walk by position must
-    // see every entry exactly once.
-    std::vector<const tagTImageInfo*> records;
-    records.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        LPCWSTR key = imageCache.GetAt(i);
-        if (key != nullptr)
-            records.push_back(static_cast<const tagTImageInfo*>(imageCache.Find(key, false)));
-    }
-    std::sort(records.begin(), records.end());
-    records.erase(std::unique(records.begin(), records.end()), records.end());
-    for (const tagTImageInfo* image : records)
-        FreeImage(image);
+    // Each record once, however many names share it.
+    for (const auto& use : imageUses)
+        FreeImage(use.first);
+    imageUses.clear();
     imageCache.RemoveAll();
     imageFiles.RemoveAll();
     imageCacheBytes = 0;

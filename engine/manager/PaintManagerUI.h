@@ -12,6 +12,8 @@
 #include "engine/manager/UIEvents.h"
 #include "engine/render/ImageInfo.h"
 
+#include <unordered_map>
+
 namespace SkinUI {
 
 class CControlUI;
@@ -210,6 +212,9 @@ public:
     // whose header would take the cache past it is not read, and one whose decoded size does is released:
     // the load fails. Bitmaps handed to AddImage count but are never refused.
     static constexpr unsigned long long kMaxImageCacheBytes = 512ull << 20;
+    // The most names the own cache holds. Past it a name is not added: another spelling of a cached file
+    // still gives that file's record, anything else fails without being read.
+    static constexpr int kMaxImageCacheNames = 10000;
     unsigned long long GetImageCacheBytes() const;
     static void FreeImage(const tagTImageInfo* image);
     // Decodes an image named by text (skin package, resource folder, then the name as a path) or, with a
@@ -283,8 +288,6 @@ private:
     CPaintManagerUI* TopOfChain();
     // Whether a record other than the one at `except` holds the GDI font.
     bool FontHandleShared(HFONT font, int except) const;
-    // Drops a record no name holds any more: its file key, its bytes from the count, the record.
-    void ForgetImageRecord(const tagTImageInfo* image);
     HFONT CreateSkinFont(LPCWSTR face, int size, bool bold, bool underline, bool italic, bool clearType);
     void MeasureFont(tagTFontInfo* font);
     void InvalidateRoot();
@@ -354,6 +357,12 @@ private:
     // The same records again, under a key that names the file the loader reads (see ImageFileKey), so
     // that differently spelt names of one file share one decoded record.
     CStdStringPtrMap imageFiles;
+    // Per record: how many names of imageCache hold it, and its key in imageFiles (empty for none).
+    struct TImageUse {
+        int names = 0;
+        CUIString fileKey;
+    };
+    std::unordered_map<const tagTImageInfo*, TImageUse> imageUses;
     unsigned long long imageCacheBytes = 0;
     CStdStringPtrMap defaultAttributes;
     CStdPtrArray translateAccelerators;

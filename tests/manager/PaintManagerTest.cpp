@@ -518,6 +518,31 @@ TEST_F(ImageCache, DecodedBytesAreBoundedPerCache) {
     EXPECT_EQ(pm.GetImageCacheBytes(), 8u);
 }
 
+TEST_F(ImageCache, NamesPerCacheAreBounded) {
+    CPaintManagerUI pm;
+    const tagTImageInfo* a = pm.AddImage(UITEXT("bk/a.png"));
+    ASSERT_NE(a, nullptr);
+    HBITMAP bitmap = CreateBitmap(1, 1, 1, 32, NULL);
+    for (int i = 1; i < CPaintManagerUI::kMaxImageCacheNames; ++i)
+        ASSERT_NE(pm.AddImage(W("handed" + std::to_string(i)).c_str(), bitmap, 1, 1, false), nullptr) << i;
+    // Full: another bitmap is not taken, another file is not read, another spelling of a cached file
+    // still gives its record without adding the name.
+    EXPECT_EQ(pm.AddImage(UITEXT("one more"), bitmap, 1, 1, false), nullptr);
+    const unsigned long long before = SkinUI::GetArchiveBytesProduced();
+    EXPECT_EQ(pm.GetImageEx(UITEXT("bk/b.png")), nullptr);
+    EXPECT_EQ(SkinUI::GetArchiveBytesProduced(), before);
+    EXPECT_EQ(pm.GetImageEx(UITEXT("BK\\A.PNG")), a);
+    EXPECT_EQ(pm.GetImage(UITEXT("BK\\A.PNG")), nullptr);
+    // One bitmap under many names: the cache frees each record once, so take it back before that.
+    for (int i = 1; i < CPaintManagerUI::kMaxImageCacheNames; ++i) {
+        auto* record = const_cast<tagTImageInfo*>(pm.GetImage(W("handed" + std::to_string(i)).c_str()));
+        record->hBmp = NULL;
+    }
+    DeleteObject(bitmap);
+    EXPECT_TRUE(pm.RemoveImage(UITEXT("handed1")));
+    EXPECT_NE(pm.GetImageEx(UITEXT("bk/b.png")), nullptr) << "room again";
+}
+
 TEST_F(ImageCache, BitmapsHandedToTheCache) {
     CPaintManagerUI pm;
     EXPECT_EQ(pm.AddImage(UITEXT("bmp"), (HBITMAP)NULL, 1, 1, false), nullptr);
