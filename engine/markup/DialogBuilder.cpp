@@ -457,6 +457,13 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaint
         CControlUI* control = CreateControl(name);
         if (control == nullptr)
             continue;
+        // A default list is parsed again for every control it applies to: that is markup work too.
+        LPCWSTR defaults = manager != nullptr ? manager->GetDefaultAttributeList(name) : nullptr;
+        if (defaults != nullptr &&
+            !state->Charge(static_cast<unsigned long long>(TextLength(defaults)) * sizeof(WCHAR))) {
+            delete control;
+            continue;
+        }
         ++state->controls;
 
         // Children first: a control is complete before it is attached and given its attributes.
@@ -483,7 +490,6 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaint
 
         if (manager != nullptr) {
             control->SetManager(manager, nullptr, false);
-            LPCWSTR defaults = manager->GetDefaultAttributeList(name);
             if (defaults != nullptr)
                 control->ApplyAttributeList(defaults);
         }

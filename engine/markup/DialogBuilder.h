@@ -27,9 +27,10 @@ public:
     static constexpr int kMaxControlsPerBuild = 10000;
     static constexpr int kMaxIncludeBuilds = 10000;
     // Markup bytes one build may work through, Includes counted in: every build of a file charges its
-    // length (an included file is read and parsed once per build, but each repetition walks all of it).
-    // A file whose charge would pass the bound builds nothing. Sixteen documents of the largest size the
-    // markup reader takes.
+    // length (an included file is read and parsed once per build, but each repetition walks all of it),
+    // and every control a default attribute list applies to charges the list's length (it is parsed anew
+    // each time). A file or control whose charge would pass the bound builds nothing. Sixteen documents
+    // of the largest size the markup reader takes.
     static constexpr unsigned long long kMaxMarkupBytesPerBuild = 64ull << 20;
     // "Font" elements one build registers, Includes counted in; later ones register nothing (their
     // indices stand for the default font). Skins name a handful.

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace SkinUI;
+using skintest::Narrow;
 using skintest::W;
 
 const std::string kSmall = "<Window><Label name=\"x\"/></Window>";
@@ -86,6 +87,29 @@ TEST_F(IncludeWork, RepetitionsAreChargedByTheirLength) {
     EXPECT_EQ(bytesRead, kLarge.size());
     // The small file is not refused by the same build's count alone.
     EXPECT_EQ(Build("<Window><Include source=\"inc_small.xml\" count=\"1000\"/></Window>").first, 1000);
+}
+
+// A default list is parsed for every control it applies to, so each application charges its length:
+// a megabyte list on two hundred controls builds only the controls the bound pays for.
+TEST_F(IncludeWork, DefaultListsAreChargedEachTimeTheyApply) {
+    skintest::ManagedWindow wnd;
+    const std::string list = "pad=&quot;" + std::string(1u << 20, 'a') + "&quot;";
+    std::string skin = "<Window><Default name=\"Control\" value=\"" + list + "\"/>";
+    for (int i = 0; i < 200; ++i)
+        skin += "<Control/>";
+    skin += "<Label name=\"free\"/></Window>";
+    CContainerUI parent;
+    CDialogBuilder builder;
+    builder.Create(W(skin).c_str(), NULL, nullptr, &wnd.manager, &parent);
+    const unsigned long long perControl = ((1u << 20) + 6) * sizeof(WCHAR);
+    const int controls = parent.GetCount() - 1;
+    EXPECT_LE(static_cast<unsigned long long>(controls),
+              CDialogBuilder::kMaxMarkupBytesPerBuild / perControl);
+    EXPECT_GE(static_cast<unsigned long long>(controls),
+              CDialogBuilder::kMaxMarkupBytesPerBuild / perControl - 2);
+    ASSERT_GT(parent.GetCount(), 0);
+    EXPECT_EQ(Narrow(parent.GetItemAt(parent.GetCount() - 1)->GetClass()), "LabelUI")
+        << "an element without a default list costs nothing of the bound";
 }
 
 // Seven fonts included ten thousand times: the build registers a bounded number of font records, and
