@@ -55,6 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const int count = SkinUI::GetArchiveEntryCount(archive);
     for (int i = 0; i < count; ++i) {
+        // The look at an entry's first bytes, whatever size it declares.
+        uint8_t head[256];
+        size_t produced = 0;
+        SkinUI::ReadArchiveEntryHead(archive, i, head, sizeof(head), &produced);
         DWORD declared = 0;
         if (!SkinUI::GetArchiveEntrySize(archive, i, &declared) || declared > (1u << 20))
             continue;

@@ -250,10 +250,11 @@ void CGifAnimUI::DeleteGif() {
 
 GpImage* CGifAnimUI::LoadGifFromFile(LPCWSTR name, IStream** stream) {
     int length = 0;
-    BYTE* bytes = CPaintManagerUI::GetResourceZip().IsEmpty() ? ReadResourcePathFile(name, &length)
-                                                              : ReadResourceZipEntry(name, &length);
+    BYTE* bytes = CPaintManagerUI::GetResourceZip().IsEmpty()
+                      ? ReadResourcePathFile(name, &length, kImageRead)
+                      : ReadResourceZipEntry(name, &length, kImageRead);
     if (bytes == nullptr)
-        bytes = ReadFileBytes(name, &length);
+        bytes = ReadFileBytes(name, &length, kImageRead);
     if (bytes == nullptr)
         return nullptr;
     GpImage* image = length > 0 ? LoadGifFromMemory(bytes, static_cast<DWORD>(length), stream) : nullptr;

@@ -75,15 +75,15 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
     BYTE* bytes = nullptr;
     int length = 0;
     if (type != nullptr && type[0] != 0)
-        bytes = ReadResourceBytes(bitmap, type, &length);
+        bytes = ReadResourceBytes(bitmap, type, &length, kImageRead);
     else if (byNumber)
         return nullptr; // a number names a resource, and a resource needs its type
     else if (m_pStrResourceZip.IsEmpty())
-        bytes = ReadResourcePathFile(bitmap.m_lpstr, &length);
+        bytes = ReadResourcePathFile(bitmap.m_lpstr, &length, kImageRead);
     else
-        bytes = ReadResourceZipEntry(bitmap.m_lpstr, &length);
+        bytes = ReadResourceZipEntry(bitmap.m_lpstr, &length, kImageRead);
     if (bytes == nullptr && !byNumber)
-        bytes = ReadFileBytes(bitmap.m_lpstr, &length);
+        bytes = ReadFileBytes(bitmap.m_lpstr, &length, kImageRead);
     if (bytes == nullptr)
         return nullptr;
 

@@ -2,15 +2,22 @@
 // the default attribute lists, each searched along the parent-resource chain where the interface says so.
 #include "engine/manager/PaintManagerUI.h"
 
+#include "engine/core/StdValArray.h"
+#include "engine/manager/ResourceRead.h"
+
+#include <algorithm>
 #include <new>
+#include <unordered_set>
+#include <vector>
 
 namespace SkinUI {
 
 namespace {
 
 bool SameFont(const tagTFontInfo* font, LPCWSTR face, int size, bool bold, bool underline, bool italic) {
-    return font->faceName == (face != nullptr ? face : UITEXT("")) && font->pixelSize == size &&
-           font->bold == bold && font->underline == underline && font->italic == italic;
+    return font->faceName == (face != nullptr ? face : UITEXT("")) &&
+           font->pixelSize == CPaintManagerUI::ClampFontSize(size) && font->bold == bold &&
+           font->underline == underline && font->italic == italic;
 }
 
 // Copies a face name into the 32-unit field of a logical font: at most 31 units and the terminator.
@@ -63,6 +70,7 @@ tagTFontInfo* CPaintManagerUI::GetDefaultFontInfo() {
 }
 
 void CPaintManagerUI::SetDefaultFont(LPCWSTR face, int size, bool bold, bool underline, bool italic) {
+    size = ClampFontSize(size);
     HFONT font = CreateSkinFont(face, size, bold, underline, italic, false);
     if (font == NULL)
         return;
@@ -87,13 +95,22 @@ HFONT CPaintManagerUI::AddFont(LPCWSTR face, int size, bool bold, bool underline
 }
 
 HFONT CPaintManagerUI::AddFontAt(int index, LPCWSTR face, int size, bool bold, bool underline, bool italic) {
-    HFONT font = CreateSkinFont(face, size, bold, underline, italic, true);
+    if (index < 0 || index > customFonts.GetSize())
+        return NULL;
+    size = ClampFontSize(size);
+    // A font just like one in the list shares its GDI font: a skin that names the same font thousands of
+    // times (an Include repeated) must not fill the process's GDI handles. The indices stay as the skin
+    // numbers them; the handle goes with the last record that holds it.
+    const int same = GetFontIndex(face, size, bold, underline, italic);
+    const tagTFontInfo* twin = same >= 0 ? static_cast<const tagTFontInfo*>(customFonts[same]) : nullptr;
+    HFONT font =
+        twin != nullptr ? twin->fontHandle : CreateSkinFont(face, size, bold, underline, italic, true);
     if (font == NULL)
         return NULL;
     auto* info = new (std::nothrow) tagTFontInfo;
-    if (info == nullptr || index < 0 || index > customFonts.GetSize()) {
-        delete info;
-        ::DeleteObject(font);
+    if (info == nullptr) {
+        if (twin == nullptr)
+            ::DeleteObject(font);
         return NULL;
     }
     info->fontHandle = font;
@@ -102,13 +119,30 @@ HFONT CPaintManagerUI::AddFontAt(int index, LPCWSTR face, int size, bool bold, b
     info->bold = bold;
     info->underline = underline;
     info->italic = italic;
-    MeasureFont(info);
+    if (twin != nullptr)
+        info->metrics = twin->metrics;
+    else
+        MeasureFont(info);
     if (!customFonts.InsertAt(index, info)) {
-        ::DeleteObject(font);
+        if (twin == nullptr)
+            ::DeleteObject(font);
         delete info;
         return NULL;
     }
     return font;
+}
+
+int CPaintManagerUI::ClampFontSize(int size) {
+    // The font is made with the negative of the size; beyond this no text fits a window anyway.
+    return size < -kMaxFontSize ? -kMaxFontSize : (size > kMaxFontSize ? kMaxFontSize : size);
+}
+
+bool CPaintManagerUI::FontHandleShared(HFONT font, int except) const {
+    for (int i = 0; i < customFonts.GetSize(); ++i) {
+        if (i != except && static_cast<const tagTFontInfo*>(customFonts[i])->fontHandle == font)
+            return true;
+    }
+    return false;
 }
 
 HFONT CPaintManagerUI::GetFont(int index) {
@@ -167,17 +201,25 @@ bool CPaintManagerUI::RemoveFontAt(int index) {
     if (index < 0 || index >= customFonts.GetSize())
         return false;
     auto* font = static_cast<tagTFontInfo*>(customFonts[index]);
-    ::DeleteObject(font->fontHandle);
+    if (!FontHandleShared(font->fontHandle, index))
+        ::DeleteObject(font->fontHandle);
     delete font;
     return customFonts.Remove(index);
 }
 
 void CPaintManagerUI::RemoveAllFonts() {
+    // Each GDI font once, however many records share it.
+    std::vector<HFONT> handles;
+    handles.reserve(static_cast<size_t>(customFonts.GetSize()));
     for (int i = 0; i < customFonts.GetSize(); ++i) {
         auto* font = static_cast<tagTFontInfo*>(customFonts[i]);
-        ::DeleteObject(font->fontHandle);
+        handles.push_back(font->fontHandle);
         delete font;
     }
+    std::sort(handles.begin(), handles.end());
+    handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+    for (HFONT handle : handles)
+        ::DeleteObject(handle);
     customFonts.Empty();
 }
 
@@ -219,6 +261,69 @@ int LeadingResourceNumber(LPCWSTR name) {
     return static_cast<int>(number);
 }
 
+// Names the file that LoadImageW reads for an untyped image name, with the mask it applies: two names with
+// the same key give the same pixels. Package entries match ignoring ASCII case and with '\' read as '/',
+// and nothing else; plain files are found by the file system, which also reads '\' as '/', skips "." and
+// empty segments and steps back for "..", but may tell letter case apart.
+CUIString ImageFileKey(LPCWSTR name, DWORD mask) {
+    CUIString key;
+    key.Format(UITEXT("%08X|"), static_cast<unsigned>(mask));
+    const bool package = !CPaintManagerUI::GetResourceZip().IsEmpty();
+    if (package) {
+        for (LPCWSTR p = name; *p != 0; ++p) {
+            WCHAR c = *p;
+            if (c == '\\')
+                c = '/';
+            else if (c >= 'A' && c <= 'Z')
+                c = static_cast<WCHAR>(c - 'A' + 'a');
+            key += c;
+        }
+        return key;
+    }
+    const int prefix = key.GetLength();
+    const bool absolute = name[0] == '/' || name[0] == '\\';
+    CStdValArray segments(sizeof(int) * 2); // start and length of each kept segment in `name`
+    for (int i = 0; name[i] != 0;) {
+        int n = 0;
+        while (name[i + n] != 0 && name[i + n] != '/' && name[i + n] != '\\')
+            ++n;
+        const bool dot = n == 1 && name[i] == '.';
+        const bool dotdot = n == 2 && name[i] == '.' && name[i + 1] == '.';
+        bool kept = n > 0 && !dot;
+        if (dotdot && segments.GetSize() > 0) {
+            const int* last = static_cast<const int*>(segments.GetAt(segments.GetSize() - 1));
+            if (!(last[1] == 2 && name[last[0]] == '.' && name[last[0] + 1] == '.')) {
+                segments.Remove(segments.GetSize() - 1);
+                kept = false;
+            }
+        }
+        if (kept) {
+            const int segment[2] = {i, n};
+            segments.Add(segment);
+        }
+        i += n;
+        if (name[i] != 0)
+            ++i;
+    }
+    if (absolute)
+        key += '/';
+    for (int k = 0; k < segments.GetSize(); ++k) {
+        const int* segment = static_cast<const int*>(segments.GetAt(k));
+        if (key.GetLength() > prefix + (absolute ? 1 : 0))
+            key += '/';
+        for (int j = 0; j < segment[1]; ++j)
+            key += name[segment[0] + j];
+    }
+    return key;
+}
+
+unsigned long long DecodedBytes(const tagTImageInfo* image) {
+    if (image->cxImage <= 0 || image->cyImage <= 0)
+        return 0;
+    return static_cast<unsigned long long>(image->cxImage) * static_cast<unsigned long long>(image->cyImage) *
+           4;
+}
+
 } // namespace
 
 const tagTImageInfo* CPaintManagerUI::GetImage(LPCWSTR name) {
@@ -242,30 +347,59 @@ const tagTImageInfo* CPaintManagerUI::GetImageEx(LPCWSTR name, LPCWSTR type, DWO
 const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, LPCWSTR type, DWORD mask) {
     if (name == nullptr)
         return nullptr;
+    // A name already cached keeps its record (callers may hold it), so decoding the image again would
+    // only be thrown away: a skin naming one image a thousand times must not decode it a thousand times.
+    if (auto* cached = static_cast<const tagTImageInfo*>(imageCache.Find(name)))
+        return cached;
     const bool typed = type != nullptr && type[0] != 0;
+    // Another spelling of a file already decoded with the same mask shares its record.
+    CUIString fileKey;
+    if (!typed && name[0] != 0) {
+        fileKey = ImageFileKey(name, mask);
+        if (auto* same = static_cast<tagTImageInfo*>(imageFiles.Find(fileKey))) {
+            if (imageCache.GetSize() >= kMaxImageCacheNames)
+                return same;
+            if (!imageCache.Insert(name, same))
+                return nullptr;
+            ++imageUses[same].names;
+            return same;
+        }
+    }
+    if (imageCache.GetSize() >= kMaxImageCacheNames)
+        return nullptr;
+    const unsigned long long room =
+        imageCacheBytes < kMaxImageCacheBytes ? kMaxImageCacheBytes - imageCacheBytes : 0;
     tagTImageInfo* image = nullptr;
-    if (typed) {
-        const int number = LeadingResourceNumber(name);
-        if (number < 0)
-            return nullptr;
-        image = LoadImageW(STRINGorID(static_cast<UINT>(number)), type, mask);
-    } else {
-        image = LoadImageW(STRINGorID(name), nullptr, mask);
+    {
+        ImageBudgetScope budget(room);
+        if (typed) {
+            const int number = LeadingResourceNumber(name);
+            if (number < 0)
+                return nullptr;
+            image = LoadImageW(STRINGorID(static_cast<UINT>(number)), type, mask);
+        } else {
+            image = LoadImageW(STRINGorID(name), nullptr, mask);
+        }
     }
     if (image == nullptr)
         return nullptr;
+    if (DecodedBytes(image) > room) {
+        FreeImage(image);
+        return nullptr;
+    }
     if (typed)
         image->sResourceType = type;
     image->dwMaskColor = mask;
-    // A name already cached keeps its record: callers may hold it, and the new copy would only orphan it.
-    if (auto* cached = static_cast<const tagTImageInfo*>(imageCache.Find(name))) {
-        FreeImage(image);
-        return cached;
-    }
     if (!imageCache.Insert(name, image)) {
         FreeImage(image);
         return nullptr;
     }
+    TImageUse& use = imageUses[image];
+    use.names = 1;
+    // Without its file key the record is only shared by its own name.
+    if (!fileKey.IsEmpty() && imageFiles.Insert(fileKey, image))
+        use.fileKey = fileKey;
+    imageCacheBytes += DecodedBytes(image);
     return image;
 }
 
@@ -278,6 +412,8 @@ const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, HBITMAP bitmap, int
         ::DeleteObject(bitmap);
         return cached;
     }
+    if (imageCache.GetSize() >= kMaxImageCacheNames)
+        return nullptr; // not taken: the caller still owns the bitmap
     auto* image = new (std::nothrow) tagTImageInfo;
     if (image == nullptr)
         return nullptr;
@@ -290,6 +426,8 @@ const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, HBITMAP bitmap, int
         delete image;
         return nullptr;
     }
+    imageUses[image].names = 1;
+    imageCacheBytes += DecodedBytes(image);
     return image;
 }
 
@@ -300,42 +438,64 @@ bool CPaintManagerUI::RemoveImage(LPCWSTR name) {
     if (image == nullptr)
         return false;
     imageCache.Remove(name);
-    FreeImage(image);
+    // Other names of the same file may still hold the record.
+    const auto use = imageUses.find(image);
+    if (use == imageUses.end() || --use->second.names <= 0) {
+        if (use != imageUses.end()) {
+            if (!use->second.fileKey.IsEmpty())
+                imageFiles.Remove(use->second.fileKey);
+            imageUses.erase(use);
+        }
+        const unsigned long long bytes = DecodedBytes(image);
+        imageCacheBytes = imageCacheBytes > bytes ? imageCacheBytes - bytes : 0;
+        FreeImage(image);
+    }
     ++imageCacheVersion;
     return true;
 }
 
 void CPaintManagerUI::RemoveAllImages() {
     const int count = imageCache.GetSize();
-    // Find without reordering: the walk by position must see every entry exactly once.
-    for (int i = 0; i < count; ++i) {
-        LPCWSTR key = imageCache.GetAt(i);
-        if (key != nullptr)
-            FreeImage(static_cast<const tagTImageInfo*>(imageCache.Find(key, false)));
-    }
+    // Each record once, however many names share it.
+    for (const auto& use : imageUses)
+        FreeImage(use.first);
+    imageUses.clear();
     imageCache.RemoveAll();
+    imageFiles.RemoveAll();
+    imageCacheBytes = 0;
     if (count > 0)
         ++imageCacheVersion;
 }
 
 void CPaintManagerUI::ReloadAllImages() {
     bool reloaded = false;
+    std::unordered_set<const tagTImageInfo*> done; // records shared by several names are loaded once
     for (int i = 0; i < imageCache.GetSize(); ++i) {
         LPCWSTR key = imageCache.GetAt(i);
         auto* image = static_cast<tagTImageInfo*>(imageCache.Find(key, false));
-        if (image == nullptr)
+        if (image == nullptr || !done.insert(image).second)
             continue;
+        const unsigned long long old = DecodedBytes(image);
+        const unsigned long long others = imageCacheBytes > old ? imageCacheBytes - old : 0;
+        const unsigned long long room = others < kMaxImageCacheBytes ? kMaxImageCacheBytes - others : 0;
         tagTImageInfo* fresh = nullptr;
-        if (image->sResourceType.IsEmpty()) {
-            fresh = LoadImageW(STRINGorID(key), nullptr, image->dwMaskColor);
-        } else {
-            const int number = LeadingResourceNumber(key);
-            if (number >= 0)
-                fresh = LoadImageW(STRINGorID(static_cast<UINT>(number)), image->sResourceType,
-                                   image->dwMaskColor);
+        {
+            ImageBudgetScope budget(room);
+            if (image->sResourceType.IsEmpty()) {
+                fresh = LoadImageW(STRINGorID(key), nullptr, image->dwMaskColor);
+            } else {
+                const int number = LeadingResourceNumber(key);
+                if (number >= 0)
+                    fresh = LoadImageW(STRINGorID(static_cast<UINT>(number)), image->sResourceType,
+                                       image->dwMaskColor);
+            }
         }
         if (fresh == nullptr)
             continue;
+        if (DecodedBytes(fresh) > room) {
+            FreeImage(fresh);
+            continue;
+        }
         // The record stays where it is, so that every holder of its pointer sees the new pixels.
         if (image->hBmp != NULL)
             ::DeleteObject(image->hBmp);
@@ -345,6 +505,7 @@ void CPaintManagerUI::ReloadAllImages() {
         image->bHasAlpha = fresh->bHasAlpha;
         fresh->hBmp = NULL;
         delete fresh;
+        imageCacheBytes = others + DecodedBytes(image);
         reloaded = true;
     }
     if (reloaded)
@@ -353,6 +514,10 @@ void CPaintManagerUI::ReloadAllImages() {
 
 unsigned int CPaintManagerUI::GetImageCacheVersion() const {
     return imageCacheVersion;
+}
+
+unsigned long long CPaintManagerUI::GetImageCacheBytes() const {
+    return imageCacheBytes;
 }
 
 void CPaintManagerUI::FreeImage(const tagTImageInfo* image) {

@@ -12,6 +12,8 @@
 #include "engine/manager/UIEvents.h"
 #include "engine/render/ImageInfo.h"
 
+#include <unordered_map>
+
 namespace SkinUI {
 
 class CControlUI;
@@ -173,6 +175,11 @@ public:
     CPaintManagerUI* GetParentResource() const;
 
     // Fonts. Indices address the own list; every index outside it stands for the default font.
+    // Sizes are kept within -kMaxFontSize..kMaxFontSize pixels (ClampFontSize), as they are made and as
+    // they are looked up. Records of the same face, size, bold, underline and italic share one GDI font,
+    // which goes with the last of them.
+    static constexpr int kMaxFontSize = 1000;
+    static int ClampFontSize(int size);
     tagTFontInfo* GetDefaultFontInfo();
     void SetDefaultFont(LPCWSTR face, int size, bool bold, bool underline, bool italic);
     DWORD GetCustomFontCount() const;
@@ -201,6 +208,14 @@ public:
     void RemoveAllImages();
     void ReloadAllImages();
     unsigned int GetImageCacheVersion() const;
+    // The most decoded bytes (width x height x 4 of every distinct record) the own cache holds. An image
+    // whose header would take the cache past it is not read, and one whose decoded size does is released:
+    // the load fails. Bitmaps handed to AddImage count but are never refused.
+    static constexpr unsigned long long kMaxImageCacheBytes = 512ull << 20;
+    // The most names the own cache holds. Past it a name is not added: another spelling of a cached file
+    // still gives that file's record, anything else fails without being read.
+    static constexpr int kMaxImageCacheNames = 10000;
+    unsigned long long GetImageCacheBytes() const;
     static void FreeImage(const tagTImageInfo* image);
     // Decodes an image named by text (skin package, resource folder, then the name as a path) or, with a
     // resource type, by resource number; a new record the caller owns, or null.
@@ -271,6 +286,8 @@ private:
 
     const CPaintManagerUI* TopOfChain() const;
     CPaintManagerUI* TopOfChain();
+    // Whether a record other than the one at `except` holds the GDI font.
+    bool FontHandleShared(HFONT font, int except) const;
     HFONT CreateSkinFont(LPCWSTR face, int size, bool bold, bool underline, bool italic, bool clearType);
     void MeasureFont(tagTFontInfo* font);
     void InvalidateRoot();
@@ -337,6 +354,16 @@ private:
     tagTFontInfo defaultFont;
     CStdPtrArray customFonts;
     CStdStringPtrMap imageCache;
+    // The same records again, under a key that names the file the loader reads (see ImageFileKey), so
+    // that differently spelt names of one file share one decoded record.
+    CStdStringPtrMap imageFiles;
+    // Per record: how many names of imageCache hold it, and its key in imageFiles (empty for none).
+    struct TImageUse {
+        int names = 0;
+        CUIString fileKey;
+    };
+    std::unordered_map<const tagTImageInfo*, TImageUse> imageUses;
+    unsigned long long imageCacheBytes = 0;
     CStdStringPtrMap defaultAttributes;
     CStdPtrArray translateAccelerators;
     unsigned int imageCacheVersion = 0;

@@ -191,6 +191,28 @@ bool LocateData(const TZipArchive* archive, const Entry& entry, size_t* start) {
     return true;
 }
 
+unsigned long long bytesProduced = 0;
+
+// Inflates until `outSize` bytes came out or the stream ended, whichever is first; the count of bytes
+// that came out goes to `produced`.
+bool InflateHead(const BYTE* in, uint32_t inSize, BYTE* out, size_t outSize, size_t* produced) {
+    *produced = 0;
+    if (outSize == 0)
+        return true;
+    z_stream stream = {};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = inSize;
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(outSize);
+    const int result = inflate(&stream, Z_SYNC_FLUSH);
+    *produced = outSize - stream.avail_out;
+    bytesProduced += *produced;
+    inflateEnd(&stream);
+    return result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR;
+}
+
 bool Inflate(const BYTE* in, uint32_t inSize, BYTE* out, uint32_t outSize) {
     z_stream stream = {};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
@@ -201,6 +223,7 @@ bool Inflate(const BYTE* in, uint32_t inSize, BYTE* out, uint32_t outSize) {
     stream.next_out = outSize != 0 ? out : &spare;
     stream.avail_out = outSize;
     const int result = inflate(&stream, Z_FINISH);
+    bytesProduced += stream.total_out;
     const bool ended = result == Z_STREAM_END && stream.total_out == outSize;
     inflateEnd(&stream);
     return ended;
@@ -282,6 +305,7 @@ bool ReadArchiveEntry(TZipArchive* archive, int index, void* buffer, size_t buff
             return false;
         if (entry.size != 0)
             std::memcpy(out, in, entry.size);
+        bytesProduced += entry.size;
     } else if (entry.method == kMethodDeflate) {
         if (!Inflate(in, entry.compressedSize, out, entry.size))
             return false;
@@ -296,6 +320,38 @@ bool ReadArchiveEntry(TZipArchive* archive, int index, void* buffer, size_t buff
         done += piece;
     }
     return static_cast<uint32_t>(crc) == entry.crc;
+}
+
+bool ReadArchiveEntryHead(TZipArchive* archive, int index, void* buffer, size_t count, size_t* produced) {
+    if (produced != nullptr)
+        *produced = 0;
+    if (archive == nullptr || index < 0 || index >= archive->count || (buffer == nullptr && count != 0) ||
+        produced == nullptr)
+        return false;
+    const Entry& entry = archive->entries[index];
+    if ((entry.flags & kFlagEncrypted) != 0)
+        return false;
+    size_t start = 0;
+    if (!LocateData(archive, entry, &start))
+        return false;
+    const size_t wanted = count < entry.size ? count : entry.size;
+    const BYTE* in = archive->data + start;
+    if (entry.method == kMethodStored) {
+        if (entry.compressedSize != entry.size)
+            return false;
+        if (wanted != 0)
+            std::memcpy(buffer, in, wanted);
+        bytesProduced += wanted;
+        *produced = wanted;
+        return true;
+    }
+    if (entry.method == kMethodDeflate)
+        return InflateHead(in, entry.compressedSize, static_cast<BYTE*>(buffer), wanted, produced);
+    return false;
+}
+
+unsigned long long GetArchiveBytesProduced() {
+    return bytesProduced;
 }
 
 void CloseArchive(TZipArchive* archive) {

@@ -22,7 +22,15 @@ bool FindArchiveEntry(TZipArchive* archive, LPCWSTR name, int* index, DWORD* siz
 // Decompresses entry `index` into `buffer`. Succeeds only when `bufferSize` equals the entry's declared
 // size, exactly that many bytes came out, the stream ended there and their CRC-32 matches.
 bool ReadArchiveEntry(TZipArchive* archive, int index, void* buffer, size_t bufferSize);
+// Decompresses only the first `count` bytes of entry `index` (fewer when the entry is shorter) into
+// `buffer` and reports how many came out; nothing is checked against the CRC, so the bytes are only a look
+// at the entry's start, for deciding whether the rest is worth inflating.
+bool ReadArchiveEntryHead(TZipArchive* archive, int index, void* buffer, size_t count, size_t* produced);
 void CloseArchive(TZipArchive* archive);
+
+// Bytes the reader has decompressed (or copied out of stored entries) in this process so far: what a read
+// cost, as work rather than time.
+unsigned long long GetArchiveBytesProduced();
 
 // Number of entries in the central directory (indices run from 0 to count - 1).
 int GetArchiveEntryCount(const TZipArchive* archive);

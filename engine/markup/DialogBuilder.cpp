@@ -7,6 +7,10 @@
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/manager/ResourceRead.h"
 
+#include <memory>
+#include <new>
+#include <vector>
+
 namespace SkinUI {
 
 namespace {
@@ -58,6 +62,33 @@ struct CDialogBuilder::BuildState {
     int depth = 0;          // control and Include levels above the elements being built
     int controls = 0;
     int includes = 0;
+    int fonts = 0;
+    unsigned long long markupBytes = 0;
+
+    // Each file an Include names is read and parsed once per build; a file that could not be read or
+    // parsed is remembered as such.
+    struct ParsedFile {
+        CUIString key;
+        CMarkup markup;
+        bool ok = false;
+        unsigned long long length = 0;
+    };
+    std::vector<std::unique_ptr<ParsedFile>> parsed;
+
+    ParsedFile* Parsed(const CUIString& key) const {
+        for (const auto& file : parsed)
+            if (file->key.Compare(key) == 0)
+                return file.get();
+        return nullptr;
+    }
+
+    // Charges one build of a file of `length` bytes; false when it would pass the bound.
+    bool Charge(unsigned long long length) {
+        if (length > kMaxMarkupBytesPerBuild - markupBytes)
+            return false;
+        markupBytes += length;
+        return true;
+    }
 
     bool IsOpen(const CUIString& key) const {
         for (int i = 0; i < openFiles.GetSize(); ++i)
@@ -91,6 +122,31 @@ private:
 
 CDialogBuilder::CDialogBuilder() = default;
 
+namespace {
+
+// Reads a skin file by name or resource number.
+BYTE* ReadSkinFile(STRINGorID xml, LPCWSTR type, int* length) {
+    if (IS_INTRESOURCE(xml.m_lpstr))
+        return ReadResourceBytes(xml, type, length, kMarkupRead);
+    if (CPaintManagerUI::GetResourceZip().IsEmpty())
+        return ReadResourcePathFile(xml.m_lpstr, length, kMarkupRead);
+    return ReadResourceZipEntry(xml.m_lpstr, length, kMarkupRead);
+}
+
+bool ParseSkinFile(CMarkup& markup, STRINGorID xml, LPCWSTR type, unsigned long long* length) {
+    int read = 0;
+    BYTE* bytes = ReadSkinFile(xml, type, &read);
+    if (bytes == nullptr)
+        return false;
+    const bool parsed =
+        read > 0 && markup.LoadFromMem(bytes, static_cast<DWORD>(read), CMarkup::XMLFILE_ENCODING_UTF8);
+    delete[] bytes;
+    *length = static_cast<unsigned long long>(read);
+    return parsed;
+}
+
+} // namespace
+
 CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderCallback* cb,
                                    CPaintManagerUI* manager, CControlUI* parent) {
     if (xml.m_lpstr == nullptr)
@@ -98,46 +154,62 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderC
     StateScope scope(*this);
     const bool byNumber = IS_INTRESOURCE(xml.m_lpstr);
     if (!byNumber && xml.m_lpstr[0] == '<') {
-        if (!markup.Load(xml.m_lpstr))
+        if (!state->Charge(static_cast<unsigned long long>(TextLength(xml.m_lpstr)) * sizeof(WCHAR)) ||
+            !markup.Load(xml.m_lpstr))
             return nullptr;
-        return Create(cb, manager, parent);
+        return Build(markup, cb, manager, parent);
     }
 
     // A file already being built further out would be built inside itself, without end.
     CUIString key = FileKey(xml);
     if (state->IsOpen(key))
         return nullptr;
-
-    BYTE* bytes = nullptr;
-    int length = 0;
     if (byNumber) {
-        bytes = ReadResourceBytes(xml, type, &length);
         resourceType = type;
         callback = cb;
-    } else if (CPaintManagerUI::GetResourceZip().IsEmpty()) {
-        bytes = ReadResourcePathFile(xml.m_lpstr, &length);
-    } else {
-        bytes = ReadResourceZipEntry(xml.m_lpstr, &length);
     }
-    if (bytes == nullptr)
+
+    // The outermost file is parsed into this builder, whose markup keeps its error texts; an included one
+    // is parsed once per build and walked again for each repetition.
+    CMarkup* source = &markup;
+    unsigned long long length = 0;
+    if (included) {
+        BuildState::ParsedFile* file = state->Parsed(key);
+        if (file == nullptr) {
+            auto fresh = std::unique_ptr<BuildState::ParsedFile>(new (std::nothrow) BuildState::ParsedFile);
+            if (fresh == nullptr)
+                return nullptr;
+            fresh->key = key;
+            fresh->ok = ParseSkinFile(fresh->markup, xml, type, &fresh->length);
+            file = fresh.get();
+            state->parsed.push_back(std::move(fresh));
+        }
+        if (!file->ok)
+            return nullptr;
+        source = &file->markup;
+        length = file->length;
+    } else if (!ParseSkinFile(markup, xml, type, &length)) {
         return nullptr;
-    const bool parsed =
-        length > 0 && markup.LoadFromMem(bytes, static_cast<DWORD>(length), CMarkup::XMLFILE_ENCODING_UTF8);
-    delete[] bytes;
-    if (!parsed)
+    }
+    if (!state->Charge(length))
         return nullptr;
 
     if (!state->openFiles.Add(&key))
         return nullptr;
-    CControlUI* result = Create(cb, manager, parent);
+    CControlUI* result = Build(*source, cb, manager, parent);
     state->openFiles.Remove(state->openFiles.GetSize() - 1);
     return result;
 }
 
 CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* cb, CPaintManagerUI* manager, CControlUI* parent) {
+    return Build(markup, cb, manager, parent);
+}
+
+CControlUI* CDialogBuilder::Build(CMarkup& source, IDialogBuilderCallback* cb, CPaintManagerUI* manager,
+                                  CControlUI* parent) {
     StateScope scope(*this);
     callback = cb;
-    CMarkupNode root = markup.GetRoot();
+    CMarkupNode root = source.GetRoot();
     if (!root.IsValid())
         return nullptr;
     if (manager != nullptr) {
@@ -203,7 +275,8 @@ void CDialogBuilder::RegisterResources(CMarkupNode& root, CPaintManagerUI* manag
                 else if (SameText(attribute, UITEXT("default")))
                     isDefault = ParseSkinBool(value);
             }
-            if (name != nullptr) {
+            if (name != nullptr && state->fonts < kMaxFontsPerBuild) {
+                ++state->fonts;
                 manager->AddFont(name, size, bold, underline, italic);
                 if (isDefault)
                     manager->SetDefaultFont(name, size, bold, underline, italic);
@@ -317,6 +390,7 @@ void CDialogBuilder::BuildInclude(CMarkupNode& node, CControlUI* parent, CPaintM
         ++state->includes;
         CDialogBuilder nested;
         nested.state = state;
+        nested.included = true;
         ++state->depth;
         CControlUI* built = nested.Create(what, resourceType, callback, manager, parent);
         --state->depth;
@@ -345,6 +419,13 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaint
         CControlUI* control = CreateControl(name);
         if (control == nullptr)
             continue;
+        // A default list is parsed again for every control it applies to: that is markup work too.
+        LPCWSTR defaults = manager != nullptr ? manager->GetDefaultAttributeList(name) : nullptr;
+        if (defaults != nullptr &&
+            !state->Charge(static_cast<unsigned long long>(TextLength(defaults)) * sizeof(WCHAR))) {
+            delete control;
+            continue;
+        }
         ++state->controls;
 
         // Children first: a control is complete before it is attached and given its attributes.
@@ -371,7 +452,6 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaint
 
         if (manager != nullptr) {
             control->SetManager(manager, nullptr, false);
-            LPCWSTR defaults = manager->GetDefaultAttributeList(name);
             if (defaults != nullptr)
                 control->ApplyAttributeList(defaults);
         }

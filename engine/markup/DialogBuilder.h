@@ -26,6 +26,15 @@ public:
     // bound keeps a hostile skin's tree near 50 MB; real skins have tens of controls.
     static constexpr int kMaxControlsPerBuild = 10000;
     static constexpr int kMaxIncludeBuilds = 10000;
+    // Markup bytes one build may work through, Includes counted in: every build of a file charges its
+    // length (an included file is read and parsed once per build, but each repetition walks all of it),
+    // and every control a default attribute list applies to charges the list's length (it is parsed anew
+    // each time). A file or control whose charge would pass the bound builds nothing. Sixteen documents
+    // of the largest size the markup reader takes.
+    static constexpr unsigned long long kMaxMarkupBytesPerBuild = 64ull << 20;
+    // "Font" elements one build registers, Includes counted in; later ones register nothing (their
+    // indices stand for the default font). Skins name a handful.
+    static constexpr int kMaxFontsPerBuild = 1000;
 
     CDialogBuilder();
     CDialogBuilder(const CDialogBuilder&) = delete;
@@ -49,6 +58,8 @@ private:
     struct BuildState;
     class StateScope;
 
+    CControlUI* Build(CMarkup& source, IDialogBuilderCallback* callback, CPaintManagerUI* manager,
+                      CControlUI* parent);
     CControlUI* _Parse(CMarkupNode* node, CControlUI* parent = NULL, CPaintManagerUI* manager = NULL);
     void RegisterResources(CMarkupNode& root, CPaintManagerUI* manager);
     void ApplyWindowAttributes(CMarkupNode& root, CPaintManagerUI* manager);
@@ -59,6 +70,7 @@ private:
     IDialogBuilderCallback* callback = nullptr;
     LPCWSTR resourceType = nullptr;
     BuildState* state = nullptr;
+    bool included = false; // builds an Include: the build's parsed copy of the file is used
 };
 
 } // namespace SkinUI

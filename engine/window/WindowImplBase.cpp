@@ -234,32 +234,34 @@ LRESULT WindowImplBase::HitTestWithClassList(LPARAM lParam, const LPCWSTR* capti
     ::ScreenToClient(window, &pt);
     RECT client = {};
     ::GetClientRect(window, &client);
+    // The insets come from the skin and may be any int: the edges they make are reckoned in 64 bits.
+    const long long x = pt.x, y = pt.y;
+    const long long left = client.left, top = client.top, right = client.right, bottom = client.bottom;
 
     if (!::IsZoomed(window)) {
         const RECT& box = paintManager.GetSizeBox();
-        if (pt.y < client.top + box.top) {
-            if (pt.x < client.left + box.left)
+        if (y < top + box.top) {
+            if (x < left + box.left)
                 return HTTOPLEFT;
-            if (pt.x > client.right - box.right)
+            if (x > right - box.right)
                 return HTTOPRIGHT;
             return HTTOP;
         }
-        if (pt.y > client.bottom - box.bottom) {
-            if (pt.x < client.left + box.left)
+        if (y > bottom - box.bottom) {
+            if (x < left + box.left)
                 return HTBOTTOMLEFT;
-            if (pt.x > client.right - box.right)
+            if (x > right - box.right)
                 return HTBOTTOMRIGHT;
             return HTBOTTOM;
         }
-        if (pt.x < client.left + box.left)
+        if (x < left + box.left)
             return HTLEFT;
-        if (pt.x > client.right - box.right)
+        if (x > right - box.right)
             return HTRIGHT;
     }
 
     const RECT& caption = paintManager.GetCaptionRect();
-    if (pt.x < client.left + caption.left || pt.x >= client.right - caption.right || pt.y < caption.top ||
-        pt.y >= caption.bottom)
+    if (x < left + caption.left || x >= right - caption.right || y < caption.top || y >= caption.bottom)
         return HTCLIENT;
     CControlUI* control = paintManager.FindControl(pt);
     if (control == nullptr)

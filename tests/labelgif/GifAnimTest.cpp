@@ -3,9 +3,12 @@
 // play/pause/stop/visibility, files that are missing, broken or vanish under a running animation, and the
 // frame a paint shows.
 #include "engine/controls/GifAnimUI.h"
+#include "engine/manager/ResourceRead.h"
+#include "engine/manager/ZipArchive.h"
 #include "engine/markup/DialogBuilder.h"
 #include "tests/builder/SkinTestSupport.h"
 #include "tests/gdiplus/GdiplusTestSupport.h"
+#include "tests/package/ZipBuilder.h"
 #include "tools/skinart/gif_write.h"
 
 #include <cstdio>
@@ -254,6 +257,36 @@ TEST_F(GifAnim, FilesThatCannotBeShownLeaveTheControlEmptyAndUnsized) {
             EXPECT_LT(t.gif->GetCurrentFrame(), t.gif->GetFrameCount());
         }
     }
+}
+
+// The control reads its file through the same bounded reads as images: a package entry that declares
+// more than an image can need, or whose first bytes are no image or a canvas past the image limit, fails
+// after no more than its head was inflated.
+TEST_F(GifAnim, PackageBombsAreRefusedFromTheirHead) {
+    std::string canvas = "GIF89a";
+    for (int v : {20000, 20000})
+        canvas += {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    canvas += std::string("\0\0\0", 3);
+    const ziptest::Zip zip =
+        ziptest::BuildZip({ziptest::ZeroBomb("gib.gif", "", 1024),
+                           ziptest::ZeroBomb("zeros.gif", "", 64),
+                           ziptest::ZeroBomb("canvas.gif", canvas, 64),
+                           {"fine.gif", SolidFramesGif(4, 2, {10, 10}, {0xFF0000, 0x0000FF}), 8}});
+    CPaintManagerUI::SetResourceZip(const_cast<uint8_t*>(zip.bytes.data()),
+                                    static_cast<UINT>(zip.bytes.size()));
+    ASSERT_NE(CPaintManagerUI::GetResourceZipHandle(), nullptr);
+    for (const char* name : {"gib.gif", "zeros.gif", "canvas.gif"}) {
+        SCOPED_TRACE(name);
+        const unsigned long long before = GetArchiveBytesProduced();
+        GifWindow w(std::string("bkimage=\"") + name + "\" autoplay=\"true\"");
+        ASSERT_NE(w.gif, nullptr);
+        EXPECT_FALSE(w.gif->IsImageLoaded());
+        EXPECT_LE(GetArchiveBytesProduced() - before, kReadHeadBytes);
+    }
+    GifWindow fine("bkimage=\"fine.gif\"");
+    ASSERT_NE(fine.gif, nullptr);
+    EXPECT_TRUE(fine.gif->IsImageLoaded());
+    EXPECT_EQ(fine.gif->GetFrameCount(), 2u);
 }
 
 TEST_F(GifAnim, AReloadThatFailsStopsTheRunningTimer) {

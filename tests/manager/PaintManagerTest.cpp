@@ -1,9 +1,12 @@
 // The paint manager's engine-wide settings, window attributes, default colours and parent-resource chain,
 // fonts, image cache and default attribute lists.
 #include "engine/manager/PaintManagerUI.h"
+#include "engine/manager/ZipArchive.h"
 #include "platform/common/png_write.h"
 #include "tests/package/PackageTestSupport.h"
 
+#include <climits>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -278,6 +281,56 @@ TEST(Fonts, InsertAndRemoveByIndex) {
     EXPECT_NE(pm.GetDefaultFontInfo()->fontHandle, nullptr) << "the default font stays";
 }
 
+TEST(Fonts, IdenticalFontsShareOneGdiFont) {
+    TestWindow window;
+    CPaintManagerUI pm;
+    pm.Init(window.handle);
+    HFONT a = pm.AddFont(UITEXT("Arial"), 14, true, false, false);
+    HFONT b = pm.AddFont(UITEXT("Arial"), 14, false, false, false);
+    HFONT again = pm.AddFontAt(0, UITEXT("Arial"), 14, true, false, false);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(again, a) << "same face, size and flags";
+    EXPECT_NE(b, a);
+    EXPECT_EQ(pm.GetCustomFontCount(), 3u) << "each element keeps its index";
+    EXPECT_EQ(pm.GetFont(0), a);
+    EXPECT_EQ(pm.GetFont(1), a);
+    EXPECT_EQ(pm.GetFont(2), b);
+    EXPECT_EQ(pm.GetFontInfo(0)->metrics.tmHeight, pm.GetFontInfo(1)->metrics.tmHeight);
+    EXPECT_GT(pm.GetFontInfo(0)->metrics.tmHeight, 0);
+    // The handle lives while a record holds it.
+    EXPECT_TRUE(pm.RemoveFontAt(0));
+    LOGFONTW lf = {};
+    EXPECT_EQ(GetObjectW(a, sizeof(lf), &lf), static_cast<int>(sizeof(lf)));
+    EXPECT_TRUE(pm.RemoveFont(a));
+    EXPECT_EQ(GetObjectW(a, sizeof(lf), &lf), 0) << "deleted with its last record";
+    HFONT c = pm.AddFont(UITEXT("Arial"), 20, false, false, false);
+    EXPECT_EQ(pm.AddFont(UITEXT("Arial"), 20, false, false, false), c);
+    pm.RemoveAllFonts();
+    EXPECT_EQ(GetObjectW(b, sizeof(lf), &lf), 0);
+    EXPECT_EQ(GetObjectW(c, sizeof(lf), &lf), 0);
+}
+
+TEST(Fonts, SizesAreKeptWithinAThousandPixels) {
+    struct Case {
+        int size;
+        int kept;
+    };
+    const Case cases[] = {{16, 16},     {0, 0},         {-5, -5},        {1000, 1000},
+                          {1001, 1000}, {-1001, -1000}, {INT_MAX, 1000}, {INT_MIN, -1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        CPaintManagerUI pm;
+        HFONT font = pm.AddFont(UITEXT("Arial"), c.size, false, false, false);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(Describe(font).lfHeight, -c.kept);
+        EXPECT_EQ(pm.GetFontInfo(0)->pixelSize, c.kept);
+        EXPECT_EQ(pm.GetFont(UITEXT("Arial"), c.size, false, false, false), font);
+        pm.SetDefaultFont(UITEXT("Arial"), c.size, false, false, false);
+        EXPECT_EQ(Describe(pm.GetDefaultFontInfo()->fontHandle).lfHeight, -c.kept);
+        EXPECT_EQ(pm.GetDefaultFontInfo()->pixelSize, c.kept);
+    }
+}
+
 TEST(Fonts, ChainSearchAndMeasuring) {
     TestWindow window;
     CPaintManagerUI parent, child;
@@ -368,6 +421,126 @@ TEST_F(ImageCache, AddGetAndTheCachedRecord) {
     EXPECT_EQ(pm.GetImage(UITEXT("bk/missing.png")), nullptr) << "failures are not cached";
     EXPECT_EQ(pm.AddImage(UITEXT("bk/a.png"), UITEXT("PNG"), 0), nullptr) << "typed names start with a digit";
     EXPECT_EQ(pm.AddImage(nullptr), nullptr);
+}
+
+TEST_F(ImageCache, ACachedNameIsNotReadOrDecodedAgain) {
+    CPaintManagerUI pm;
+    const tagTImageInfo* a = pm.AddImage(UITEXT("bk\\a.png"));
+    ASSERT_NE(a, nullptr);
+    const unsigned long long before = SkinUI::GetArchiveBytesProduced();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(pm.AddImage(UITEXT("bk\\a.png")), a);
+    EXPECT_EQ(SkinUI::GetArchiveBytesProduced(), before);
+}
+
+unsigned long long DecodedBytesOf(const tagTImageInfo* image) {
+    return image != nullptr ? static_cast<unsigned long long>(image->cxImage) * image->cyImage * 4 : 0;
+}
+
+// Names that the loader resolves to one file share one decoded record; each name still finds it under
+// the name as given. Package entries match ignoring ASCII case and slash direction; plain files also
+// through "." and ".." segments.
+TEST_F(ImageCache, SpellingsOfOneFileShareOneRecord) {
+    struct Case {
+        bool package;
+        std::vector<const char*> same;  // all one record
+        std::vector<const char*> other; // each a record (or a failure) of its own
+    };
+    ASSERT_TRUE(WriteFile("alias.png", Png(0, 255, 0, 255, 4)));
+    std::error_code error;
+    std::filesystem::create_directories("alias_dir", error);
+    ASSERT_TRUE(std::filesystem::is_directory("alias_dir"));
+    const Case cases[] = {
+        {true, {"bk\\a.png", "bk/a.png", "BK\\A.PNG", "Bk/A.png"}, {"bk//a.png", "./bk/a.png"}},
+        {false,
+         {"alias.png", "./alias.png", ".\\alias.png", "alias_dir/../alias.png", "alias_dir\\..\\.\\alias.png",
+          "alias_dir//..//alias.png"},
+         {"alias_dir/alias.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package ? "package" : "files");
+        if (!c.package)
+            PackageSettings::Reset();
+        CPaintManagerUI pm;
+        const tagTImageInfo* first = pm.AddImage(W(c.same[0]).c_str());
+        ASSERT_NE(first, nullptr);
+        const unsigned long long bytes = pm.GetImageCacheBytes();
+        EXPECT_EQ(bytes, static_cast<unsigned long long>(first->cxImage) * first->cyImage * 4);
+        for (const char* name : c.same) {
+            EXPECT_EQ(pm.GetImageEx(W(name).c_str()), first) << name;
+            EXPECT_EQ(pm.GetImage(W(name).c_str()), first) << name;
+        }
+        EXPECT_EQ(pm.GetImageCacheBytes(), bytes);
+        for (const char* name : c.other)
+            EXPECT_NE(pm.GetImageEx(W(name).c_str()), first) << name;
+        // Another mask gives other pixels: a record of its own.
+        const tagTImageInfo* masked =
+            pm.GetImageEx(W(std::string("x/../") + c.same[0]).c_str(), NULL, 0xFF00FF00);
+        EXPECT_NE(masked, first);
+
+        // The record lives while any name holds it.
+        for (size_t i = 0; i + 1 < c.same.size(); ++i)
+            EXPECT_TRUE(pm.RemoveImage(W(c.same[i]).c_str()));
+        EXPECT_EQ(pm.GetImage(W(c.same.back()).c_str()), first);
+        EXPECT_EQ(first->cxImage, c.package ? 2 : 4);
+        EXPECT_EQ(pm.GetImageCacheBytes(), bytes + DecodedBytesOf(masked));
+        EXPECT_TRUE(pm.RemoveImage(W(c.same.back()).c_str()));
+        EXPECT_EQ(pm.GetImage(W(c.same.back()).c_str()), nullptr);
+        // Loaded again after the last name let go; reload and removal of shared records free each once.
+        const tagTImageInfo* again = pm.AddImage(W(c.same[1]).c_str());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(pm.AddImage(W(c.same[2]).c_str()), again);
+        pm.ReloadAllImages();
+        EXPECT_EQ(pm.GetImage(W(c.same[2]).c_str()), again);
+        pm.RemoveAllImages();
+        EXPECT_EQ(pm.GetImageCacheBytes(), 0u);
+    }
+}
+
+// The cache holds at most kMaxImageCacheBytes of decoded pixels; past it an image is refused from its
+// header, before it is inflated and decoded. Handed bitmaps count but are not refused.
+TEST_F(ImageCache, DecodedBytesAreBoundedPerCache) {
+    CPaintManagerUI pm;
+    HBITMAP bitmap = CreateBitmap(1, 1, 1, 32, NULL);
+    // A record that claims the whole bound.
+    const int side = 16384;
+    const int height = static_cast<int>(CPaintManagerUI::kMaxImageCacheBytes / 4 / side);
+    ASSERT_NE(pm.AddImage(UITEXT("full"), bitmap, side, height, false), nullptr);
+    EXPECT_EQ(pm.GetImageCacheBytes(), CPaintManagerUI::kMaxImageCacheBytes);
+    const unsigned long long before = SkinUI::GetArchiveBytesProduced();
+    EXPECT_EQ(pm.GetImageEx(UITEXT("bk\\a.png")), nullptr);
+    EXPECT_LE(SkinUI::GetArchiveBytesProduced() - before, 1024u) << "no more than the head";
+    EXPECT_EQ(pm.GetImage(UITEXT("bk\\a.png")), nullptr);
+    // Room again once the record goes.
+    EXPECT_TRUE(pm.RemoveImage(UITEXT("full")));
+    EXPECT_EQ(pm.GetImageCacheBytes(), 0u);
+    EXPECT_NE(pm.GetImageEx(UITEXT("bk\\a.png")), nullptr);
+    EXPECT_EQ(pm.GetImageCacheBytes(), 8u);
+}
+
+TEST_F(ImageCache, NamesPerCacheAreBounded) {
+    CPaintManagerUI pm;
+    const tagTImageInfo* a = pm.AddImage(UITEXT("bk/a.png"));
+    ASSERT_NE(a, nullptr);
+    HBITMAP bitmap = CreateBitmap(1, 1, 1, 32, NULL);
+    for (int i = 1; i < CPaintManagerUI::kMaxImageCacheNames; ++i)
+        ASSERT_NE(pm.AddImage(W("handed" + std::to_string(i)).c_str(), bitmap, 1, 1, false), nullptr) << i;
+    // Full: another bitmap is not taken, another file is not read, another spelling of a cached file
+    // still gives its record without adding the name.
+    EXPECT_EQ(pm.AddImage(UITEXT("one more"), bitmap, 1, 1, false), nullptr);
+    const unsigned long long before = SkinUI::GetArchiveBytesProduced();
+    EXPECT_EQ(pm.GetImageEx(UITEXT("bk/b.png")), nullptr);
+    EXPECT_EQ(SkinUI::GetArchiveBytesProduced(), before);
+    EXPECT_EQ(pm.GetImageEx(UITEXT("BK\\A.PNG")), a);
+    EXPECT_EQ(pm.GetImage(UITEXT("BK\\A.PNG")), nullptr);
+    // One bitmap under many names: the cache frees each record once, so take it back before that.
+    for (int i = 1; i < CPaintManagerUI::kMaxImageCacheNames; ++i) {
+        auto* record = const_cast<tagTImageInfo*>(pm.GetImage(W("handed" + std::to_string(i)).c_str()));
+        record->hBmp = NULL;
+    }
+    DeleteObject(bitmap);
+    EXPECT_TRUE(pm.RemoveImage(UITEXT("handed1")));
+    EXPECT_NE(pm.GetImageEx(UITEXT("bk/b.png")), nullptr) << "room again";
 }
 
 TEST_F(ImageCache, BitmapsHandedToTheCache) {

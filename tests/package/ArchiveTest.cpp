@@ -415,3 +415,49 @@ TEST(ArchiveNames, NonAsciiNamesMatchTheirAnsiBytesOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// The look at an entry's first bytes: the same bytes a full read gives, as many as asked or as the entry
+// has, without the full read's checks on the rest.
+TEST(ArchiveHead, GivesTheFirstBytesOfStoredAndDeflatedEntries) {
+    Zip zip = BuildZip(kEntries);
+    Patch16(zip.bytes, zip.local[3] + local_field::method, 99);
+    Patch16(zip.bytes, zip.central[3] + central_field::method, 99);
+    const Archive archive = Open(zip.bytes);
+    ASSERT_NE(archive, nullptr);
+    struct Case {
+        int index;
+        size_t count;
+        bool ok;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0, 7, true, "<Window"},
+        {0, 1000, true, kEntries[0].data},
+        {2, 4096, true, kEntries[2].data.substr(0, 4096)},
+        {2, 0, true, ""},
+        {1, 10, true, ""}, // a folder: nothing to give
+        {3, 4, false, ""}, // a method we do not read
+        {-1, 4, false, ""},
+        {5, 4, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " " + std::to_string(c.count));
+        std::vector<char> buffer(c.count + 1, '#');
+        size_t produced = 99;
+        EXPECT_EQ(SkinUI::ReadArchiveEntryHead(archive.get(), c.index, buffer.data(), c.count, &produced),
+                  c.ok);
+        EXPECT_EQ(std::string(buffer.data(), produced), c.expected);
+        EXPECT_EQ(buffer[c.count], '#') << "nothing past what was asked";
+    }
+    // A stored entry.
+    const Zip stored = BuildZip({{"s.txt", "stored bytes", 0}});
+    const Archive s = Open(stored.bytes);
+    char head[6] = {};
+    size_t produced = 0;
+    EXPECT_TRUE(SkinUI::ReadArchiveEntryHead(s.get(), 0, head, 6, &produced));
+    EXPECT_EQ(std::string(head, produced), "stored");
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct Entry {
     std::string name;
     std::string data;
     uint16_t method = 8; // 0 stored, 8 DEFLATE
+    // When `packed` is not empty, it is written as the entry's compressed bytes in place of `data`, with
+    // `size` and `crc` as the declared uncompressed size and CRC-32 (for entries too large to hold).
+    std::vector<uint8_t> packed = {};
+    uint32_t size = 0;
+    uint32_t crc = 0;
 };
 
 struct Zip {
@@ -79,12 +85,53 @@ inline uint32_t Crc(const std::string& data) {
                                        static_cast<uInt>(data.size())));
 }
 
+// A DEFLATE entry of `head` followed by `megabytes` MiB of zero bytes, made without holding the zeros:
+// one flushed block of a MiB of zeros is repeated, and the CRC is combined arithmetically. The declared
+// size and CRC are the true ones, so only a bound on what the use can need refuses such an entry.
+inline Entry ZeroBomb(const std::string& name, const std::string& head, uint32_t megabytes) {
+    const std::string mib(1u << 20, '\0');
+    auto flushed = [](const std::string& in) {
+        z_stream zs{};
+        deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        Bytes out(deflateBound(&zs, static_cast<uLong>(in.size())) + 64);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        zs.avail_in = static_cast<uInt>(in.size());
+        zs.next_out = out.data();
+        zs.avail_out = static_cast<uInt>(out.size());
+        deflate(&zs, Z_FULL_FLUSH); // byte-aligned and self-contained: the block can be repeated
+        out.resize(zs.total_out);
+        deflateEnd(&zs);
+        return out;
+    };
+    Entry e;
+    e.name = name;
+    e.packed = head.empty() ? Bytes() : flushed(head);
+    const Bytes zeros = flushed(mib);
+    const uLong zerosCrc = Crc(mib);
+    uLong crc = Crc(head);
+    for (uint32_t i = 0; i < megabytes; ++i) {
+        e.packed.insert(e.packed.end(), zeros.begin(), zeros.end());
+        crc = crc32_combine(crc, zerosCrc, static_cast<z_off_t>(mib.size()));
+    }
+    const uint8_t lastBlock[] = {0x01, 0x00, 0x00, 0xFF, 0xFF}; // an empty final stored block
+    e.packed.insert(e.packed.end(), std::begin(lastBlock), std::end(lastBlock));
+    e.size = static_cast<uint32_t>(head.size() + (static_cast<uint64_t>(megabytes) << 20));
+    e.crc = static_cast<uint32_t>(crc);
+    return e;
+}
+
 inline Zip BuildZip(const std::vector<Entry>& entries, const std::string& comment = std::string()) {
     Zip zip;
     Bytes& out = zip.bytes;
     std::vector<Bytes> packed;
+    std::vector<uint32_t> sizes, crcs;
     for (const Entry& e : entries) {
-        packed.push_back(e.method == 8 ? DeflateRaw(e.data) : Bytes(e.data.begin(), e.data.end()));
+        if (!e.packed.empty())
+            packed.push_back(e.packed);
+        else
+            packed.push_back(e.method == 8 ? DeflateRaw(e.data) : Bytes(e.data.begin(), e.data.end()));
+        sizes.push_back(e.packed.empty() ? static_cast<uint32_t>(e.data.size()) : e.size);
+        crcs.push_back(e.packed.empty() ? Crc(e.data) : e.crc);
         zip.local.push_back(out.size());
         Put32(out, 0x04034b50);
         Put16(out, 20);
@@ -92,9 +139,9 @@ inline Zip BuildZip(const std::vector<Entry>& entries, const std::string& commen
         Put16(out, e.method);
         Put16(out, 0);
         Put16(out, 0x5C21);
-        Put32(out, Crc(e.data));
+        Put32(out, crcs.back());
         Put32(out, static_cast<uint32_t>(packed.back().size()));
-        Put32(out, static_cast<uint32_t>(e.data.size()));
+        Put32(out, sizes.back());
         Put16(out, static_cast<uint32_t>(e.name.size()));
         Put16(out, 0);
         out.insert(out.end(), e.name.begin(), e.name.end());
@@ -111,9 +158,9 @@ inline Zip BuildZip(const std::vector<Entry>& entries, const std::string& commen
         Put16(out, e.method);
         Put16(out, 0);
         Put16(out, 0x5C21);
-        Put32(out, Crc(e.data));
+        Put32(out, crcs[i]);
         Put32(out, static_cast<uint32_t>(packed[i].size()));
-        Put32(out, static_cast<uint32_t>(e.data.size()));
+        Put32(out, sizes[i]);
         Put16(out, static_cast<uint32_t>(e.name.size()));
         Put16(out, 0);
         Put16(out, 0);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,31 @@ TEST_F(WindowImplBaseTest, HitTest_SizeBoxThenCaptionThenClient) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(HitTestAt(c.x, c.y), c.expected) << "at " << c.x << "," << c.y;
+}
+
+TEST_F(WindowImplBaseTest, HitTest_InsetsOfAnySizeGiveDefinedAreas) {
+    struct Case {
+        RECT box, caption;
+        int x, y;
+        LRESULT expected;
+    } cases[] = {
+        {{INT_MIN, INT_MIN, INT_MIN, INT_MIN}, {0, 0, 0, 0}, 100, 100, HTCLIENT},
+        {{INT_MIN, INT_MIN, INT_MIN, INT_MIN}, {0, 0, 0, 0}, 199, 149, HTCLIENT},
+        {{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {0, 0, 0, 0}, 100, 100, HTTOPLEFT},
+        {{0, 0, 0, 0}, {0, 0, INT_MIN, 40}, 50, 20, HTCAPTION},
+        {{0, 0, 0, 0}, {INT_MIN, INT_MIN, INT_MIN, INT_MAX}, 50, 20, HTCAPTION},
+        {{0, 0, 0, 0}, {INT_MAX, 0, 0, 40}, 50, 20, HTCLIENT},
+    };
+    const RECT box = wnd.Manager().GetSizeBox(), caption = wnd.Manager().GetCaptionRect();
+    for (Case& c : cases) {
+        wnd.Manager().SetSizeBox(c.box);
+        wnd.Manager().SetCaptionRect(c.caption);
+        EXPECT_EQ(HitTestAt(c.x, c.y), c.expected) << "at " << c.x << "," << c.y;
+    }
+    RECT restore = box;
+    wnd.Manager().SetSizeBox(restore);
+    restore = caption;
+    wnd.Manager().SetCaptionRect(restore);
 }
 
 TEST_F(WindowImplBaseTest, HandleMessage_EachHookFirstThenCustomThenPaintManagerThenDefault) {
