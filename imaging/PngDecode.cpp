@@ -450,10 +450,10 @@ bool ReadBeforeData(const Chunk& c, const Header& header, bool afterPalette, Col
     case Tag("gAMA"):
         if (!early || c.length != 4 || !c.crcOk || colours->invalidColourSpace)
             return true;
-        if (const uint32_t g = BigEndian32(c.data); g < 16 || g > 625000000 || colours->fromGama) {
-            colours->invalidColourSpace = true; // out of range, or a second one
-        } else if (!colours->haveSrgb) {
-            colours->gamma = g;
+        if (const uint32_t g = BigEndian32(c.data); g < 16 || g > 625000000) {
+            colours->invalidColourSpace = true;
+        } else if (!colours->haveSrgb && !colours->fromGama) {
+            colours->gamma = g; // a second gAMA changes nothing
             colours->fromGama = true;
         }
         return true;
