@@ -8,6 +8,8 @@
 
 #include <zlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -388,6 +390,77 @@ TEST_F(PngDecode, BrokenFilesAreRefused) {
         ExpectBothPaths(WritePng(c.spec), std::nullopt);
     }
 }
+
+#if defined(__linux__)
+
+// The most memory the process has held since `Reset`, past what it held then, from the kernel's count of
+// resident pages (a page counts once it is written, and a decoder writes every pixel it holds).
+class PeakMemory {
+public:
+    PeakMemory() {
+        FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+        if (clear != nullptr) {
+            std::fputs("5", clear); // resets the peak to what is resident now
+            std::fclose(clear);
+        }
+        start_ = Read("VmRSS:");
+    }
+    long long Growth() const { return Read("VmHWM:") - start_; }
+
+private:
+    static long long Read(const char* field) {
+        FILE* status = std::fopen("/proc/self/status", "r");
+        if (status == nullptr)
+            return -1;
+        char line[256];
+        long long kib = -1;
+        while (std::fgets(line, sizeof(line), status) != nullptr)
+            if (std::strncmp(line, field, std::strlen(field)) == 0)
+                kib = std::atoll(line + std::strlen(field));
+        std::fclose(status);
+        return kib * 1024;
+    }
+    long long start_ = 0;
+};
+
+// A large image costs its decoded pixels once: the decoder writes straight into the bitmap (the engine) or
+// the frame (GDI+), with no full-size buffer of its own beside them. Each measurement runs in a child
+// process of its own, so that nothing the test did before counts.
+TEST_F(PngDecode, PeakMemoryIsThePixelsOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kSide = 4096;
+    constexpr long long kPixelBytes = 4LL * kSide * kSide;
+    const std::vector<uint8_t> png = WritePng({.width = kSide,
+                                               .height = kSide,
+                                               .depth = 8,
+                                               .colourType = 0,
+                                               .sample = Constant({90}),
+                                               .dataChunks = 1});
+    auto measure = [&](bool engine) {
+        package_ = BuildZip({{"img/big.png", std::string(png.begin(), png.end()), 8}});
+        CPaintManagerUI::SetResourceZip((LPVOID)package_.bytes.data(),
+                                        static_cast<UINT>(package_.bytes.size()));
+        IStream* stream = gdiplus_test::stream_over(png);
+        PeakMemory peak;
+        bool decoded = false;
+        if (engine) {
+            tagTImageInfo* image = CPaintManagerUI::LoadImageW(UITEXT("img\\big.png"));
+            decoded = image != nullptr && image->cxImage == kSide;
+        } else {
+            GpImage* image = nullptr;
+            decoded = stream != nullptr && GdipLoadImageFromStream(stream, &image) == Ok;
+        }
+        const long long growth = peak.Growth();
+        std::fprintf(stderr, "peak growth %lld bytes for %lld bytes of pixels\n", growth, kPixelBytes);
+        std::_Exit(decoded && growth >= kPixelBytes && growth < kPixelBytes + kPixelBytes / 4 ? 0 : 1);
+    };
+    EXPECT_EXIT(measure(true), ::testing::ExitedWithCode(0), "") << "engine";
+#if !defined(_WIN32)
+    EXPECT_EXIT(measure(false), ::testing::ExitedWithCode(0), "") << "GDI+";
+#endif
+}
+
+#endif
 
 #if defined(SKINUI_TEST_LIBPNG)
 
