@@ -3,6 +3,7 @@
 // CRCs or Adler-32, each compared pixel for pixel with libpng's decode of the same file set up for an sRGB
 // display, premultiplied by the engine's rule. Facts that need no libpng are checked on their own as well.
 #include "engine/manager/PaintManagerUI.h"
+#include "imaging/Premultiply.h"
 #include "tests/gdiplus/GdiplusTestSupport.h"
 #include "tests/package/PackageTestSupport.h"
 
@@ -389,6 +390,46 @@ TEST_F(PngDecode, BrokenFilesAreRefused) {
         SCOPED_TRACE(c.what);
         ExpectBothPaths(WritePng(c.spec), std::nullopt);
     }
+}
+
+// The premultiplication rule is the same for every format and on both paths: a translucent 32-bit BMP,
+// which stb_image decodes, comes out as a PNG of the same pixels does.
+TEST_F(PngDecode, OtherFormatsPremultiplyByTheSameRule) {
+    // A 1 x 1 BMP, 32 bits (blue, green, red, alpha), no compression.
+    std::vector<uint8_t> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0, 0, 40, 0,   0,   0,  1, 0,
+                                0,   0,   1,  0, 0, 0, 1, 0, 32, 0, 0,  0, 0, 0, 4,  0,   0,   0,  0, 0,
+                                0,   0,   0,  0, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 50, 100, 200, 100};
+    ExpectBothPaths(bmp, Pixels{0x644E2713});
+    ExpectBothPaths(
+        WritePng({.width = 1, .height = 1, .colourType = 6, .sample = Constant({200, 100, 50, 100})}),
+        Pixels{0x644E2713});
+}
+
+// The four-pixel SIMD path and the one-pixel tail against the formula, over every (channel, alpha) pair,
+// at each alignment of the tail.
+TEST(Premultiply, EveryChannelAlphaPairOnEveryPath) {
+    std::vector<uint8_t> rgba(4 * 65536);
+    for (size_t k = 0; k < 65536; ++k) {
+        rgba[4 * k] = static_cast<uint8_t>(k);
+        rgba[4 * k + 1] = static_cast<uint8_t>(k + 85);
+        rgba[4 * k + 2] = static_cast<uint8_t>(k + 170);
+        rgba[4 * k + 3] = static_cast<uint8_t>(k >> 8);
+    }
+    for (size_t skip : {0, 1, 2, 3}) {
+        SCOPED_TRACE(skip);
+        const size_t count = 65536 - skip;
+        std::vector<uint32_t> out(count);
+        EXPECT_TRUE(SkinUI::Imaging::PremultiplyRgba(rgba.data() + 4 * skip, out.data(), count));
+        int wrong = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* p = rgba.data() + 4 * (skip + i);
+            wrong += out[i] != Premultiplied(p[0], p[1], p[2], p[3]);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    const uint8_t opaque[4 * 5] = {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 1, 1, 1, 255, 0, 0, 0, 255};
+    uint32_t out[5];
+    EXPECT_FALSE(SkinUI::Imaging::PremultiplyRgba(opaque, out, 5));
 }
 
 #if defined(__linux__)
