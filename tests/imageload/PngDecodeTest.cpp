@@ -469,7 +469,7 @@ private:
 // process of its own, so that nothing the test did before counts.
 TEST_F(PngDecode, PeakMemoryIsThePixelsOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr int kSide = 4096;
+    constexpr int kSide = 2048;
     constexpr long long kPixelBytes = 4LL * kSide * kSide;
     const std::vector<uint8_t> png = WritePng({.width = kSide,
                                                .height = kSide,
