@@ -123,6 +123,7 @@ struct Colours {
 // reduction to 8 bits with gamma folded in, as libpng's tables do it.
 struct Tables {
     unsigned char gamma8[256];
+    bool identity = true;                // gamma8 changes nothing
     std::vector<unsigned char> colour16; // indexed by the 16-bit sample
 };
 
@@ -139,6 +140,7 @@ void BuildTables(const Header& header, const Colours& colours, Tables* tables) {
         if (GammaSignificant(exponent8) && i > 0 && i < 255)
             tables->gamma8[i] =
                 static_cast<unsigned char>(std::floor(255 * std::pow(i / 255.0, exponent8 * 1e-5) + 0.5));
+        tables->identity = tables->identity && tables->gamma8[i] == i;
     }
     if (header.depth != 16)
         return;
@@ -203,46 +205,59 @@ public:
     DataStream(const DataStream&) = delete;
     DataStream& operator=(const DataStream&) = delete;
 
-    // Exactly `size` bytes of the image data; false when the data is corrupt or ends first. zlib may hold
-    // output back from input it has already taken, so a chunk runs dry only when inflate makes no progress.
+    // Exactly `size` bytes of the image data; false when the data is corrupt or ends first.
     bool Read(unsigned char* out, size_t size) {
-        stream_.next_out = out;
-        stream_.avail_out = static_cast<uInt>(size);
-        while (ok_ && stream_.avail_out > 0) {
-            const int ret = inflate(&stream_, Z_NO_FLUSH);
-            if (ret == Z_STREAM_END)
-                return stream_.avail_out == 0;
-            if ((ret == Z_OK || ret == Z_BUF_ERROR) && stream_.avail_in == 0) {
-                if (stream_.avail_out > 0 && !NextChunk())
-                    return false;
-            } else if (ret != Z_OK) {
+        while (size > 0) {
+            if (begin_ == end_ && !Refill())
                 return false;
-            }
+            const size_t n = std::min(size, end_ - begin_);
+            std::memcpy(out, buffer_.data() + begin_, n);
+            begin_ += n;
+            out += n;
+            size -= n;
         }
-        return ok_;
+        return true;
     }
 
     // After the last row: the rest of the stream up to its end, for the check of its Adler-32. Bytes past
     // the image and a stream whose end is missing are let go, as libpng only warns of them.
     bool Finish() {
-        unsigned char scratch[256];
-        while (ok_) {
-            stream_.next_out = scratch;
-            stream_.avail_out = sizeof(scratch);
-            const int ret = inflate(&stream_, Z_NO_FLUSH);
-            if (ret == Z_STREAM_END)
-                return true;
-            if ((ret == Z_OK || ret == Z_BUF_ERROR) && stream_.avail_in == 0) {
-                if (stream_.avail_out > 0 && !NextChunk())
-                    return ok_;
-            } else if (ret != Z_OK) {
-                return false;
-            }
+        while (ok_ && !ended_) {
+            begin_ = end_ = 0;
+            if (!Refill())
+                break;
         }
-        return false;
+        return ok_;
     }
 
 private:
+    // Inflates into the buffer, several rows at a time: zlib's fast loop runs only with room for a whole
+    // match in the output, so inflating row by row would leave the end of every row to its slow one.
+    // zlib may hold output back from input it has already taken, so a chunk runs dry only when inflate
+    // makes no progress.
+    bool Refill() {
+        if (!ok_ || ended_)
+            return false;
+        stream_.next_out = buffer_.data();
+        stream_.avail_out = static_cast<uInt>(buffer_.size());
+        while (stream_.avail_out > 0) {
+            const int ret = inflate(&stream_, Z_NO_FLUSH);
+            if (ret == Z_STREAM_END) {
+                ended_ = true;
+                break;
+            }
+            if ((ret == Z_OK || ret == Z_BUF_ERROR) && stream_.avail_in == 0) {
+                if (stream_.avail_out > 0 && !NextChunk())
+                    break;
+            } else if (ret != Z_OK) {
+                return ok_ = false;
+            }
+        }
+        begin_ = 0;
+        end_ = buffer_.size() - stream_.avail_out;
+        return ok_ && end_ > 0;
+    }
+
     bool NextChunk() {
         Chunk chunk;
         if (!reader_.NextIsData() || !reader_.Next(&chunk))
@@ -257,6 +272,9 @@ private:
     ChunkReader& reader_;
     z_stream stream_ = {};
     bool ok_ = false;
+    bool ended_ = false;
+    std::vector<unsigned char> buffer_ = std::vector<unsigned char>(64 * 1024);
+    size_t begin_ = 0, end_ = 0;
 };
 
 unsigned char Paeth(int a, int b, int c) {
@@ -282,15 +300,23 @@ bool Unfilter(unsigned char* row, const unsigned char* previous, size_t bytes, s
         for (size_t i = 0; i < bytes; ++i)
             x[i] = static_cast<unsigned char>(x[i] + up[i]);
         return true;
-    case 3:
-        for (size_t i = 0; i < bytes; ++i)
-            x[i] = static_cast<unsigned char>(x[i] + ((i >= unit ? x[i - unit] : 0) + up[i]) / 2);
+    case 3: {
+        const size_t head = std::min(unit, bytes);
+        for (size_t i = 0; i < head; ++i)
+            x[i] = static_cast<unsigned char>(x[i] + up[i] / 2);
+        for (size_t i = head; i < bytes; ++i)
+            x[i] = static_cast<unsigned char>(x[i] + (x[i - unit] + up[i]) / 2);
         return true;
-    case 4:
-        for (size_t i = 0; i < bytes; ++i)
-            x[i] = static_cast<unsigned char>(
-                x[i] + (i >= unit ? Paeth(x[i - unit], up[i], up[i - unit]) : Paeth(0, up[i], 0)));
+    }
+    case 4: {
+        // Paeth with nothing to the left is the byte above.
+        const size_t head = std::min(unit, bytes);
+        for (size_t i = 0; i < head; ++i)
+            x[i] = static_cast<unsigned char>(x[i] + up[i]);
+        for (size_t i = head; i < bytes; ++i)
+            x[i] = static_cast<unsigned char>(x[i] + Paeth(x[i - unit], up[i], up[i - unit]));
         return true;
+    }
     default:
         return false; // libpng refuses unknown filters
     }
@@ -353,6 +379,8 @@ unsigned ConvertRow(const Header& header, const Colours& colours, const Tables& 
         }
         break;
     case 608: // truecolour and alpha
+        if (step == 1 && tables.identity)
+            return PremultiplyRgba(p, out, static_cast<size_t>(count)) ? 0 : 255;
         for (int x = 0; x < count; ++x, p += 4)
             put(x, gamma[p[0]], gamma[p[1]], gamma[p[2]], p[3]);
         break;
@@ -389,9 +417,8 @@ bool ReadHeader(const Chunk& chunk, Header* header) {
     }
     if (!valid || d[10] != 0 || d[11] != 0 || d[12] > 1)
         return false;
-    // Past the limit the size is kept as it is (clamped) for the caller to report as too large.
-    header->width = static_cast<int>(std::min<uint32_t>(width, 0x7FFFFFFF));
-    header->height = static_cast<int>(std::min<uint32_t>(height, 0x7FFFFFFF));
+    header->width = static_cast<int>(width);
+    header->height = static_cast<int>(height);
     header->depth = depth;
     header->colourType = type;
     header->interlace = d[12];
