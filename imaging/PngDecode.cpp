@@ -196,10 +196,10 @@ public:
     DataStream(ChunkReader& reader, const Chunk& first) : reader_(reader) {
         stream_.next_in = const_cast<Bytef*>(first.data);
         stream_.avail_in = first.length;
-        ok_ = inflateInit(&stream_) == Z_OK;
+        ok_ = initialised_ = inflateInit(&stream_) == Z_OK;
     }
     ~DataStream() {
-        if (ok_)
+        if (initialised_)
             inflateEnd(&stream_);
     }
     DataStream(const DataStream&) = delete;
@@ -271,7 +271,8 @@ private:
 
     ChunkReader& reader_;
     z_stream stream_ = {};
-    bool ok_ = false;
+    bool initialised_ = false;
+    bool ok_ = false; // false from the first error on
     bool ended_ = false;
     std::vector<unsigned char> buffer_ = std::vector<unsigned char>(64 * 1024);
     size_t begin_ = 0, end_ = 0;
