@@ -38,7 +38,8 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
     // straight into the bitmap, so the peak is the bitmap itself. The others go to stb_image, whose other
     // readers (PNM, PSD, HDR, TGA, PIC) are not hardened against hostile bytes, behind the guard that also
     // keeps known faults of the three readers away; there the header's size is checked before any pixel is
-    // decoded, so a hostile image cannot make the decoder allocate past the engine's limit.
+    // decoded, against the limit shared out over the decoder's own buffers and the bitmap, so a hostile
+    // image cannot make the decoder allocate past the engine's limit.
     using namespace StbImageGuard;
     const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
     int width = 0, height = 0;
@@ -61,16 +62,17 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
             return nullptr;
         }
     } else {
+        const long long pictures = PeakPictures(FormatOf(bytes, size));
         length = static_cast<int>(Prepare(bytes, size, kJpeg | kBmp | kGif));
         int channels = 0;
         stbi_uc* pixels = nullptr;
         if (length > 0 && stbi_info_from_memory(bytes, length, &width, &height, &channels) &&
-            ImageSizeAllowed(width, height))
+            ImageSizeAllowed(width, height, pictures))
             pixels = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
         delete[] bytes;
         if (pixels == nullptr)
             return nullptr;
-        if (ImageSizeAllowed(width, height))
+        if (ImageSizeAllowed(width, height, pictures))
             hBitmap = CRenderEngine::CreateBitmap(NULL, width, height, &bits);
         if (hBitmap == NULL || bits == nullptr) {
             if (hBitmap != NULL)

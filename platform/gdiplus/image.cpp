@@ -250,7 +250,8 @@ Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
 // PNG has our own decoder, which writes the premultiplied frame directly. JPEG and BMP go to stb_image, whose
 // other formats (PNM, PSD, HDR, TGA, ...) are not images to GDI+ and whose readers for them are not hardened;
 // the shared guard refuses or mends the inputs known to fault the decoder, and dimensions come from the
-// header first. Both premultiply by the engine's rule (imaging/Premultiply.h).
+// header first, checked against the limit shared out over stb_image's buffers and the frame. Both premultiply
+// by the engine's rule (imaging/Premultiply.h).
 Decoded decode_still(const std::vector<unsigned char>& original, Image* image) {
     namespace guard = SkinUI::StbImageGuard;
     namespace imaging = SkinUI::Imaging;
@@ -276,6 +277,7 @@ Decoded decode_still(const std::vector<unsigned char>& original, Image* image) {
         image->height = h;
         return Decoded::Ok;
     }
+    const long long pictures = guard::PeakPictures(guard::FormatOf(original.data(), original.size()));
     std::vector<unsigned char> bytes = original;
     bytes.resize(guard::Prepare(bytes.data(), bytes.size(), guard::kJpeg | guard::kBmp));
     if (bytes.empty())
@@ -284,12 +286,12 @@ Decoded decode_still(const std::vector<unsigned char>& original, Image* image) {
     int length = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))
         return Decoded::Unreadable;
-    if (!ImageSizeAllowed(w, h))
+    if (!ImageSizeAllowed(w, h, pictures))
         return Decoded::TooLarge;
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
     if (!pixels)
         return Decoded::Unreadable;
-    if (!ImageSizeAllowed(w, h)) {
+    if (!ImageSizeAllowed(w, h, pictures)) {
         stbi_image_free(pixels);
         return Decoded::TooLarge;
     }

@@ -405,6 +405,18 @@ TEST_F(PngDecode, OtherFormatsPremultiplyByTheSameRule) {
         Pixels{0x644E2713});
 }
 
+// What stb_image holds beside its output counts against the limit too: the engine takes a GIF (first frame,
+// 9 bytes a pixel inside stb_image, then the bitmap) only up to a third of the limit's pixels, and an
+// 8192 x 2731 canvas is just past that.
+TEST_F(PngDecode, StbDecodedFormatsLeaveRoomForTheirBuffers) {
+    const uint32_t palette[4] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    const gdiplus_test::GifFrame dot{0, 0, 1, 1, {1}, 0, 1, -1};
+    EXPECT_FALSE(Engine(gdiplus_test::encode_gif(8192, 2731, palette, {dot})).has_value());
+    const std::optional<Pixels> small = Engine(gdiplus_test::encode_gif(2, 1, palette, {dot}));
+    ASSERT_TRUE(small.has_value());
+    EXPECT_EQ(*small, (Pixels{0xFFFF0000, 0}));
+}
+
 // The four-pixel SIMD path and the one-pixel tail against the formula, over every (channel, alpha) pair,
 // at each alignment of the tail.
 TEST(Premultiply, EveryChannelAlphaPairOnEveryPath) {
