@@ -6,11 +6,6 @@ endif()
 find_package(ZLIB REQUIRED)
 
 find_path(STB_IMAGE_DIR stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-# The decoder comes with the checks every caller puts in front of it (engine/render/StbImageGuard.h).
-add_library(stb_image STATIC ${CMAKE_SOURCE_DIR}/engine/render/StbImageImpl.cpp
-                             ${CMAKE_SOURCE_DIR}/engine/render/StbImageGuard.cpp)
-target_include_directories(stb_image SYSTEM PUBLIC ${STB_IMAGE_DIR})
-target_include_directories(stb_image PUBLIC ${CMAKE_SOURCE_DIR})
 
 # The PNG writer serves the platform layer, the tests and the tools on every target.
 add_library(skinui_png STATIC ${CMAKE_SOURCE_DIR}/platform/common/png_write.cpp)

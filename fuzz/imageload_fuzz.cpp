@@ -1,7 +1,7 @@
 // Fuzz entry for the image loader: any bytes as the one entry of an in-memory skin package, loaded through
 // CPaintManagerUI::LoadImageW with and without a mask colour.
 #include "engine/manager/PaintManagerUI.h"
-#include "engine/render/StbImageGuard.h"
+#include "imaging/StbImageGuard.h"
 #include "fuzz/FuzzSeeds.h"
 #include "platform/common/png_write.h"
 #include "tests/package/ZipBuilder.h"

@@ -3,14 +3,16 @@
 //
 // The whole stream is decoded at load time: an animated GIF becomes its composed frames (giflib parses,
 // composition is done here), so selecting a frame is only an index change. Images past the limit in
-// engine/render/StbImageGuard.h are refused from their headers with OutOfMemory, as the system's GDI+
+// imaging/StbImageGuard.h are refused from their headers with OutOfMemory, as the system's GDI+
 // answers for images it cannot hold. The
 // image still holds a reference on the stream until it is disposed, as the system's GDI+ does, so a
 // caller that releases the stream early sees the same lifetime on both.
 #include "platform/gdi32/alphablend.h"
 #include "platform/gdiplus/gdiplus_private.h"
 
-#include "engine/render/StbImageGuard.h"
+#include "imaging/PngDecode.h"
+#include "imaging/Premultiply.h"
+#include "imaging/StbImageGuard.h"
 
 #include <gif_lib.h>
 #include <stb_image.h>
@@ -59,20 +61,6 @@ bool read_stream(IStream* stream, std::vector<unsigned char>& bytes) {
         return false;
     bytes.resize(got);
     return !bytes.empty();
-}
-
-std::vector<uint32_t> premultiply(const unsigned char* rgba, size_t count) {
-    std::vector<uint32_t> out(count);
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t r = rgba[4 * i], g = rgba[4 * i + 1], b = rgba[4 * i + 2], a = rgba[4 * i + 3];
-        if (a != 255) {
-            r = div255(r * a);
-            g = div255(g * a);
-            b = div255(b * a);
-        }
-        out[i] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
-    return out;
 }
 
 // giflib reads the file through this cursor over the loaded bytes.
@@ -258,31 +246,59 @@ Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
     return Decoded::Ok;
 }
 
-// Still images: the formats of the system's GDI+ that stb_image reads (PNG, JPEG, BMP), told by their
-// signatures; stb_image's other formats (PNM, PSD, HDR, TGA, ...) are not images to GDI+, and their readers
-// are not hardened. The shared guard refuses or mends the inputs known to fault the decoder. Dimensions come
-// from the header first.
+// Still images: the formats of the system's GDI+ that we decode (PNG, JPEG, BMP), told by their signatures.
+// PNG has our own decoder, which writes the premultiplied frame directly. JPEG and BMP go to stb_image, whose
+// other formats (PNM, PSD, HDR, TGA, ...) are not images to GDI+ and whose readers for them are not hardened;
+// the shared guard refuses or mends the inputs known to fault the decoder, and dimensions come from the
+// header first, checked against the limit shared out over stb_image's buffers and the frame. Both premultiply
+// by the engine's rule (imaging/Premultiply.h).
 Decoded decode_still(const std::vector<unsigned char>& original, Image* image) {
     namespace guard = SkinUI::StbImageGuard;
+    namespace imaging = SkinUI::Imaging;
+    if (guard::FormatOf(original.data(), original.size()) == guard::kPng) {
+        std::vector<uint32_t> frame;
+        int w = 0, h = 0;
+        auto storage = [&](int width, int height) {
+            w = width;
+            h = height;
+            frame.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+            return frame.data();
+        };
+        switch (imaging::DecodePng(original.data(), original.size(), storage)) {
+        case imaging::PngStatus::kOk:
+            break;
+        case imaging::PngStatus::kTooLarge:
+            return Decoded::TooLarge;
+        default:
+            return Decoded::Unreadable;
+        }
+        image->frames.push_back(std::move(frame));
+        image->width = w;
+        image->height = h;
+        return Decoded::Ok;
+    }
+    const long long pictures = guard::PeakPictures(guard::FormatOf(original.data(), original.size()));
     std::vector<unsigned char> bytes = original;
-    bytes.resize(guard::Prepare(bytes.data(), bytes.size(), guard::kPng | guard::kJpeg | guard::kBmp));
+    bytes.resize(guard::Prepare(bytes.data(), bytes.size(), guard::kJpeg | guard::kBmp));
     if (bytes.empty())
         return Decoded::Unreadable;
     int w = 0, h = 0, channels = 0;
     int length = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))
         return Decoded::Unreadable;
-    if (!ImageSizeAllowed(w, h))
+    if (!ImageSizeAllowed(w, h, pictures))
         return Decoded::TooLarge;
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
     if (!pixels)
         return Decoded::Unreadable;
-    if (!ImageSizeAllowed(w, h)) {
+    if (!ImageSizeAllowed(w, h, pictures)) {
         stbi_image_free(pixels);
         return Decoded::TooLarge;
     }
-    image->frames.push_back(premultiply(pixels, static_cast<size_t>(w) * static_cast<size_t>(h)));
+    std::vector<uint32_t> frame(static_cast<size_t>(w) * static_cast<size_t>(h));
+    imaging::PremultiplyRgba(pixels, frame.data(), frame.size());
     stbi_image_free(pixels);
+    image->frames.push_back(std::move(frame));
     image->width = w;
     image->height = h;
     return Decoded::Ok;

@@ -3,6 +3,8 @@
 #include "GdiplusTestSupport.h"
 #include "platform/common/png_write.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -189,8 +191,9 @@ TEST_F(GdiplusImage, ImagesPastTheSizeLimit_AreRefusedFromTheirHeaders) {
         for (int i = 0; i < 4; ++i)
             huge_png[at + size_t(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
     };
-    put32be(16, 8193); // IHDR width and height (its CRC no longer matches, which the decoder ignores)
+    put32be(16, 8193); // IHDR width and height, and the chunk's CRC to match, so only the size refuses it
     put32be(20, 8193);
+    put32be(29, static_cast<uint32_t>(crc32(0L, huge_png.data() + 12, 17)));
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;

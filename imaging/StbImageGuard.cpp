@@ -1,5 +1,5 @@
 // Input checks in front of stb_image; see StbImageGuard.h for the faults they keep away from it.
-#include "engine/render/StbImageGuard.h"
+#include "imaging/StbImageGuard.h"
 
 #include <cstdint>
 #include <cstring>

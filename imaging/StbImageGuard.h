@@ -35,6 +35,17 @@ enum Format : unsigned {
     kGif = 8,
 };
 
+// The limit holds for memory at its peak, not only for the finished picture. Our PNG decoder writes into
+// the caller's pixels and needs nothing else of the image's size; stb_image keeps buffers of its own while
+// the caller's bitmap is made from its output, so a picture it decodes may be only a fraction of the limit:
+// the number of 32-bit pictures of the image's size that are held at once at the worst. BMP: its output
+// and the bitmap. GIF: its output, the background copy and a byte a pixel of history (9 bytes a pixel), the
+// bitmap following once those go. JPEG: one byte a pixel for each of up to three components, two more each
+// for a progressive file's coefficients, and the output (13 bytes a pixel).
+constexpr long long PeakPictures(Format format) {
+    return format == kJpeg ? 4 : format == kGif ? 3 : format == kBmp ? 2 : 1;
+}
+
 // The format told by the signature at the start of the bytes; kNone for anything else.
 Format FormatOf(const unsigned char* bytes, size_t length);
 
