@@ -3,7 +3,7 @@
 
 #include "engine/manager/ResourceRead.h"
 #include "engine/manager/ZipArchive.h"
-#include "engine/render/StbImageGuard.h"
+#include "imaging/StbImageGuard.h"
 
 #include <stb_image.h>
 
