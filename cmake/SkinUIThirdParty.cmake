@@ -6,9 +6,11 @@ endif()
 find_package(ZLIB REQUIRED)
 
 find_path(STB_IMAGE_DIR stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-# The decoder comes with the checks every caller puts in front of it (engine/render/StbImageGuard.h).
+# The decoder comes with the checks every caller puts in front of it (engine/render/StbImageGuard.h), and
+# with the GIF reader both GIF decoders share (engine/render/GifReader.h).
 add_library(stb_image STATIC ${CMAKE_SOURCE_DIR}/engine/render/StbImageImpl.cpp
-                             ${CMAKE_SOURCE_DIR}/engine/render/StbImageGuard.cpp)
+                             ${CMAKE_SOURCE_DIR}/engine/render/StbImageGuard.cpp
+                             ${CMAKE_SOURCE_DIR}/engine/render/GifReader.cpp)
 target_include_directories(stb_image SYSTEM PUBLIC ${STB_IMAGE_DIR})
 target_include_directories(stb_image PUBLIC ${CMAKE_SOURCE_DIR})
 

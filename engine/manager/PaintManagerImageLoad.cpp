@@ -1,7 +1,8 @@
 // CPaintManagerUI::LoadImageW: encoded bytes from the resource module, the skin package or a file, decoded
-// by stb_image and converted into a premultiplied 32-bit top-down bitmap.
+// by stb_image (a GIF by GifFirstFrame.h) and converted into a premultiplied 32-bit top-down bitmap.
 #include "engine/manager/PaintManagerUI.h"
 
+#include "engine/manager/GifFirstFrame.h"
 #include "engine/manager/ResourceRead.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/render/StbImageGuard.h"
@@ -66,6 +67,32 @@ bool Premultiply(const stbi_uc* src, uint32_t* dst, size_t count) {
     return translucent != 0;
 }
 
+// The record for a decoded bitmap: pixels equal to the mask colour (compared after premultiplication)
+// become transparent. NULL, with the bitmap deleted, when the record cannot be had.
+tagTImageInfo* MakeRecord(HBITMAP hBitmap, int width, int height, uint32_t* dst, bool translucent,
+                          DWORD mask) {
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    bool hasAlpha = translucent;
+    if (mask != 0) {
+        for (size_t i = 0; i < count; ++i) {
+            if (dst[i] == mask) {
+                dst[i] = 0;
+                hasAlpha = true;
+            }
+        }
+    }
+    auto* image = new (std::nothrow) tagTImageInfo;
+    if (image == nullptr) {
+        ::DeleteObject(hBitmap);
+        return nullptr;
+    }
+    image->hBmp = hBitmap;
+    image->cxImage = width;
+    image->cyImage = height;
+    image->bHasAlpha = hasAlpha;
+    return image;
+}
+
 } // namespace
 
 tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWORD mask) {
@@ -87,13 +114,26 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
     if (bytes == nullptr)
         return nullptr;
 
-    // Only PNG, JPEG, BMP and GIF (its first frame) reach the decoder: its other readers (PNM, PSD, HDR,
-    // TGA, PIC) are not hardened against hostile bytes, so those formats are not loaded at all. The guard
-    // also keeps known faults of the four readers away. Then the header's size is checked before any pixel is
-    // decoded, so a hostile image cannot make the decoder allocate past the engine's limit.
+    // A GIF's first frame is decoded straight into its bitmap (GifFirstFrame.h), not by stb_image.
+    if (StbImageGuard::FormatOf(bytes, length > 0 ? static_cast<size_t>(length) : 0) == StbImageGuard::kGif) {
+        int width = 0, height = 0;
+        BYTE* bits = nullptr;
+        bool translucent = false;
+        HBITMAP hBitmap =
+            LoadGifFirstFrame(bytes, static_cast<size_t>(length), &width, &height, &bits, &translucent);
+        delete[] bytes;
+        if (hBitmap == NULL)
+            return nullptr;
+        return MakeRecord(hBitmap, width, height, reinterpret_cast<uint32_t*>(bits), translucent, mask);
+    }
+
+    // Only PNG, JPEG and BMP reach the decoder: its other readers (PNM, PSD, HDR, TGA, PIC) are not hardened
+    // against hostile bytes, so those formats are not loaded at all. The guard also keeps known faults of
+    // the three readers away. Then the header's size is checked before any pixel
+    // is decoded, so a hostile image cannot make the decoder allocate past the engine's limit.
     using namespace StbImageGuard;
-    length = static_cast<int>(
-        Prepare(bytes, length > 0 ? static_cast<size_t>(length) : 0, kPng | kJpeg | kBmp | kGif));
+    length =
+        static_cast<int>(Prepare(bytes, length > 0 ? static_cast<size_t>(length) : 0, kPng | kJpeg | kBmp));
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = nullptr;
     if (length > 0 && stbi_info_from_memory(bytes, length, &width, &height, &channels) &&
@@ -119,27 +159,8 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     uint32_t* dst = reinterpret_cast<uint32_t*>(bits);
     const bool translucent = Premultiply(pixels, dst, count);
-    bool hasAlpha = translucent;
-    if (mask != 0) {
-        for (size_t i = 0; i < count; ++i) {
-            if (dst[i] == mask) {
-                dst[i] = 0;
-                hasAlpha = true;
-            }
-        }
-    }
     stbi_image_free(pixels);
-
-    auto* image = new (std::nothrow) tagTImageInfo;
-    if (image == nullptr) {
-        ::DeleteObject(hBitmap);
-        return nullptr;
-    }
-    image->hBmp = hBitmap;
-    image->cxImage = width;
-    image->cyImage = height;
-    image->bHasAlpha = hasAlpha;
-    return image;
+    return MakeRecord(hBitmap, width, height, dst, translucent, mask);
 }
 
 } // namespace SkinUI

@@ -10,6 +10,7 @@
 #include "platform/gdi32/alphablend.h"
 #include "platform/gdiplus/gdiplus_private.h"
 
+#include "engine/render/GifReader.h"
 #include "engine/render/StbImageGuard.h"
 
 #include <gif_lib.h>
@@ -101,57 +102,31 @@ enum class Decoded { Ok, Unreadable, TooLarge };
 
 using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
-// The number of frames the file describes, found by walking its records and skipping the pixel data
-// undecoded, so that an animation past the size limit is refused before any frame is decoded.
-int64_t count_gif_frames(const std::vector<unsigned char>& bytes) {
-    ByteCursor cursor{bytes.data(), bytes.size(), 0};
-    int error = 0;
-    GifHandle gif(DGifOpen(&cursor, read_bytes, &error));
-    int64_t frames = 0;
-    GifRecordType record;
-    while (gif && DGifGetRecordType(gif.get(), &record) != GIF_ERROR && record != TERMINATE_RECORD_TYPE) {
-        GifByteType* block = nullptr;
-        int code = 0;
-        if (record == EXTENSION_RECORD_TYPE) {
-            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
-                break;
-            while (block && DGifGetExtensionNext(gif.get(), &block) != GIF_ERROR) {
-            }
-        } else if (record == IMAGE_DESC_RECORD_TYPE) {
-            if (DGifGetImageDesc(gif.get()) == GIF_ERROR ||
-                DGifGetCode(gif.get(), &code, &block) == GIF_ERROR)
-                break;
-            ++frames;
-            while (block && DGifGetCodeNext(gif.get(), &block) != GIF_ERROR) {
-            }
-        }
-        if (block)
-            break; // a sub-block chain that failed part-way
-    }
-    return frames;
-}
-
-// The frames of a GIF, composed on its logical screen. giflib parses the file; composition is ours:
+// The frames of a GIF, composed on its logical screen. Which files and frames are pictures, and the size
+// limit, are engine/render/GifReader.h's rules, checked on the whole file before any pixel memory is taken;
+// giflib decodes the frames they allow. Composition is ours:
 //   - the screen starts transparent;
 //   - a frame draws every pixel whose index is not its transparent index (and lies in its palette);
 //   - before the next frame, disposal 2 fills the frame's rectangle with the screen's background colour
 //     (opaque, from the global palette; transparent without one), as the system's GDI+ does, and
-//     disposal 3 puts back the screen as it was before the frame; 0 and 1 leave it;
+//     disposal 3 puts back what the frame's rectangle held before the frame; 0 and 1 leave it;
 //   - a graphic control extension applies to the next frame only; a frame without one has delay 0.
-// A frame that does not lie inside the screen, or whose data ends early, ends the animation with the
-// frames before it (no frame at all: unreadable). Dimensions and the frame count are checked against the
-// image-size limit before any frame is decoded.
+// Each frame is composed in its own picture, a copy of the one before, so the pictures plus the saved
+// rectangle for disposal 3 are all the pixel memory taken (what GifReader::FitsLimit counts). A frame whose
+// data giflib cannot decode ends the animation with the frames before it (no frame at all: unreadable).
 Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
+    namespace gif_reader = SkinUI::GifReader;
+    const gif_reader::Info info = gif_reader::Read(bytes.data(), bytes.size());
+    if (info.verdict != gif_reader::Verdict::Ok)
+        return Decoded::Unreadable;
+    if (!gif_reader::FitsLimit(info, false))
+        return Decoded::TooLarge;
     ByteCursor cursor{bytes.data(), bytes.size(), 0};
     int error = 0;
     GifHandle gif(DGifOpen(&cursor, read_bytes, &error));
-    if (!gif)
+    if (!gif || gif->SWidth != info.width || gif->SHeight != info.height)
         return Decoded::Unreadable;
-    const int w = gif->SWidth, h = gif->SHeight;
-    if (w <= 0 || h <= 0)
-        return Decoded::Unreadable;
-    if (!ImageSizeAllowed(w, h) || !ImageSizeAllowed(w, h, std::max<int64_t>(count_gif_frames(bytes), 1)))
-        return Decoded::TooLarge;
+    const int w = info.width, h = info.height;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
 
     uint32_t background = 0;
@@ -160,12 +135,13 @@ Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
         const GifColorType& c = global->Colors[gif->SBackGroundColor];
         background = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
     }
-    std::vector<uint32_t> canvas(count, 0), saved;
+    image->frames.reserve(static_cast<size_t>(info.frames));
+    std::vector<uint32_t> saved; // the rectangle of a disposal-3 frame as it was before the frame
     std::vector<GifPixelType> line;
     int disposal = DISPOSAL_UNSPECIFIED, transparent = NO_TRANSPARENT_COLOR, delay = 0;
     RECT previous{0, 0, 0, 0};
     int previous_disposal = DISPOSAL_UNSPECIFIED;
-    for (;;) {
+    while (static_cast<long long>(image->frames.size()) < info.frames) {
         GifRecordType record;
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR || record == TERMINATE_RECORD_TYPE)
             break;
@@ -198,22 +174,32 @@ Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
             break;
         const GifImageDesc& desc = gif->Image;
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        if (!map || desc.Left < 0 || desc.Top < 0 || desc.Width < 0 || desc.Height < 0 ||
+        if (!map || desc.Left < 0 || desc.Top < 0 || desc.Width <= 0 || desc.Height <= 0 ||
             int64_t(desc.Left) + desc.Width > w || int64_t(desc.Top) + desc.Height > h)
             break;
-        if (!ImageSizeAllowed(w, h, static_cast<int64_t>(image->frames.size()) + 1))
-            return Decoded::TooLarge;
 
         // The previous frame's disposal, then this frame over what remains.
-        if (previous_disposal == DISPOSE_BACKGROUND) {
-            for (int y = previous.top; y < previous.bottom; ++y)
-                std::fill_n(canvas.begin() + static_cast<ptrdiff_t>(y) * w + previous.left,
-                            previous.right - previous.left, background);
-        } else if (previous_disposal == DISPOSE_PREVIOUS && !saved.empty()) {
-            canvas = saved;
+        std::vector<uint32_t> canvas;
+        if (image->frames.empty())
+            canvas.assign(count, 0);
+        else
+            canvas = image->frames.back();
+        const int pw = previous.right - previous.left;
+        for (int y = previous.top; y < previous.bottom; ++y) {
+            uint32_t* row = canvas.data() + static_cast<size_t>(y) * w + previous.left;
+            if (previous_disposal == DISPOSE_BACKGROUND)
+                std::fill_n(row, pw, background);
+            else if (previous_disposal == DISPOSE_PREVIOUS && !saved.empty())
+                std::copy_n(saved.data() + static_cast<size_t>(y - previous.top) * pw, pw, row);
         }
-        if (disposal == DISPOSE_PREVIOUS)
-            saved = canvas;
+        saved.clear();
+        const bool last = static_cast<long long>(image->frames.size()) + 1 == info.frames;
+        if (disposal == DISPOSE_PREVIOUS && !last) {
+            saved.resize(static_cast<size_t>(desc.Width) * static_cast<size_t>(desc.Height));
+            for (int y = 0; y < desc.Height; ++y)
+                std::copy_n(canvas.data() + static_cast<size_t>(desc.Top + y) * w + desc.Left, desc.Width,
+                            saved.data() + static_cast<size_t>(y) * desc.Width);
+        }
 
         std::vector<uint32_t> colours(256, 0); // indices past the palette stay transparent
         for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
@@ -230,7 +216,7 @@ Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
         for (int pass = desc.Interlace ? 0 : 3; pass < 4 && complete; ++pass) {
             int first = desc.Interlace ? kPassStart[pass] : 0, step = desc.Interlace ? kPassStep[pass] : 1;
             for (int row = first; row < desc.Height; row += step) {
-                if (desc.Width > 0 && DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
+                if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
                     complete = false;
                     break;
                 }
@@ -242,7 +228,7 @@ Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
         }
         if (!complete)
             break;
-        image->frames.push_back(canvas);
+        image->frames.push_back(std::move(canvas));
         image->delays.push_back(static_cast<uint32_t>(std::max(delay, 0)));
         previous = RECT{desc.Left, desc.Top, desc.Left + desc.Width, desc.Top + desc.Height};
         previous_disposal = disposal;
