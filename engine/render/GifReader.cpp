@@ -127,7 +127,7 @@ private:
 
 } // namespace
 
-Info Read(const unsigned char* bytes, size_t length) {
+Info Read(const unsigned char* bytes, size_t length, std::vector<Frame>* frames) {
     Info info;
     if (bytes == nullptr || length < 13 ||
         (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0))
@@ -139,9 +139,13 @@ Info Read(const unsigned char* bytes, size_t length) {
     size_t at = 13 + 3 * static_cast<size_t>(globalEntries);
     if (info.width == 0 || info.height == 0 || at > length)
         return info;
+    if (bytes[11] < globalEntries) {
+        const unsigned char* rgb = global + 3 * bytes[11];
+        info.background = 0xFF000000u | (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2];
+    }
 
-    int transparent = -1, disposal = 0; // from a graphic control extension, for the next frame only
-    bool restores = false;              // the last counted frame's disposal is not yet known to matter
+    int transparent = -1, disposal = 0, delay = 0; // from a graphic control extension, for the next frame
+    bool restores = false; // the last counted frame's disposal is not yet known to matter
     while (at < length) {
         const unsigned char introducer = bytes[at++];
         if (introducer == 0x21) { // extension: label, then sub-blocks
@@ -150,6 +154,7 @@ Info Read(const unsigned char* bytes, size_t length) {
             const unsigned char label = bytes[at++];
             if (label == 0xF9 && at + 5 <= length && bytes[at] == 4) {
                 disposal = (bytes[at + 1] >> 2) & 7;
+                delay = Little16(bytes + at + 2);
                 transparent = (bytes[at + 1] & 1) != 0 ? bytes[at + 4] : -1;
             }
             if (!SkipSubBlocks(bytes, length, &at))
@@ -178,14 +183,18 @@ Info Read(const unsigned char* bytes, size_t length) {
         frame.data = at;
         frame.transparent = transparent;
         frame.disposal = disposal;
+        frame.delay = delay;
         transparent = -1;
         disposal = 0;
+        delay = 0;
         if (frame.width == 0 || frame.height == 0 || frame.left + frame.width > info.width ||
             frame.top + frame.height > info.height || frame.paletteSize == 0 || frame.codeSize < 2 ||
             frame.codeSize > 8 || !SkipSubBlocks(bytes, length, &at))
             break;
         if (info.frames == 0)
             info.first = frame;
+        if (frames != nullptr)
+            frames->push_back(frame);
         info.restores = info.restores || restores;
         restores = frame.disposal == 3;
         ++info.frames;

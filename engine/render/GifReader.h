@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace SkinUI::GifReader {
 
@@ -36,6 +37,7 @@ struct Frame {
     int paletteSize = 0;                    // entries
     int transparent = -1;                   // from the graphic control extension before it; -1: none
     int disposal = 0;                       // likewise (3: restore the picture from before the frame)
+    int delay = 0;                          // likewise, in hundredths of a second
     size_t data = 0;                        // offset of the first data sub-block's length byte
 };
 
@@ -45,13 +47,15 @@ struct Info {
     Verdict verdict = Verdict::Unreadable;
     int width = 0; // logical screen
     int height = 0;
-    long long frames = 0;  // frames that count, from the first on
-    bool restores = false; // one of them before the last asks for the picture before it back (disposal 3)
-    Frame first;           // valid when verdict is Ok
+    long long frames = 0;    // frames that count, from the first on
+    bool restores = false;   // one of them before the last asks for the picture before it back (disposal 3)
+    uint32_t background = 0; // 0xAARRGGBB: the screen's background colour, opaque; 0 without a global table
+    Frame first;             // valid when verdict is Ok
 };
 
-// Walks the whole file without decoding pixels (linear in its length).
-Info Read(const unsigned char* bytes, size_t length);
+// Walks the whole file without decoding pixels (linear in its length). `frames`, when given, receives every
+// frame that counts, in file order.
+Info Read(const unsigned char* bytes, size_t length, std::vector<Frame>* frames = nullptr);
 
 // Whether decoding fits the image-size limit of StbImageGuard.h, counting what the decoder holds at its
 // peak: the first frame alone (onlyFirst), or every frame as its own 32-bit picture plus, when some frame

@@ -1,10 +1,10 @@
 // Images decoded from streams (PNG, GIF and what else the decoder knows), GIF frames and their delays,
 // and drawing an image's active frame scaled into a rectangle.
 //
-// The whole stream is decoded at load time: an animated GIF becomes its composed frames (giflib parses,
-// composition is done here), so selecting a frame is only an index change. Images past the limit in
-// engine/render/StbImageGuard.h are refused from their headers with OutOfMemory, as the system's GDI+
-// answers for images it cannot hold. The
+// The whole stream is decoded at load time: an animated GIF becomes its composed frames (read and decoded
+// by engine/render/GifReader.h, as the engine's image loader reads its first frame; composed here), so
+// selecting a frame is only an index change. Images past the limit in engine/render/StbImageGuard.h are
+// refused from their headers with OutOfMemory, as the system's GDI+ answers for images it cannot hold. The
 // image still holds a reference on the stream until it is disposed, as the system's GDI+ does, so a
 // caller that releases the stream early sees the same lifetime on both.
 #include "platform/gdi32/alphablend.h"
@@ -13,7 +13,6 @@
 #include "engine/render/GifReader.h"
 #include "engine/render/StbImageGuard.h"
 
-#include <gif_lib.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -76,35 +75,29 @@ std::vector<uint32_t> premultiply(const unsigned char* rgba, size_t count) {
     return out;
 }
 
-// giflib reads the file through this cursor over the loaded bytes.
-struct ByteCursor {
-    const unsigned char* data;
-    size_t size;
-    size_t position;
-};
-
-int read_bytes(GifFileType* gif, GifByteType* out, int wanted) {
-    auto* cursor = static_cast<ByteCursor*>(gif->UserData);
-    size_t n = std::min(static_cast<size_t>(std::max(wanted, 0)), cursor->size - cursor->position);
-    std::memcpy(out, cursor->data + cursor->position, n);
-    cursor->position += n;
-    return static_cast<int>(n);
-}
-
-struct GifCloser {
-    void operator()(GifFileType* gif) const {
-        int error = 0;
-        DGifCloseFile(gif, &error);
-    }
-};
-
 enum class Decoded { Ok, Unreadable, TooLarge };
 
-using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+// Draws a decoded row of a frame over the picture: transparent pixels leave what is under them.
+struct FrameTarget {
+    uint32_t* canvas;
+    int stride; // pixels per canvas row
+    const SkinUI::GifReader::Frame* frame;
+    uint32_t colours[256]; // 0 for the transparent index and past the colour table
+};
 
-// The frames of a GIF, composed on its logical screen. Which files and frames are pictures, and the size
-// limit, are engine/render/GifReader.h's rules, checked on the whole file before any pixel memory is taken;
-// giflib decodes the frames they allow. Composition is ours:
+void draw_row(void* context, int row, const unsigned char* indices) {
+    auto* target = static_cast<FrameTarget*>(context);
+    const SkinUI::GifReader::Frame& f = *target->frame;
+    uint32_t* out =
+        target->canvas + static_cast<size_t>(f.top + row) * static_cast<size_t>(target->stride) + f.left;
+    for (int x = 0; x < f.width; ++x)
+        if (uint32_t c = target->colours[indices[x]])
+            out[x] = c;
+}
+
+// The frames of a GIF, composed on its logical screen. Which files and frames are pictures, how a frame's
+// pixels decode, and the size limit are engine/render/GifReader.h's, the engine's image loader's too;
+// the file is read through once before any pixel memory is taken. Composition is ours:
 //   - the screen starts transparent;
 //   - a frame draws every pixel whose index is not its transparent index (and lies in its palette);
 //   - before the next frame, disposal 2 fills the frame's rectangle with the screen's background colour
@@ -112,8 +105,8 @@ using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 //     disposal 3 puts back what the frame's rectangle held before the frame; 0 and 1 leave it;
 //   - a graphic control extension applies to the next frame only; a frame without one has delay 0.
 // Each frame is composed in its own picture, a copy of the one before, so the pictures plus the saved
-// rectangle for disposal 3 are all the pixel memory taken (what GifReader::FitsLimit counts). A frame whose
-// data giflib cannot decode ends the animation with the frames before it (no frame at all: unreadable).
+// rectangle for disposal 3 are all the pixel memory taken (what GifReader::FitsLimit counts). A frame
+// whose data does not decode ends the animation with the frames before it (no frame at all: unreadable).
 Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
     namespace gif_reader = SkinUI::GifReader;
     const gif_reader::Info info = gif_reader::Read(bytes.data(), bytes.size());
@@ -121,120 +114,48 @@ Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
         return Decoded::Unreadable;
     if (!gif_reader::FitsLimit(info, false))
         return Decoded::TooLarge;
-    ByteCursor cursor{bytes.data(), bytes.size(), 0};
-    int error = 0;
-    GifHandle gif(DGifOpen(&cursor, read_bytes, &error));
-    if (!gif || gif->SWidth != info.width || gif->SHeight != info.height)
-        return Decoded::Unreadable;
+    std::vector<gif_reader::Frame> frames;
+    gif_reader::Read(bytes.data(), bytes.size(), &frames);
     const int w = info.width, h = info.height;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
 
-    uint32_t background = 0;
-    if (const ColorMapObject* global = gif->SColorMap;
-        global && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < global->ColorCount) {
-        const GifColorType& c = global->Colors[gif->SBackGroundColor];
-        background = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
-    }
-    image->frames.reserve(static_cast<size_t>(info.frames));
+    image->frames.reserve(frames.size());
     std::vector<uint32_t> saved; // the rectangle of a disposal-3 frame as it was before the frame
-    std::vector<GifPixelType> line;
-    int disposal = DISPOSAL_UNSPECIFIED, transparent = NO_TRANSPARENT_COLOR, delay = 0;
-    RECT previous{0, 0, 0, 0};
-    int previous_disposal = DISPOSAL_UNSPECIFIED;
-    while (static_cast<long long>(image->frames.size()) < info.frames) {
-        GifRecordType record;
-        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR || record == TERMINATE_RECORD_TYPE)
-            break;
-        if (record == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType* block = nullptr;
-            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
-                break;
-            GraphicsControlBlock control;
-            if (code == GRAPHICS_EXT_FUNC_CODE && block &&
-                DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
-                disposal = control.DisposalMode;
-                transparent = control.TransparentColor;
-                delay = control.DelayTime;
-            }
-            bool broken = false;
-            while (block) {
-                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
-                    broken = true;
-                    break;
-                }
-            }
-            if (broken)
-                break;
-            continue;
-        }
-        if (record != IMAGE_DESC_RECORD_TYPE)
-            continue; // giflib reports nothing else; skip defensively
-        if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
-            break;
-        const GifImageDesc& desc = gif->Image;
-        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        if (!map || desc.Left < 0 || desc.Top < 0 || desc.Width <= 0 || desc.Height <= 0 ||
-            int64_t(desc.Left) + desc.Width > w || int64_t(desc.Top) + desc.Height > h)
-            break;
-
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const gif_reader::Frame& f = frames[k];
         // The previous frame's disposal, then this frame over what remains.
         std::vector<uint32_t> canvas;
-        if (image->frames.empty())
+        if (k == 0) {
             canvas.assign(count, 0);
-        else
+        } else {
             canvas = image->frames.back();
-        const int pw = previous.right - previous.left;
-        for (int y = previous.top; y < previous.bottom; ++y) {
-            uint32_t* row = canvas.data() + static_cast<size_t>(y) * w + previous.left;
-            if (previous_disposal == DISPOSE_BACKGROUND)
-                std::fill_n(row, pw, background);
-            else if (previous_disposal == DISPOSE_PREVIOUS && !saved.empty())
-                std::copy_n(saved.data() + static_cast<size_t>(y - previous.top) * pw, pw, row);
-        }
-        saved.clear();
-        const bool last = static_cast<long long>(image->frames.size()) + 1 == info.frames;
-        if (disposal == DISPOSE_PREVIOUS && !last) {
-            saved.resize(static_cast<size_t>(desc.Width) * static_cast<size_t>(desc.Height));
-            for (int y = 0; y < desc.Height; ++y)
-                std::copy_n(canvas.data() + static_cast<size_t>(desc.Top + y) * w + desc.Left, desc.Width,
-                            saved.data() + static_cast<size_t>(y) * desc.Width);
-        }
-
-        std::vector<uint32_t> colours(256, 0); // indices past the palette stay transparent
-        for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
-            const GifColorType& c = map->Colors[i];
-            if (i != transparent)
-                colours[size_t(i)] =
-                    0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
-        }
-        // Interlaced frames arrive in four passes: every 8th row from 0, every 8th from 4, every 4th from
-        // 2, every 2nd from 1.
-        static const int kPassStart[4] = {0, 4, 2, 1}, kPassStep[4] = {8, 8, 4, 2};
-        line.resize(static_cast<size_t>(desc.Width) + 1);
-        bool complete = true;
-        for (int pass = desc.Interlace ? 0 : 3; pass < 4 && complete; ++pass) {
-            int first = desc.Interlace ? kPassStart[pass] : 0, step = desc.Interlace ? kPassStep[pass] : 1;
-            for (int row = first; row < desc.Height; row += step) {
-                if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
-                    complete = false;
-                    break;
-                }
-                uint32_t* out = canvas.data() + static_cast<size_t>(desc.Top + row) * w + desc.Left;
-                for (int x = 0; x < desc.Width; ++x)
-                    if (uint32_t c = colours[line[size_t(x)]])
-                        out[x] = c;
+            const gif_reader::Frame& p = frames[k - 1];
+            for (int y = p.top; y < p.top + p.height; ++y) {
+                uint32_t* row = canvas.data() + static_cast<size_t>(y) * w + p.left;
+                if (p.disposal == 2)
+                    std::fill_n(row, p.width, info.background);
+                else if (p.disposal == 3 && !saved.empty())
+                    std::copy_n(saved.data() + static_cast<size_t>(y - p.top) * p.width, p.width, row);
             }
         }
-        if (!complete)
+        saved.clear();
+        if (f.disposal == 3 && k + 1 < frames.size()) {
+            saved.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+            for (int y = 0; y < f.height; ++y)
+                std::copy_n(canvas.data() + static_cast<size_t>(f.top + y) * w + f.left, f.width,
+                            saved.data() + static_cast<size_t>(y) * f.width);
+        }
+
+        FrameTarget target{canvas.data(), w, &f, {}};
+        for (int i = 0; i < f.paletteSize && i < 256; ++i) {
+            const unsigned char* rgb = f.palette + 3 * i;
+            if (i != f.transparent)
+                target.colours[i] = 0xFF000000u | (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2];
+        }
+        if (!gif_reader::DecodeFrame(bytes.data(), bytes.size(), f, draw_row, &target))
             break;
         image->frames.push_back(std::move(canvas));
-        image->delays.push_back(static_cast<uint32_t>(std::max(delay, 0)));
-        previous = RECT{desc.Left, desc.Top, desc.Left + desc.Width, desc.Top + desc.Height};
-        previous_disposal = disposal;
-        disposal = DISPOSAL_UNSPECIFIED;
-        transparent = NO_TRANSPARENT_COLOR;
-        delay = 0;
+        image->delays.push_back(static_cast<uint32_t>(f.delay));
     }
     if (image->frames.empty())
         return Decoded::Unreadable;
