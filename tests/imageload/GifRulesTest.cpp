@@ -221,9 +221,9 @@ TEST_F(GifRules, BothDecodersGiveTheSameFirstPicture) {
 #endif
 }
 
-// A first frame whose data stops early (the file cut inside it, or its end code before its last pixel)
-// is no picture on either path.
-TEST_F(GifRules, AFirstFrameWhoseDataEndsEarlyIsNoPicture) {
+// A first frame whose data does not decode (the file cut inside it, a code the table does not hold yet,
+// its end code before its last pixel) is no picture on either path.
+TEST_F(GifRules, AFirstFrameWhoseDataDoesNotDecodeIsNoPicture) {
     GifSpec gif{16, 16, 2, 1, {Solid(0, 0, 16, 16, 0)}};
     gif.frames[0].indices[255] = 1; // no run reaches the end unbroken
     const std::string whole = Encode(gif);
@@ -236,9 +236,16 @@ TEST_F(GifRules, AFirstFrameWhoseDataEndsEarlyIsNoPicture) {
     struct Case {
         const char* what;
         std::string bytes;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"cut inside the data", whole.substr(0, data + 1 + static_cast<uint8_t>(whole[data]) / 2)},
         {"cut before the terminator", whole.substr(0, whole.size() - 2)},
+        {"a code not yet defined first",
+         [&] {
+             std::string b = whole;
+             b[data + 1] = '\x3C'; // clear (4), then 7: after a clear only codes below it are defined
+             return b;
+         }()},
         {"end code first",
          [&] {
              std::string b = whole;
@@ -246,6 +253,13 @@ TEST_F(GifRules, AFirstFrameWhoseDataEndsEarlyIsNoPicture) {
              return b;
          }()},
     };
+    // A 4 x 4 frame with one data byte changed so that a code past the end of the table comes up
+    // half-way (giflib used to decode it to something for GDI+; the engine's loader refused it).
+    const std::string pastTable("GIF89a\x04\0\x04\0\xF1\0\0\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\xFF"
+                                "\x21\xF9\x04\x04\0\0\0\0\x2C\0\0\0\0\x04\0\x04\0\0"
+                                "\x02\x06\x44\xA0\x86\x9A\x37\x05\0;",
+                                55);
+    cases.push_back({"a code past the table half-way", pastTable});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(Engine(c.bytes).empty()) << "engine loader";
