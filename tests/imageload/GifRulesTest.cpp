@@ -254,7 +254,7 @@ TEST_F(GifRules, AFirstFrameWhoseDataDoesNotDecodeIsNoPicture) {
          }()},
     };
     // A 4 x 4 frame with one data byte changed so that a code past the end of the table comes up
-    // half-way (giflib used to decode it to something for GDI+; the engine's loader refused it).
+    // half-way: a lenient decoder makes some picture of it; neither path may.
     const std::string pastTable("GIF89a\x04\0\x04\0\xF1\0\0\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\xFF"
                                 "\x21\xF9\x04\x04\0\0\0\0\x2C\0\0\0\0\x04\0\x04\0\0"
                                 "\x02\x06\x44\xA0\x86\x9A\x37\x05\0;",
