@@ -1,7 +1,8 @@
-// GIF structure and first-frame decoding shared by every GIF decoder of untrusted bytes: the engine's image
-// loader and the platform's GDI+ both ask Read what a file holds before they take any pixel memory, so the
-// two agree on which files and frames are pictures at all. Plain C++, next to StbImageGuard and moving
-// with it: the platform needs nothing else of the engine.
+// The one GIF reader and LZW decoder for untrusted bytes: the engine's image loader (the first frame) and
+// the platform's GDI+ (every frame, composed there) both ask Read what a file holds before they take any
+// pixel memory and decode frames with DecodeFrame, so they agree on which files and frames are pictures
+// and on every pixel. Plain C++, next to StbImageGuard and moving with it: the platform needs nothing else
+// of the engine.
 //
 // The rules, for every decoder:
 //   - the logical screen is the picture's size; zero in either direction is no picture;
@@ -15,8 +16,8 @@
 //     disposal 2 between frames);
 //   - a pixel is transparent when its index is the frame's transparent index or lies past its colour
 //     table, opaque in its table colour otherwise (alpha is 0 or 255, so premultiplying changes nothing);
-//   - a frame whose LZW data ends, or holds a code that is not yet defined, before every pixel is decoded
-//     does not decode.
+//   - a frame whose LZW data ends, reaches its end code, or holds a code the table does not hold yet,
+//     before every pixel is decoded, does not decode (data after the last pixel is not looked at).
 #pragma once
 
 #include <cstddef>

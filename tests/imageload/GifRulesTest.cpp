@@ -258,7 +258,7 @@ TEST_F(GifRules, AFirstFrameWhoseDataDoesNotDecodeIsNoPicture) {
     const std::string pastTable("GIF89a\x04\0\x04\0\xF1\0\0\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\xFF"
                                 "\x21\xF9\x04\x04\0\0\0\0\x2C\0\0\0\0\x04\0\x04\0\0"
                                 "\x02\x06\x44\xA0\x86\x9A\x37\x05\0;",
-                                55);
+                                53);
     cases.push_back({"a code past the table half-way", pastTable});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
