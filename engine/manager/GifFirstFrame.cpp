@@ -1,13 +1,13 @@
-// GIF first frames for CPaintManagerUI::LoadImageW, decoded without stb_image: its GIF reader holds three
-// screen-sized buffers of its own besides the picture, and fills what the frame leaves uncovered with the
-// background colour where the animation shows it transparent.
+// GIF first frames for CPaintManagerUI::LoadImageW, decoded with the GIF reader GDI+ uses too rather than
+// stb_image, whose GIF reader holds three screen-sized buffers of its own besides the picture and fills
+// what the first frame leaves uncovered with the background colour where the animation shows it
+// transparent.
 #include "engine/manager/GifFirstFrame.h"
 
 #include "engine/render/GifReader.h"
 #include "engine/render/RenderEngine.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace SkinUI {
 
@@ -62,7 +62,7 @@ HBITMAP LoadGifFirstFrame(const BYTE* bytes, size_t length, int* width, int* hei
     *width = info.width;
     *height = info.height;
     *bits = pixels;
-    // The bitmap starts transparent, so screen the frame leaves uncovered is transparent too.
+    // The bitmap starts transparent, so whatever of the screen the frame leaves uncovered stays so.
     *translucent = target.translucent || frame.width != info.width || frame.height != info.height;
     return bitmap;
 }
