@@ -22,7 +22,6 @@ endif()
 if(NOT WIN32)
   find_package(Freetype REQUIRED)
   find_package(Fontconfig REQUIRED)
-  find_package(GIF 5 REQUIRED) # giflib: animated GIF frames for the platform's GDI+
   find_package(X11)
   find_package(Threads REQUIRED)
 endif()

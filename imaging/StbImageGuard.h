@@ -39,11 +39,10 @@ enum Format : unsigned {
 // the caller's pixels and needs nothing else of the image's size; stb_image keeps buffers of its own while
 // the caller's bitmap is made from its output, so a picture it decodes may be only a fraction of the limit:
 // the number of 32-bit pictures of the image's size that are held at once at the worst. BMP: its output
-// and the bitmap. GIF: its output, the background copy and a byte a pixel of history (9 bytes a pixel), the
-// bitmap following once those go. JPEG: one byte a pixel for each of up to three components, two more each
+// and the bitmap. JPEG: one byte a pixel for each of up to three components, two more each
 // for a progressive file's coefficients, and the output (13 bytes a pixel).
 constexpr long long PeakPictures(Format format) {
-    return format == kJpeg ? 4 : format == kGif ? 3 : format == kBmp ? 2 : 1;
+    return format == kJpeg ? 4 : format == kBmp ? 2 : 1; // GIFs are read by GifReader.h, into the bitmap
 }
 
 // The format told by the signature at the start of the bytes; kNone for anything else.

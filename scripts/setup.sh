@@ -7,7 +7,7 @@ packages=(
     googletest libbenchmark-dev
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 libz-mingw-w64-dev
     wine wine64 xvfb xauth fonts-wqy-microhei
-    libgif-dev clang libclang-rt-14-dev libpng-dev
+    clang libclang-rt-14-dev libpng-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 // Throughput of the GDI+ paths the splash paints every frame: a translucent fill over the whole window
 // surface, and selecting and drawing one frame of the progress strip, each next to a memcpy of the same
-// number of pixel bytes. Items are pixels.
+// number of pixel bytes; and decoding the strip (all its frames) next to a memcpy of its decoded pixels,
+// and refusing a tiny GIF whose screen is at the size limit but that holds no frame. Items are pixels.
 #include "gdiplus/GdiplusTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -100,5 +101,51 @@ void BM_MemcpyStrip(benchmark::State& state) {
     copy_pixels(state, kStripWidth, kStripHeight);
 }
 BENCHMARK(BM_MemcpyStrip);
+
+GpImage* load(const std::vector<uint8_t>& bytes) {
+    IStream* stream = stream_over(bytes);
+    GpImage* image = nullptr;
+    GdipLoadImageFromStream(stream, &image);
+    stream->Release();
+    return image;
+}
+
+void BM_GifDecodeStrip(benchmark::State& state) {
+    Library library;
+    const std::vector<uint8_t> bytes = strip_gif();
+    for (auto _ : state) {
+        GpImage* image = load(bytes);
+        if (!image) {
+            state.SkipWithError("GIF did not load");
+            return;
+        }
+        GdipDisposeImage(image);
+    }
+    state.SetItemsProcessed(state.iterations() * kStripWidth * kStripHeight * kStripFrames);
+}
+BENCHMARK(BM_GifDecodeStrip);
+
+void BM_MemcpyStripFrames(benchmark::State& state) {
+    copy_pixels(state, kStripWidth, kStripHeight * kStripFrames);
+}
+BENCHMARK(BM_MemcpyStripFrames);
+
+// 16384 x 4096 (the whole 256 MiB) and no frame: refused from the walk through the file, before any
+// pixel memory is taken. Items are the screen's pixels, none of which is decoded.
+void BM_GifRefuseFramelessScreen(benchmark::State& state) {
+    Library library;
+    const std::vector<uint8_t> bytes = {'G',  'I', 'F', '8',  '9', 'a', 0x00, 0x40, 0x00, 0x10,
+                                        0x80, 0,   0,   0xFF, 0,   0,   0,    0xFF, 0,    ';'};
+    for (auto _ : state) {
+        GpImage* image = load(bytes);
+        if (image) {
+            state.SkipWithError("a GIF without a frame loaded");
+            GdipDisposeImage(image);
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 16384 * 4096);
+}
+BENCHMARK(BM_GifRefuseFramelessScreen);
 
 } // namespace

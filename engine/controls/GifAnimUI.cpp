@@ -83,8 +83,9 @@ void CGifAnimUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
 void CGifAnimUI::DoPaint(HDC hDC, const RECT& paint) {
     if (!::IntersectRect(&paintRect, &paint, &itemRect))
         return;
-    // A failed load is retried at every paint, so a file that appears later is picked up.
-    if (gifImage == nullptr)
+    // A failed load is not tried again until "bkimage" names another file or the control is initialised
+    // anew: a file that cannot be decoded would otherwise be read and decoded at every paint.
+    if (gifImage == nullptr && !loadFailed)
         InitGifImage();
     DrawFrame(hDC);
 }
@@ -93,6 +94,7 @@ void CGifAnimUI::SetBkImage(LPCWSTR name) {
     if (name == nullptr || gifFile == name)
         return;
     gifFile = name;
+    loadFailed = false;
     StopGif();
     DeleteGif();
     Invalidate();
@@ -178,6 +180,7 @@ UINT CGifAnimUI::GetFrameDelay(UINT index) const {
 void CGifAnimUI::InitGifImage() {
     if (gifImage != nullptr)
         DeleteGif();
+    loadFailed = true; // until the image is in place
     IStream* stream = nullptr;
     GpImage* image = LoadGifFromFile(gifFile, &stream);
     if (image == nullptr)
@@ -199,6 +202,7 @@ void CGifAnimUI::InitGifImage() {
     gifImage = image;
     gifStream = stream;
     frameCount = frames;
+    loadFailed = false;
 
     // The delay list is a copy the control owns. Its entries are only read where the block holds them
     // (GetFrameDelay), so a short or missing list cannot be read past.

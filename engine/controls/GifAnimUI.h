@@ -61,6 +61,8 @@ private:
     bool autoPlay = true;
     bool autoSize = false;
     bool playing = false;
+    // The last load of gifFile failed: paints do not try again until the name changes or DoInit runs.
+    bool loadFailed = false;
     UINT timerInterval = 0;
     // The stream the image was decoded from: GDI+ reads later frames from it, so it lives as long as the
     // image and is released right after it.

@@ -2,6 +2,7 @@
 // into a premultiplied 32-bit top-down bitmap.
 #include "engine/manager/PaintManagerUI.h"
 
+#include "engine/manager/GifFirstFrame.h"
 #include "engine/manager/ResourceRead.h"
 #include "engine/render/RenderEngine.h"
 #include "imaging/PngDecode.h"
@@ -14,6 +15,36 @@
 #include <new>
 
 namespace SkinUI {
+
+namespace {
+
+// The record for a decoded bitmap: pixels equal to the mask colour (compared after premultiplication)
+// become transparent. NULL, with the bitmap deleted, when the record cannot be had.
+tagTImageInfo* MakeRecord(HBITMAP hBitmap, int width, int height, uint32_t* dst, bool translucent,
+                          DWORD mask) {
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    bool hasAlpha = translucent;
+    if (mask != 0) {
+        for (size_t i = 0; i < count; ++i) {
+            if (dst[i] == mask) {
+                dst[i] = 0;
+                hasAlpha = true;
+            }
+        }
+    }
+    auto* image = new (std::nothrow) tagTImageInfo;
+    if (image == nullptr) {
+        ::DeleteObject(hBitmap);
+        return nullptr;
+    }
+    image->hBmp = hBitmap;
+    image->cxImage = width;
+    image->cyImage = height;
+    image->bHasAlpha = hasAlpha;
+    return image;
+}
+
+} // namespace
 
 tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWORD mask) {
     if (bitmap.m_lpstr == nullptr)
@@ -34,15 +65,25 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
     if (bytes == nullptr)
         return nullptr;
 
-    // Only PNG, JPEG, BMP and GIF (its first frame) are loaded. PNG has a decoder of our own that writes
-    // straight into the bitmap, so the peak is the bitmap itself. The others go to stb_image, whose other
-    // readers (PNM, PSD, HDR, TGA, PIC) are not hardened against hostile bytes, behind the guard that also
-    // keeps known faults of the three readers away; there the header's size is checked before any pixel is
-    // decoded, against the limit shared out over the decoder's own buffers and the bitmap, so a hostile
-    // image cannot make the decoder allocate past the engine's limit.
+    // Only PNG, JPEG, BMP and GIF (its first frame) are loaded. PNG has a decoder of our own and a GIF's
+    // first frame is read by the GIF reader both GIF decoders share; both write straight into the bitmap,
+    // so the peak is the bitmap itself. JPEG and BMP go to stb_image, whose other readers (PNM, PSD, HDR,
+    // TGA, PIC) are not hardened against hostile bytes, behind the guard that also keeps known faults of
+    // those readers away; there the header's size is checked before any pixel is decoded, against the limit
+    // shared out over the decoder's own buffers and the bitmap, so a hostile image cannot make the decoder
+    // allocate past the engine's limit.
     using namespace StbImageGuard;
     const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
     int width = 0, height = 0;
+    if (FormatOf(bytes, size) == kGif) {
+        BYTE* bits = nullptr;
+        bool translucent = false;
+        HBITMAP hBitmap = LoadGifFirstFrame(bytes, size, &width, &height, &bits, &translucent);
+        delete[] bytes;
+        if (hBitmap == NULL)
+            return nullptr;
+        return MakeRecord(hBitmap, width, height, reinterpret_cast<uint32_t*>(bits), translucent, mask);
+    }
     BYTE* bits = nullptr;
     HBITMAP hBitmap = NULL;
     bool translucent = false;
@@ -63,7 +104,7 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
         }
     } else {
         const long long pictures = PeakPictures(FormatOf(bytes, size));
-        length = static_cast<int>(Prepare(bytes, size, kJpeg | kBmp | kGif));
+        length = static_cast<int>(Prepare(bytes, size, kJpeg | kBmp));
         int channels = 0;
         stbi_uc* pixels = nullptr;
         if (length > 0 && stbi_info_from_memory(bytes, length, &width, &height, &channels) &&
@@ -85,28 +126,7 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
         stbi_image_free(pixels);
     }
 
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    uint32_t* dst = reinterpret_cast<uint32_t*>(bits);
-    bool hasAlpha = translucent;
-    if (mask != 0) {
-        for (size_t i = 0; i < count; ++i) {
-            if (dst[i] == mask) {
-                dst[i] = 0;
-                hasAlpha = true;
-            }
-        }
-    }
-
-    auto* image = new (std::nothrow) tagTImageInfo;
-    if (image == nullptr) {
-        ::DeleteObject(hBitmap);
-        return nullptr;
-    }
-    image->hBmp = hBitmap;
-    image->cxImage = width;
-    image->cyImage = height;
-    image->bHasAlpha = hasAlpha;
-    return image;
+    return MakeRecord(hBitmap, width, height, reinterpret_cast<uint32_t*>(bits), translucent, mask);
 }
 
 } // namespace SkinUI

@@ -18,6 +18,13 @@ namespace {
 // A plug-in's "CreateControl" export.
 typedef CControlUI* (*CreateControlFn)(LPCWSTR className);
 
+int TextLength(LPCWSTR text) {
+    int n = 0;
+    while (text[n] != 0)
+        ++n;
+    return n;
+}
+
 bool SameText(LPCWSTR a, LPCWSTR b) {
     if (a == nullptr || b == nullptr)
         return a == b;

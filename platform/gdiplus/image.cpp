@@ -1,20 +1,20 @@
 // Images decoded from streams (PNG, GIF and what else the decoder knows), GIF frames and their delays,
 // and drawing an image's active frame scaled into a rectangle.
 //
-// The whole stream is decoded at load time: an animated GIF becomes its composed frames (giflib parses,
-// composition is done here), so selecting a frame is only an index change. Images past the limit in
-// imaging/StbImageGuard.h are refused from their headers with OutOfMemory, as the system's GDI+
-// answers for images it cannot hold. The
+// The whole stream is decoded at load time: an animated GIF becomes its composed frames (read and decoded
+// by imaging/GifReader.h, as the engine's image loader reads its first frame; composed here), so
+// selecting a frame is only an index change. Images past the limit in imaging/StbImageGuard.h are
+// refused from their headers with OutOfMemory, as the system's GDI+ answers for images it cannot hold. The
 // image still holds a reference on the stream until it is disposed, as the system's GDI+ does, so a
 // caller that releases the stream early sees the same lifetime on both.
 #include "platform/gdi32/alphablend.h"
 #include "platform/gdiplus/gdiplus_private.h"
 
+#include "imaging/GifReader.h"
 #include "imaging/PngDecode.h"
 #include "imaging/Premultiply.h"
 #include "imaging/StbImageGuard.h"
 
-#include <gif_lib.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -63,180 +63,87 @@ bool read_stream(IStream* stream, std::vector<unsigned char>& bytes) {
     return !bytes.empty();
 }
 
-// giflib reads the file through this cursor over the loaded bytes.
-struct ByteCursor {
-    const unsigned char* data;
-    size_t size;
-    size_t position;
-};
-
-int read_bytes(GifFileType* gif, GifByteType* out, int wanted) {
-    auto* cursor = static_cast<ByteCursor*>(gif->UserData);
-    size_t n = std::min(static_cast<size_t>(std::max(wanted, 0)), cursor->size - cursor->position);
-    std::memcpy(out, cursor->data + cursor->position, n);
-    cursor->position += n;
-    return static_cast<int>(n);
-}
-
-struct GifCloser {
-    void operator()(GifFileType* gif) const {
-        int error = 0;
-        DGifCloseFile(gif, &error);
-    }
-};
-
 enum class Decoded { Ok, Unreadable, TooLarge };
 
-using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+// Draws a decoded row of a frame over the picture: transparent pixels leave what is under them.
+struct FrameTarget {
+    uint32_t* canvas;
+    int stride; // pixels per canvas row
+    const SkinUI::GifReader::Frame* frame;
+    uint32_t colours[256]; // 0 for the transparent index and past the colour table
+};
 
-// The number of frames the file describes, found by walking its records and skipping the pixel data
-// undecoded, so that an animation past the size limit is refused before any frame is decoded.
-int64_t count_gif_frames(const std::vector<unsigned char>& bytes) {
-    ByteCursor cursor{bytes.data(), bytes.size(), 0};
-    int error = 0;
-    GifHandle gif(DGifOpen(&cursor, read_bytes, &error));
-    int64_t frames = 0;
-    GifRecordType record;
-    while (gif && DGifGetRecordType(gif.get(), &record) != GIF_ERROR && record != TERMINATE_RECORD_TYPE) {
-        GifByteType* block = nullptr;
-        int code = 0;
-        if (record == EXTENSION_RECORD_TYPE) {
-            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
-                break;
-            while (block && DGifGetExtensionNext(gif.get(), &block) != GIF_ERROR) {
-            }
-        } else if (record == IMAGE_DESC_RECORD_TYPE) {
-            if (DGifGetImageDesc(gif.get()) == GIF_ERROR ||
-                DGifGetCode(gif.get(), &code, &block) == GIF_ERROR)
-                break;
-            ++frames;
-            while (block && DGifGetCodeNext(gif.get(), &block) != GIF_ERROR) {
-            }
-        }
-        if (block)
-            break; // a sub-block chain that failed part-way
-    }
-    return frames;
+void draw_row(void* context, int row, const unsigned char* indices) {
+    auto* target = static_cast<FrameTarget*>(context);
+    const SkinUI::GifReader::Frame& f = *target->frame;
+    uint32_t* out =
+        target->canvas + static_cast<size_t>(f.top + row) * static_cast<size_t>(target->stride) + f.left;
+    for (int x = 0; x < f.width; ++x)
+        if (uint32_t c = target->colours[indices[x]])
+            out[x] = c;
 }
 
-// The frames of a GIF, composed on its logical screen. giflib parses the file; composition is ours:
+// The frames of a GIF, composed on its logical screen. Which files and frames are pictures, how a frame's
+// pixels decode, and the size limit are imaging/GifReader.h's, the engine's image loader's too;
+// the file is read through once before any pixel memory is taken. Composition is ours:
 //   - the screen starts transparent;
 //   - a frame draws every pixel whose index is not its transparent index (and lies in its palette);
 //   - before the next frame, disposal 2 fills the frame's rectangle with the screen's background colour
 //     (opaque, from the global palette; transparent without one), as the system's GDI+ does, and
-//     disposal 3 puts back the screen as it was before the frame; 0 and 1 leave it;
+//     disposal 3 puts back what the frame's rectangle held before the frame; 0 and 1 leave it;
 //   - a graphic control extension applies to the next frame only; a frame without one has delay 0.
-// A frame that does not lie inside the screen, or whose data ends early, ends the animation with the
-// frames before it (no frame at all: unreadable). Dimensions and the frame count are checked against the
-// image-size limit before any frame is decoded.
+// Each frame is composed in its own picture, a copy of the one before, so the pictures plus the saved
+// rectangle for disposal 3 are all the pixel memory taken (what GifReader::FitsLimit counts). A frame
+// whose data does not decode ends the animation with the frames before it (no frame at all: unreadable).
 Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
-    ByteCursor cursor{bytes.data(), bytes.size(), 0};
-    int error = 0;
-    GifHandle gif(DGifOpen(&cursor, read_bytes, &error));
-    if (!gif)
+    namespace gif_reader = SkinUI::GifReader;
+    const gif_reader::Info info = gif_reader::Read(bytes.data(), bytes.size());
+    if (info.verdict != gif_reader::Verdict::Ok)
         return Decoded::Unreadable;
-    const int w = gif->SWidth, h = gif->SHeight;
-    if (w <= 0 || h <= 0)
-        return Decoded::Unreadable;
-    if (!ImageSizeAllowed(w, h) || !ImageSizeAllowed(w, h, std::max<int64_t>(count_gif_frames(bytes), 1)))
+    if (!gif_reader::FitsLimit(info, false))
         return Decoded::TooLarge;
+    std::vector<gif_reader::Frame> frames;
+    gif_reader::Read(bytes.data(), bytes.size(), &frames);
+    const int w = info.width, h = info.height;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
 
-    uint32_t background = 0;
-    if (const ColorMapObject* global = gif->SColorMap;
-        global && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < global->ColorCount) {
-        const GifColorType& c = global->Colors[gif->SBackGroundColor];
-        background = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
-    }
-    std::vector<uint32_t> canvas(count, 0), saved;
-    std::vector<GifPixelType> line;
-    int disposal = DISPOSAL_UNSPECIFIED, transparent = NO_TRANSPARENT_COLOR, delay = 0;
-    RECT previous{0, 0, 0, 0};
-    int previous_disposal = DISPOSAL_UNSPECIFIED;
-    for (;;) {
-        GifRecordType record;
-        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR || record == TERMINATE_RECORD_TYPE)
-            break;
-        if (record == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType* block = nullptr;
-            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
-                break;
-            GraphicsControlBlock control;
-            if (code == GRAPHICS_EXT_FUNC_CODE && block &&
-                DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
-                disposal = control.DisposalMode;
-                transparent = control.TransparentColor;
-                delay = control.DelayTime;
-            }
-            bool broken = false;
-            while (block) {
-                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
-                    broken = true;
-                    break;
-                }
-            }
-            if (broken)
-                break;
-            continue;
-        }
-        if (record != IMAGE_DESC_RECORD_TYPE)
-            continue; // giflib reports nothing else; skip defensively
-        if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
-            break;
-        const GifImageDesc& desc = gif->Image;
-        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        if (!map || desc.Left < 0 || desc.Top < 0 || desc.Width < 0 || desc.Height < 0 ||
-            int64_t(desc.Left) + desc.Width > w || int64_t(desc.Top) + desc.Height > h)
-            break;
-        if (!ImageSizeAllowed(w, h, static_cast<int64_t>(image->frames.size()) + 1))
-            return Decoded::TooLarge;
-
+    image->frames.reserve(frames.size());
+    std::vector<uint32_t> saved; // the rectangle of a disposal-3 frame as it was before the frame
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const gif_reader::Frame& f = frames[k];
         // The previous frame's disposal, then this frame over what remains.
-        if (previous_disposal == DISPOSE_BACKGROUND) {
-            for (int y = previous.top; y < previous.bottom; ++y)
-                std::fill_n(canvas.begin() + static_cast<ptrdiff_t>(y) * w + previous.left,
-                            previous.right - previous.left, background);
-        } else if (previous_disposal == DISPOSE_PREVIOUS && !saved.empty()) {
-            canvas = saved;
-        }
-        if (disposal == DISPOSE_PREVIOUS)
-            saved = canvas;
-
-        std::vector<uint32_t> colours(256, 0); // indices past the palette stay transparent
-        for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
-            const GifColorType& c = map->Colors[i];
-            if (i != transparent)
-                colours[size_t(i)] =
-                    0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
-        }
-        // Interlaced frames arrive in four passes: every 8th row from 0, every 8th from 4, every 4th from
-        // 2, every 2nd from 1.
-        static const int kPassStart[4] = {0, 4, 2, 1}, kPassStep[4] = {8, 8, 4, 2};
-        line.resize(static_cast<size_t>(desc.Width) + 1);
-        bool complete = true;
-        for (int pass = desc.Interlace ? 0 : 3; pass < 4 && complete; ++pass) {
-            int first = desc.Interlace ? kPassStart[pass] : 0, step = desc.Interlace ? kPassStep[pass] : 1;
-            for (int row = first; row < desc.Height; row += step) {
-                if (desc.Width > 0 && DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
-                    complete = false;
-                    break;
-                }
-                uint32_t* out = canvas.data() + static_cast<size_t>(desc.Top + row) * w + desc.Left;
-                for (int x = 0; x < desc.Width; ++x)
-                    if (uint32_t c = colours[line[size_t(x)]])
-                        out[x] = c;
+        std::vector<uint32_t> canvas;
+        if (k == 0) {
+            canvas.assign(count, 0);
+        } else {
+            canvas = image->frames.back();
+            const gif_reader::Frame& p = frames[k - 1];
+            for (int y = p.top; y < p.top + p.height; ++y) {
+                uint32_t* row = canvas.data() + static_cast<size_t>(y) * w + p.left;
+                if (p.disposal == 2)
+                    std::fill_n(row, p.width, info.background);
+                else if (p.disposal == 3 && !saved.empty())
+                    std::copy_n(saved.data() + static_cast<size_t>(y - p.top) * p.width, p.width, row);
             }
         }
-        if (!complete)
+        saved.clear();
+        if (f.disposal == 3 && k + 1 < frames.size()) {
+            saved.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+            for (int y = 0; y < f.height; ++y)
+                std::copy_n(canvas.data() + static_cast<size_t>(f.top + y) * w + f.left, f.width,
+                            saved.data() + static_cast<size_t>(y) * f.width);
+        }
+
+        FrameTarget target{canvas.data(), w, &f, {}};
+        for (int i = 0; i < f.paletteSize && i < 256; ++i) {
+            const unsigned char* rgb = f.palette + 3 * i;
+            if (i != f.transparent)
+                target.colours[i] = 0xFF000000u | (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2];
+        }
+        if (!gif_reader::DecodeFrame(bytes.data(), bytes.size(), f, draw_row, &target))
             break;
-        image->frames.push_back(canvas);
-        image->delays.push_back(static_cast<uint32_t>(std::max(delay, 0)));
-        previous = RECT{desc.Left, desc.Top, desc.Left + desc.Width, desc.Top + desc.Height};
-        previous_disposal = disposal;
-        disposal = DISPOSAL_UNSPECIFIED;
-        transparent = NO_TRANSPARENT_COLOR;
-        delay = 0;
+        image->frames.push_back(std::move(canvas));
+        image->delays.push_back(static_cast<uint32_t>(f.delay));
     }
     if (image->frames.empty())
         return Decoded::Unreadable;

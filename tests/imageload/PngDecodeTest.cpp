@@ -405,16 +405,28 @@ TEST_F(PngDecode, OtherFormatsPremultiplyByTheSameRule) {
         Pixels{0x644E2713});
 }
 
-// What stb_image holds beside its output counts against the limit too: the engine takes a GIF (first frame,
-// 9 bytes a pixel inside stb_image, then the bitmap) only up to a third of the limit's pixels, and an
-// 8192 x 2731 canvas is just past that.
+// What stb_image holds beside its output counts against the limit too: the engine takes a BMP (its output,
+// then the bitmap) only up to half of the limit's pixels, so a header of 8192 x 4097 is just past that and
+// refused from the header alone, while a small one decodes.
 TEST_F(PngDecode, StbDecodedFormatsLeaveRoomForTheirBuffers) {
-    const uint32_t palette[4] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-    const gdiplus_test::GifFrame dot{0, 0, 1, 1, {1}, 0, 1, -1};
-    EXPECT_FALSE(Engine(gdiplus_test::encode_gif(8192, 2731, palette, {dot})).has_value());
-    const std::optional<Pixels> small = Engine(gdiplus_test::encode_gif(2, 1, palette, {dot}));
+    auto bmp = [](uint32_t width, uint32_t height, std::vector<uint8_t> pixels) {
+        std::vector<uint8_t> b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
+        auto put32 = [&b](uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        };
+        put32(width);
+        put32(height);
+        b.insert(b.end(), {1, 0, 32, 0});
+        for (int i = 0; i < 6; ++i)
+            put32(0);
+        b.insert(b.end(), pixels.begin(), pixels.end());
+        return b;
+    };
+    EXPECT_FALSE(Engine(bmp(8192, 4097, {0, 0, 255, 255})).has_value());
+    const std::optional<Pixels> small = Engine(bmp(1, 1, {0, 0, 255, 255}));
     ASSERT_TRUE(small.has_value());
-    EXPECT_EQ(*small, (Pixels{0xFFFF0000, 0}));
+    EXPECT_EQ(*small, (Pixels{0xFFFF0000}));
 }
 
 // The four-pixel SIMD path and the one-pixel tail against the formula, over every (channel, alpha) pair,

@@ -308,7 +308,8 @@ TEST_F(GifAnim, AReloadThatFailsStopsTheRunningTimer) {
     EXPECT_EQ(w.gif->GetTimerInterval(), 0u);
     EXPECT_FALSE(w.KillLiveTimer());
 
-    // The file comes back: the next paint loads it and autoplay starts the animation again.
+    // The file comes back: a paint does not try the failed load again, initialising the control anew
+    // loads it and autoplay starts the animation again.
     ASSERT_TRUE(skintest::WriteFile("anim_vanishing.gif", file));
     HDC dc = ::CreateCompatibleDC(NULL);
     RECT everything = {0, 0, 1000, 1000};
@@ -316,9 +317,66 @@ TEST_F(GifAnim, AReloadThatFailsStopsTheRunningTimer) {
     w.gif->SetPos(place);
     w.gif->DoPaint(dc, everything);
     ::DeleteDC(dc);
+    EXPECT_FALSE(w.gif->IsImageLoaded());
+    w.gif->DoInit();
     EXPECT_TRUE(w.gif->IsImageLoaded());
     EXPECT_TRUE(w.gif->IsPlaying());
     EXPECT_TRUE(w.KillLiveTimer());
+}
+
+// A file that cannot be shown is read and decoded once, not at every paint: putting a good file under the
+// same name afterwards changes nothing until "bkimage" names another file or the control is initialised
+// again.
+TEST_F(GifAnim, AFailedLoadIsTriedAgainOnlyForANewNameOrANewInit) {
+    const std::string good = SolidFramesGif(2, 2, {10, 10}, {0xFF0000, 0x0000FF});
+    ASSERT_TRUE(skintest::WriteFile("anim_other.gif", good));
+    struct Case {
+        const char* what;
+        bool present;       // whether a file is there at the first load
+        std::string broken; // its bytes then
+        void (*retry)(CGifAnimUI& gif);
+    } cases[] = {
+        {"missing, then another name", false, "",
+         [](CGifAnimUI& gif) {
+             gif.SetBkImage(UITEXT("anim_other.gif"));
+             gif.SetBkImage(UITEXT("anim_late.gif"));
+         }},
+        {"undecodable, then another name", true,
+         std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14), // a screen and no frame
+         [](CGifAnimUI& gif) {
+             gif.SetBkImage(UITEXT("anim_other.gif"));
+             gif.SetBkImage(UITEXT("anim_late.gif"));
+         }},
+        {"undecodable, then initialised", true, "not a picture", [](CGifAnimUI& gif) { gif.DoInit(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove("anim_late.gif");
+        if (c.present) {
+            ASSERT_TRUE(skintest::WriteFile("anim_late.gif", c.broken));
+        }
+        GifWindow w("bkimage=\"anim_late.gif\" autosize=\"true\"");
+        ASSERT_NE(w.gif, nullptr);
+        ASSERT_FALSE(w.gif->IsImageLoaded());
+        ASSERT_TRUE(skintest::WriteFile("anim_late.gif", good));
+        DibSurface surface(4, 4);
+        const RECT everything = {0, 0, 4, 4};
+        w.gif->SetPos(RECT{0, 0, 2, 2});
+        for (int paint = 0; paint < 3; ++paint) {
+            w.gif->DoPaint(surface.dc(), everything);
+            EXPECT_FALSE(w.gif->IsImageLoaded()) << "paint " << paint;
+            EXPECT_EQ(surface.at(0, 0), 0u);
+        }
+        EXPECT_FALSE(w.KillLiveTimer());
+        c.retry(*w.gif);
+        w.gif->DoPaint(surface.dc(), everything);
+        EXPECT_TRUE(w.gif->IsImageLoaded());
+        EXPECT_EQ(w.gif->GetFrameCount(), 2u);
+        EXPECT_EQ(w.gif->GetFixedWidth(), 2);
+        EXPECT_TRUE(w.KillLiveTimer());
+    }
+    std::remove("anim_late.gif");
+    std::remove("anim_other.gif");
 }
 
 TEST_F(GifAnim, WithoutAManagerTheImageIsStillReleased) {
