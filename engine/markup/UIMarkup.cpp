@@ -7,6 +7,8 @@
 // attributes again on demand by walking the rewritten start tag.
 #include "engine/markup/UIMarkup.h"
 
+#include "engine/core/UIText.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -21,21 +23,6 @@
 namespace SkinUI {
 
 namespace {
-
-size_t TextLength(LPCWSTR pstr) {
-    size_t n = 0;
-    while (pstr[n] != 0)
-        ++n;
-    return n;
-}
-
-bool TextEqual(LPCWSTR a, LPCWSTR b) {
-    while (*a != 0 && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
 
 // At most cchMax units; the rest of cchMax is zero-filled and no terminator is added when the source is
 // as long as the buffer or longer.
@@ -136,7 +123,7 @@ CMarkupNode CMarkupNode::GetChild(LPCWSTR pstrName) {
         return CMarkupNode();
     ULONG iPos = m_pOwner->m_pElements[m_iPos].iChild;
     while (iPos != 0) {
-        if (TextEqual(m_pOwner->m_pstrXML + m_pOwner->m_pElements[iPos].iStart, pstrName))
+        if (SameText(m_pOwner->m_pstrXML + m_pOwner->m_pElements[iPos].iStart, pstrName))
             return CMarkupNode(m_pOwner, static_cast<int>(iPos));
         iPos = m_pOwner->m_pElements[iPos].iNext;
     }
@@ -197,7 +184,7 @@ LPCWSTR CMarkupNode::GetAttributeValue(LPCWSTR pstrName) {
         _MapAttributes();
     if (pstrName != nullptr)
         for (int i = 0; i < m_nAttributes; ++i)
-            if (TextEqual(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName))
+            if (SameText(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName))
                 return m_pOwner->m_pstrXML + m_aAttributes[i].iValue;
     return UITEXT("");
 }
@@ -221,7 +208,7 @@ bool CMarkupNode::GetAttributeValue(LPCWSTR pstrName, LPWSTR pstrValue, DWORD cc
     if (pstrName == nullptr)
         return false;
     for (int i = 0; i < m_nAttributes; ++i) {
-        if (TextEqual(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName)) {
+        if (SameText(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName)) {
             BoundedCopy(pstrValue, m_pOwner->m_pstrXML + m_aAttributes[i].iValue, cchMax);
             return true;
         }
@@ -253,7 +240,7 @@ bool CMarkupNode::HasAttribute(LPCWSTR pstrName) {
     if (pstrName == nullptr)
         return false;
     for (int i = 0; i < m_nAttributes; ++i)
-        if (TextEqual(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName))
+        if (SameText(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName))
             return true;
     return false;
 }
