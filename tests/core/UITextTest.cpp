@@ -53,18 +53,12 @@ struct LengthCase {
 
 TEST(UIText, TextLengthCountsToTheTerminatorWithinTheLimit) {
     const LengthCase cases[] = {
-        {UITEXT("abc"), -1, 3, 3},
-        {UITEXT("abc"), INT_MIN, 3, 3},
-        {UITEXT("abc"), 5, 3, 3},
-        {UITEXT("abc"), 3, 3, 3},
-        {UITEXT("abc"), 2, 2, 3},
-        {UITEXT("abc"), 0, 0, 3},
-        {UITEXT(""), -1, 0, 0},
-        {UITEXT(""), 4, 0, 0},
-        {kCjk, -1, 2, 2},
-        {kEmbeddedZero, -1, 1, 1},
-        {nullptr, -1, 0, 0},
-        {nullptr, 8, 0, 0},
+        {UITEXT("abc"), -1, 3, 3}, {UITEXT("abc"), INT_MIN, 3, 3},
+        {UITEXT("abc"), 5, 3, 3},  {UITEXT("abc"), 3, 3, 3},
+        {UITEXT("abc"), 2, 2, 3},  {UITEXT("abc"), 0, 0, 3},
+        {UITEXT(""), -1, 0, 0},    {UITEXT(""), 4, 0, 0},
+        {kCjk, -1, 2, 2},          {kEmbeddedZero, -1, 1, 1},
+        {nullptr, -1, 0, 0},       {nullptr, 8, 0, 0},
     };
     for (const LengthCase& c : cases) {
         SCOPED_TRACE(Show(c.text) + " limit " + std::to_string(c.limit));
