@@ -2,14 +2,13 @@
 #include "engine/controls/BoxLayout.h"
 
 #include "engine/controls/ControlUIDetail.h"
-#include "engine/controls/SkinValue.h"
+#include "engine/core/SkinValue.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderEngine.h"
 
 namespace SkinUI {
 
 using detail::ClampToInt;
-using detail::SameText;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/controls/ContainerUI.h"
 
 #include "engine/controls/ControlUIDetail.h"
-#include "engine/controls/SkinValue.h"
+#include "engine/core/SkinValue.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderClip.h"
 
@@ -15,7 +15,6 @@
 namespace SkinUI {
 
 using detail::ClampToInt;
-using detail::SameText;
 
 namespace {
 

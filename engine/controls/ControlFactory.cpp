@@ -77,7 +77,7 @@ CControlUI* CControlFactory::CreateControl(LPCWSTR elementName) {
     while (elementName[length] != 0)
         ++length;
     for (const Entry& entry : kControls) {
-        if (entry.length == length && detail::SameText(entry.name, elementName))
+        if (entry.length == length && SameText(entry.name, elementName))
             return entry.create != nullptr ? entry.create() : nullptr;
     }
     return nullptr;

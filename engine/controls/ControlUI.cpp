@@ -71,7 +71,7 @@ LPCWSTR CControlUI::GetClass() const {
 }
 
 LPVOID CControlUI::GetInterface(LPCWSTR interfaceName) {
-    if (detail::SameText(interfaceName, UITEXT("Control")))
+    if (SameText(interfaceName, UITEXT("Control")))
         return this;
     return nullptr;
 }

@@ -2,29 +2,20 @@
 #include "engine/controls/ControlUI.h"
 
 #include "engine/controls/ControlUIDetail.h"
-#include "engine/controls/SkinValue.h"
+#include "engine/core/SkinValue.h"
 
 namespace SkinUI {
 
 using detail::ClampToInt;
-using detail::SameText;
 
 namespace {
 
-// Background colours tolerate any leading blanks and control characters before their "#".
+// Background colours tolerate any leading blanks and control characters before their "#"; border colours
+// read the plain form.
 DWORD ReadBkColor(LPCWSTR value) {
     while (*value >= 1 && *value <= 32)
         ++value;
-    if (*value == '#')
-        ++value;
-    return ParseSkinHex(value);
-}
-
-// Border colours accept a "#" only as the very first character.
-DWORD ReadBorderColor(LPCWSTR value) {
-    if (*value == '#')
-        ++value;
-    return ParseSkinHex(value);
+    return ParseSkinColor(value);
 }
 
 bool HasComma(LPCWSTR value) {
@@ -244,9 +235,9 @@ void CControlUI::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
     else if (is(UITEXT("bkcolor3")))
         SetBkColor3(ReadBkColor(value));
     else if (is(UITEXT("bordercolor")))
-        SetBorderColor(ReadBorderColor(value));
+        SetBorderColor(ParseSkinColor(value));
     else if (is(UITEXT("focusbordercolor")))
-        SetFocusBorderColor(ReadBorderColor(value));
+        SetFocusBorderColor(ParseSkinColor(value));
     else if (is(UITEXT("colorhsl")))
         SetColorHSL(ParseSkinBool(value));
     else if (is(UITEXT("bordersize"))) {

@@ -1,8 +1,9 @@
-// Helpers shared by the control, container and layout sources: saturating geometry, text comparison,
-// and the height of a subtree.
+// Helpers shared by the control, container and layout sources: saturating geometry and the height of a
+// subtree. The text comparison they all use comes along from the core.
 #pragma once
 
 #include "engine/controls/ControlUI.h"
+#include "engine/core/UIText.h"
 
 #include <climits>
 #include <cstdint>
@@ -59,17 +60,6 @@ inline int DrawableValue(int v) {
 
 inline RECT DrawableRect(const RECT& r) {
     return RECT{DrawableValue(r.left), DrawableValue(r.top), DrawableValue(r.right), DrawableValue(r.bottom)};
-}
-
-// Exact, case-sensitive comparison of two texts; null matches nothing.
-inline bool SameText(LPCWSTR a, LPCWSTR b) {
-    if (a == nullptr || b == nullptr)
-        return false;
-    while (*a != 0 && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
 }
 
 // Levels of the subtree under `control` (1 for a leaf), counted no further than `limit` + 1. `forbidden`

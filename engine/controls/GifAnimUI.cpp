@@ -1,6 +1,7 @@
 #include "engine/controls/GifAnimUI.h"
 
-#include "engine/controls/SkinValue.h"
+#include "engine/core/SkinValue.h"
+#include "engine/core/UIText.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/manager/ResourceRead.h"
 
@@ -21,16 +22,6 @@ constexpr UINT kMaxFrameDimensions = 16;
 // Windows clamps timer intervals to this; a huge delay in a file must not wrap to a short one.
 constexpr unsigned long long kMaxTimerInterval = 0x7FFFFFFF;
 constexpr UINT kDefaultFrameDelay = 100;
-
-bool SameText(LPCWSTR a, LPCWSTR b) {
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    while (*a != 0 && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
 
 } // namespace
 

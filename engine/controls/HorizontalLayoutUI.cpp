@@ -14,7 +14,7 @@ LPCWSTR CHorizontalLayoutUI::GetClass() const {
 }
 
 LPVOID CHorizontalLayoutUI::GetInterface(LPCWSTR interfaceName) {
-    if (detail::SameText(interfaceName, UITEXT("HorizontalLayout")))
+    if (SameText(interfaceName, UITEXT("HorizontalLayout")))
         return this;
     return CContainerUI::GetInterface(interfaceName);
 }

@@ -1,22 +1,13 @@
 #include "engine/controls/LabelUI.h"
 
-#include "engine/controls/SkinValue.h"
+#include "engine/core/SkinValue.h"
+#include "engine/core/UIText.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderEngine.h"
 
 namespace SkinUI {
 
 namespace {
-
-bool SameText(LPCWSTR a, LPCWSTR b) {
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    while (*a != 0 && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
 
 bool Contains(LPCWSTR text, LPCWSTR word) {
     if (text == nullptr)
@@ -32,15 +23,6 @@ bool Contains(LPCWSTR text, LPCWSTR word) {
             return true;
     }
     return false;
-}
-
-// The strict colour form: a "#" is skipped only in the very first position.
-DWORD ReadStrictColor(LPCWSTR value) {
-    if (value == nullptr)
-        return 0;
-    if (*value == '#')
-        ++value;
-    return ParseSkinHex(value);
 }
 
 } // namespace
@@ -105,9 +87,9 @@ void CLabelUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
     } else if (SameText(name, UITEXT("font"))) {
         SetFont(ParseSkinInt(value));
     } else if (SameText(name, UITEXT("textcolor"))) {
-        SetTextColor(ReadStrictColor(value));
+        SetTextColor(ParseSkinColor(value));
     } else if (SameText(name, UITEXT("disabledtextcolor"))) {
-        SetDisabledTextColor(ReadStrictColor(value));
+        SetDisabledTextColor(ParseSkinColor(value));
     } else if (SameText(name, UITEXT("textpadding"))) {
         SetTextPadding(ParseSkinRect(value));
     } else if (SameText(name, UITEXT("showhtml"))) {

@@ -14,7 +14,7 @@ LPCWSTR CVerticalLayoutUI::GetClass() const {
 }
 
 LPVOID CVerticalLayoutUI::GetInterface(LPCWSTR interfaceName) {
-    if (detail::SameText(interfaceName, UITEXT("VerticalLayout")))
+    if (SameText(interfaceName, UITEXT("VerticalLayout")))
         return this;
     return CContainerUI::GetInterface(interfaceName);
 }

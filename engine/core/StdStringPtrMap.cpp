@@ -1,6 +1,8 @@
 // CStdStringPtrMap: hashing, move-to-front lookups and iteration from the last bucket down.
 #include "engine/core/StdStringPtrMap.h"
 
+#include "engine/core/UIText.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -12,9 +14,7 @@ namespace {
 UINT HashKey(LPCWSTR key) {
     if (key == nullptr)
         return 0;
-    int n = 0;
-    while (key[n] != 0)
-        ++n;
+    int n = TextLength(key, -1);
     UINT h = 0;
     while (n-- > 0)
         h = (h << 5) + h + static_cast<UINT>(key[n]);

@@ -2,6 +2,7 @@
 #include "engine/core/UIString.h"
 
 #include "engine/core/UIFormat.h"
+#include "engine/core/UIText.h"
 
 #include <climits>
 #include <cstdint>
@@ -14,25 +15,6 @@ namespace {
 
 // Largest length kept in the inline buffer.
 constexpr int kInlineMax = CUIString::MAX_LOCAL_STRING_LEN - 1;
-
-int TextLength(LPCWSTR p) {
-    if (p == nullptr)
-        return 0;
-    int n = 0;
-    while (p[n] != 0)
-        ++n;
-    return n;
-}
-
-// The length of p, but at most limit units of it are looked at; a negative limit means none.
-int TextLength(LPCWSTR p, int limit) {
-    if (limit < 0)
-        return TextLength(p);
-    int n = 0;
-    while (n < limit && p[n] != 0)
-        ++n;
-    return n;
-}
 
 void CopyUnits(WCHAR* dst, LPCWSTR src, int n) {
     if (n > 0)
@@ -114,7 +96,7 @@ CUIString::~CUIString() {
 }
 
 int CUIString::GetLength() const {
-    return TextLength(m_pstr);
+    return TextLength(m_pstr, -1);
 }
 
 CUIString::operator LPCWSTR() const {
@@ -125,7 +107,7 @@ void CUIString::Append(LPCWSTR pstr) {
     if (pstr == nullptr)
         return;
     const int oldLen = GetLength();
-    const int newLen = TextLength(pstr) + oldLen;
+    const int newLen = TextLength(pstr, -1) + oldLen;
     WCHAR* oldHeap = nullptr;
     if (newLen > kInlineMax) {
         if (IsInline()) {

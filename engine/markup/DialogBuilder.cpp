@@ -2,8 +2,9 @@
 
 #include "engine/controls/ContainerUI.h"
 #include "engine/controls/ControlFactory.h"
-#include "engine/controls/SkinValue.h"
+#include "engine/core/SkinValue.h"
 #include "engine/core/StdPtrArray.h"
+#include "engine/core/UIText.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/manager/ResourceRead.h"
 
@@ -17,30 +18,6 @@ namespace {
 
 // A plug-in's "CreateControl" export.
 typedef CControlUI* (*CreateControlFn)(LPCWSTR className);
-
-int TextLength(LPCWSTR text) {
-    int n = 0;
-    while (text[n] != 0)
-        ++n;
-    return n;
-}
-
-bool SameText(LPCWSTR a, LPCWSTR b) {
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    while (*a != 0 && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-
-// A colour of the skin format: one optional "#", then hexadecimal digits.
-DWORD ReadColor(LPCWSTR value) {
-    if (value != nullptr && *value == '#')
-        ++value;
-    return ParseSkinHex(value);
-}
 
 // The identity of a skin file for spotting an Include that would build a file inside itself. Package
 // lookups ignore ASCII case and read backslashes as slashes, so names that differ only there are the
@@ -255,7 +232,7 @@ void CDialogBuilder::RegisterResources(CMarkupNode& root, CPaintManagerUI* manag
                 else if (SameText(attribute, UITEXT("restype")))
                     restype = value;
                 else if (SameText(attribute, UITEXT("mask")))
-                    mask = ReadColor(value);
+                    mask = ParseSkinColor(value);
             }
             if (name != nullptr)
                 manager->AddImage(name, restype, mask);
@@ -336,15 +313,15 @@ void CDialogBuilder::ApplyWindowAttributes(CMarkupNode& root, CPaintManagerUI* m
         } else if (SameText(name, UITEXT("richeditcorner"))) {
             manager->SetRichEditCorner(ParseSkinRect(value));
         } else if (SameText(name, UITEXT("disabledfontcolor"))) {
-            manager->SetDefaultDisabledColor(ReadColor(value));
+            manager->SetDefaultDisabledColor(ParseSkinColor(value));
         } else if (SameText(name, UITEXT("defaultfontcolor"))) {
-            manager->SetDefaultFontColor(ReadColor(value));
+            manager->SetDefaultFontColor(ParseSkinColor(value));
         } else if (SameText(name, UITEXT("linkfontcolor"))) {
-            manager->SetDefaultLinkFontColor(ReadColor(value));
+            manager->SetDefaultLinkFontColor(ParseSkinColor(value));
         } else if (SameText(name, UITEXT("linkhoverfontcolor"))) {
-            manager->SetDefaultLinkHoverFontColor(ReadColor(value));
+            manager->SetDefaultLinkHoverFontColor(ParseSkinColor(value));
         } else if (SameText(name, UITEXT("selectedcolor"))) {
-            manager->SetDefaultSelectedBkColor(ReadColor(value));
+            manager->SetDefaultSelectedBkColor(ParseSkinColor(value));
         }
         // FIXME: "shadowsize", "shadowsharpness", "shadowdarkness", "shadowposition", "shadowcolor",
         // "shadowcorner", "shadowimage" and "showshadow" belong to the window shadow, a control this

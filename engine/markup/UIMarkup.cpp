@@ -7,35 +7,14 @@
 // attributes again on demand by walking the rewritten start tag.
 #include "engine/markup/UIMarkup.h"
 
+#include "engine/core/UIText.h"
+
 #include <cstdlib>
 #include <cstring>
-
-#ifdef _WIN32
-#include <cwctype>
-#else
-#include <cwctype>
-#include <locale.h>
-#include <wctype.h>
-#endif
 
 namespace SkinUI {
 
 namespace {
-
-size_t TextLength(LPCWSTR pstr) {
-    size_t n = 0;
-    while (pstr[n] != 0)
-        ++n;
-    return n;
-}
-
-bool TextEqual(LPCWSTR a, LPCWSTR b) {
-    while (*a != 0 && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
 
 // At most cchMax units; the rest of cchMax is zero-filled and no terminator is added when the source is
 // as long as the buffer or longer.
@@ -59,18 +38,6 @@ void TruncatedCopy(WCHAR* pstrDest, size_t cchMax, LPCWSTR pstrSource) {
     pstrDest[i] = 0;
 }
 
-#ifndef _WIN32
-locale_t ClassificationLocale() {
-    static const locale_t locale = [] {
-        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-        if (l == static_cast<locale_t>(0))
-            l = newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(0));
-        return l;
-    }();
-    return locale;
-}
-#endif
-
 // Letters and digits by the platform's Unicode classification, so that element and attribute names may
 // use any script. UTF-16 units are classified one at a time on both targets: a surrogate is never a
 // letter, so a name ends at a character beyond the BMP.
@@ -79,18 +46,7 @@ bool IsNameAlnum(WCHAR ch) {
         return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
     if (ch >= 0xD800 && ch <= 0xDFFF)
         return false;
-#ifdef _WIN32
-    return iswalnum(static_cast<wint_t>(ch)) != 0;
-#else
-    const locale_t locale = ClassificationLocale();
-    if (locale != static_cast<locale_t>(0))
-        return iswalnum_l(static_cast<wint_t>(ch), locale) != 0;
-    // Without a Unicode locale, the ranges a skin is likely to use: Latin, Greek, Cyrillic, kana and
-    // the unified CJK and Hangul blocks.
-    return (ch >= 0xC0 && ch <= 0x24F && ch != 0xD7 && ch != 0xF7) || (ch >= 0x386 && ch <= 0x52F) ||
-           (ch >= 0x3041 && ch <= 0x30FF) || (ch >= 0x3400 && ch <= 0x4DBF) ||
-           (ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF);
-#endif
+    return ::IsCharAlphaNumericW(ch) != FALSE;
 }
 
 } // namespace
@@ -136,7 +92,7 @@ CMarkupNode CMarkupNode::GetChild(LPCWSTR pstrName) {
         return CMarkupNode();
     ULONG iPos = m_pOwner->m_pElements[m_iPos].iChild;
     while (iPos != 0) {
-        if (TextEqual(m_pOwner->m_pstrXML + m_pOwner->m_pElements[iPos].iStart, pstrName))
+        if (SameText(m_pOwner->m_pstrXML + m_pOwner->m_pElements[iPos].iStart, pstrName))
             return CMarkupNode(m_pOwner, static_cast<int>(iPos));
         iPos = m_pOwner->m_pElements[iPos].iNext;
     }
@@ -197,7 +153,7 @@ LPCWSTR CMarkupNode::GetAttributeValue(LPCWSTR pstrName) {
         _MapAttributes();
     if (pstrName != nullptr)
         for (int i = 0; i < m_nAttributes; ++i)
-            if (TextEqual(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName))
+            if (SameText(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName))
                 return m_pOwner->m_pstrXML + m_aAttributes[i].iValue;
     return UITEXT("");
 }
@@ -221,7 +177,7 @@ bool CMarkupNode::GetAttributeValue(LPCWSTR pstrName, LPWSTR pstrValue, DWORD cc
     if (pstrName == nullptr)
         return false;
     for (int i = 0; i < m_nAttributes; ++i) {
-        if (TextEqual(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName)) {
+        if (SameText(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName)) {
             BoundedCopy(pstrValue, m_pOwner->m_pstrXML + m_aAttributes[i].iValue, cchMax);
             return true;
         }
@@ -253,7 +209,7 @@ bool CMarkupNode::HasAttribute(LPCWSTR pstrName) {
     if (pstrName == nullptr)
         return false;
     for (int i = 0; i < m_nAttributes; ++i)
-        if (TextEqual(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName))
+        if (SameText(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName))
             return true;
     return false;
 }

@@ -1,4 +1,5 @@
 // CRenderEngine: colour fills, gradients, lines and outlines, text, and colour adjustment.
+#include "engine/core/UIText.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderDetail.h"
 #include "engine/render/RenderEngine.h"
@@ -96,13 +97,6 @@ bool IsEmptyRect(const RECT& rc) {
 int Extent(LONG from, LONG to) {
     const long long d = static_cast<long long>(to) - from;
     return d > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(d);
-}
-
-int TextLength(LPCWSTR text) {
-    int n = 0;
-    while (text[n] != 0 && n < 0x7FFFFFFF)
-        ++n;
-    return n;
 }
 
 COLORREF ToColorRef(DWORD argb) {
@@ -269,7 +263,7 @@ void CRenderEngine::DrawTextW(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCW
                               DWORD dwTextColor, int iFont, UINT uStyle) {
     if (pstrText == NULL || pManager == NULL || hDC == NULL)
         return;
-    const int length = TextLength(pstrText);
+    const int length = TextLength(pstrText, -1);
     if (pManager->IsLayeredWindow() || pManager->IsUseGdiplusText()) {
         GpGraphics* graphics = NULL;
         if (GdipCreateFromHDC(hDC, &graphics) != Ok)
@@ -353,7 +347,7 @@ SIZE CRenderEngine::GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCWSTR pstr
         return size;
     ::SetBkMode(hDC, TRANSPARENT);
     HGDIOBJ oldFont = ::SelectObject(hDC, pManager->GetFont(iFont));
-    ::GetTextExtentPoint32W(hDC, pstrText, TextLength(pstrText), &size);
+    ::GetTextExtentPoint32W(hDC, pstrText, TextLength(pstrText, -1), &size);
     if (oldFont)
         ::SelectObject(hDC, oldFont);
     return size;

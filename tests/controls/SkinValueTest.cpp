@@ -1,6 +1,6 @@
 // The lenient attribute value readers: integers, integer lists, hexadecimal colours and booleans.
 #include "controls/ControlsTestSupport.h"
-#include "engine/controls/SkinValue.h"
+#include "engine/core/SkinValue.h"
 
 #include <climits>
 
@@ -104,6 +104,25 @@ TEST(SkinValue, HexColoursReadUpToTheFirstNonDigitAndSaturate) {
         EXPECT_EQ(ParseSkinHex(W(c.text)), c.value);
     }
     EXPECT_EQ(ParseSkinHex(nullptr), 0u);
+}
+
+TEST(SkinValue, ColoursSkipOneHashOnlyInTheFirstPosition) {
+    const HexCase cases[] = {
+        {"#FF3ED161", 0xFF3ED161},
+        {"FF3ED161", 0xFF3ED161},
+        {"#ffffff", 0x00FFFFFF},
+        {"#", 0},
+        {"", 0},
+        {"##12", 0},
+        {" #12", 0},
+        {"1#2", 0x1},
+        {"#123456789", 0xFFFFFFFF},
+    };
+    for (const HexCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseSkinColor(W(c.text)), c.value);
+    }
+    EXPECT_EQ(ParseSkinColor(nullptr), 0u);
 }
 
 TEST(SkinValue, OnlyExactlyTrueIsTrue) {

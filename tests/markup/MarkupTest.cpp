@@ -280,6 +280,7 @@ TEST_F(MarkupTest, Elements_EmptyFormsNamesAndText) {
         {"<ns:a_b1/>", "ns:a_b1", "", 0},
         {"<游戏 名字=\"值\"/>", "游戏", "", 1},
         {"<Größe/>", "Größe", "", 0},
+        {"<Fläche_m² Ж=\"1\"/>", "Fläche_m²", "", 1}, // the superscript digits count as digits, as on Windows
         {"<a>before<b/></a>", "a", "before", 0},
         {"<?xml version=\"1.0\"?>\n<!-- c --><a/><!-- tail -->", "a", "", 0},
         {"<!DOCTYPE a -><a/>", "a", "", 0},

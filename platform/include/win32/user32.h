@@ -922,6 +922,9 @@ BOOL WINAPI GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, 
 // --- message box ---
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
+// --- characters ---
+BOOL WINAPI IsCharAlphaNumericW(WCHAR ch);
+
 // --- comctl32 ---
 #define ICC_WIN95_CLASSES 0x000000FF
 #define ICC_STANDARD_CLASSES 0x00004000

@@ -1,5 +1,6 @@
-#include "engine/controls/SkinValue.h"
+#include "engine/core/SkinValue.h"
 
+#include "engine/core/UIText.h"
 #include "engine/render/ImageAttribute.h"
 
 namespace SkinUI {
@@ -7,10 +8,7 @@ namespace SkinUI {
 namespace {
 
 LPCWSTR TextEnd(LPCWSTR text) {
-    LPCWSTR end = text;
-    while (*end != 0)
-        ++end;
-    return end;
+    return text + TextLength(text);
 }
 
 } // namespace
@@ -64,6 +62,12 @@ DWORD ParseSkinHex(LPCWSTR text) {
     DWORD value = 0;
     ReadAttributeUnsigned(text, TextEnd(text), 16, &value);
     return value;
+}
+
+DWORD ParseSkinColor(LPCWSTR text) {
+    if (text != nullptr && *text == '#')
+        ++text;
+    return ParseSkinHex(text);
 }
 
 bool ParseSkinBool(LPCWSTR text) {

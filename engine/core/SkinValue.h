@@ -17,8 +17,9 @@ void ParseSkinInts(LPCWSTR text, int* values, int count);
 RECT ParseSkinRect(LPCWSTR text);
 SIZE ParseSkinSize(LPCWSTR text);
 // Hexadecimal digits (either case) read as 0xAARRGGBB up to the first non-hex character; no digits give 0.
-// The caller strips the "#" the way its attribute asks.
 DWORD ParseSkinHex(LPCWSTR text);
+// A colour: one "#" skipped only in the very first position, then ParseSkinHex.
+DWORD ParseSkinColor(LPCWSTR text);
 // Exactly "true" is true.
 bool ParseSkinBool(LPCWSTR text);
 
