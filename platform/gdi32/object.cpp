@@ -70,10 +70,6 @@ void destroy(GdiObject* object) {
 
 } // namespace
 
-void gdi_log_fixme(const char* message) {
-    std::fprintf(stderr, "gdi32: FIXME: %s\n", message);
-}
-
 HGDIOBJ gdi_alloc_handle(GdiObject* object) {
     if (!object)
         return nullptr;

@@ -1,6 +1,6 @@
 // Fonts made from GDI font descriptions or from the font selected into a DC.
+#include "platform/common/dc_target.h"
 #include "platform/gdiplus/gdiplus_private.h"
-#include "platform/gdi32/gdi32_private.h"
 #include "platform/gdi32/freetype_font.h"
 
 #include <algorithm>
@@ -78,7 +78,7 @@ GpStatus WINAPI GdipCreateFontFromDC(HDC hdc, GpFont** font) {
     *font = nullptr;
     if (!started())
         return GdiplusNotInitialized;
-    if (!hdc || !gdi_get_dc(hdc))
+    if (!hdc || !gdi_dc_draw_target(hdc, nullptr))
         return InvalidParameter;
     HGDIOBJ selected = GetCurrentObject(hdc, OBJ_FONT);
     LOGFONTW logfont{};

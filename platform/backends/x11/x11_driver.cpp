@@ -237,7 +237,7 @@ void key_event(TopWindow* w, XKeyEvent& key, bool down, std::vector<backend::Inp
         ch = 0;
     std::u16string units;
     if (ch)
-        append_utf16(units, ch);
+        encode_utf16(ch, [&units](char16_t unit) { units += unit; });
     e.ch = units.empty() ? 0 : units[0];
     e.ch2 = units.size() > 1 ? units[1] : 0;
     // VK_PACKET: a key Windows has no code for that types a character; its release too, so that the
@@ -951,16 +951,6 @@ void set_utf8_property(::Window xid, Atom property, const std::string& value) {
     }
     XChangeProperty(c.dpy, xid, property, c.atoms.utf8String, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
-}
-
-void append_utf16(std::u16string& out, uint32_t cp) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (cp >> 10));
-        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-        out += static_cast<char16_t>(cp);
-    }
 }
 
 // --- uploads ---
