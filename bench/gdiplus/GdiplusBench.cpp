@@ -1,7 +1,7 @@
 // Throughput of the GDI+ paths the splash paints every frame: a translucent fill over the whole window
 // surface, and selecting and drawing one frame of the progress strip, each next to a memcpy of the same
 // number of pixel bytes. Items are pixels.
-#include "gdiplus/GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "engine/controls/GifAnimUI.h"
 #include "engine/markup/DialogBuilder.h"
 #include "tests/builder/SkinTestSupport.h"
-#include "tests/gdiplus/GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 #include "tools/skinart/gif_write.h"
 
 #include <cstdio>
