@@ -1,7 +1,7 @@
 // Throughput of the splash's per-frame pixel work: a full-surface AlphaBlend and BitBlt of 410 × 280,
 // next to a plain memcpy of the same bytes (the physical floor).
 #include "engine/core/UIPlatform.h"
-#include "platform/gdi32/alphablend.h"
+#include "platform/common/alphablend.h"
 #include "support/DibSection.h"
 
 #include <benchmark/benchmark.h>

@@ -13,7 +13,8 @@ std::string utf8_of(const char16_t* text, size_t length, bool valid) {
     out.reserve(length);
     for (size_t i = 0; i < length;) {
         char32_t cp = next_code_point(text, length, i);
-        encode_utf8(valid && is_surrogate(cp) ? 0xFFFD : cp, [&out](unsigned char byte) { out += static_cast<char>(byte); });
+        encode_utf8(valid && is_surrogate(cp) ? 0xFFFD : cp,
+                    [&out](unsigned char byte) { out += static_cast<char>(byte); });
     }
     return out;
 }

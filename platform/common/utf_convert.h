@@ -1,6 +1,7 @@
 // UTF-16 <-> UTF-8 conversion for the places where our platform meets the host (paths, the window
-// directory), and the encoding steps every other conversion in the platform is built from. Lone surrogates survive a round trip (they are written as three-byte sequences), so a
-// title that is not valid UTF-16 still compares equal to itself after passing through a file.
+// directory), and the encoding steps every other conversion in the platform is built from. Lone surrogates
+// survive a round trip (they are written as three-byte sequences), so a title that is not valid UTF-16 still
+// compares equal to itself after passing through a file.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -23,8 +24,7 @@ inline char32_t next_code_point(const char16_t* text, size_t length, size_t& i) 
 
 // One code point as UTF-8 bytes or UTF-16 units, handed to `put` one at a time: the converters that only
 // count, or that fill a caller's bounded buffer, encode the same way as the ones that build a string.
-template <class Put>
-void encode_utf8(char32_t cp, Put&& put) {
+template <class Put> void encode_utf8(char32_t cp, Put&& put) {
     if (cp < 0x80) {
         put(static_cast<unsigned char>(cp));
     } else if (cp < 0x800) {
@@ -42,8 +42,7 @@ void encode_utf8(char32_t cp, Put&& put) {
     }
 }
 
-template <class Put>
-void encode_utf16(char32_t cp, Put&& put) {
+template <class Put> void encode_utf16(char32_t cp, Put&& put) {
     if (cp >= 0x10000) {
         cp -= 0x10000;
         put(static_cast<char16_t>(0xD800 + (cp >> 10)));

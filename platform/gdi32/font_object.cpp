@@ -1,7 +1,7 @@
 // Font objects: creation from LOGFONT descriptions, GetObject for fonts, the stock fonts' descriptions,
 // text metrics and face names.
 #include "platform/gdi32/font_hooks.h"
-#include "platform/gdi32/freetype_font.h"
+#include "platform/common/freetype_font.h"
 #include "win32/kernel32_error.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // The font engine: fontconfig picks faces for a LOGFONTW, FreeType renders and measures them the way GDI
 // reports TrueType fonts.
-#include "platform/gdi32/freetype_font.h"
+#include "platform/common/freetype_font.h"
 #include "platform/common/utf_convert.h"
 
 #include <ft2build.h>

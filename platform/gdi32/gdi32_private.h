@@ -1,6 +1,6 @@
 // The gdi32 object model shared by gdi32's drawing calls and its text engine: the handle table, the object
-// records, device contexts, regions and the clip a drawing call must honour. Other areas see only the
-// agreements in platform/common (surface.h, dc_target.h).
+// records, device contexts, regions and the clip a drawing call must honour. Other areas see only what
+// gdi32 offers through platform/common (surface.h, dc_target.h, freetype_font.h, alphablend.h).
 //
 // How another area draws into a DC:
 //

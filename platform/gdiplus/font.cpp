@@ -1,7 +1,7 @@
 // Fonts made from GDI font descriptions or from the font selected into a DC.
 #include "platform/common/dc_target.h"
 #include "platform/gdiplus/gdiplus_private.h"
-#include "platform/gdi32/freetype_font.h"
+#include "platform/common/freetype_font.h"
 
 #include <algorithm>
 #include <cmath>

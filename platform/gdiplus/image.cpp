@@ -7,7 +7,7 @@
 // answers for images it cannot hold. The
 // image still holds a reference on the stream until it is disposed, as the system's GDI+ does, so a
 // caller that releases the stream early sees the same lifetime on both.
-#include "platform/gdi32/alphablend.h"
+#include "platform/common/alphablend.h"
 #include "platform/gdiplus/gdiplus_private.h"
 
 #include "engine/render/StbImageGuard.h"

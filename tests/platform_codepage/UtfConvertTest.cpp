@@ -48,9 +48,9 @@ TEST(UtfConvert, Utf16OfUtf8) {
         {"\xF0\x9F\x98\x80", u"\U0001F600"},
         {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
         {"a\xED\xA0\x80z", u"a\xD800z"},
-        {"\xC0\xAF", u"\xFFFD\xFFFD"},         // overlong
+        {"\xC0\xAF", u"\xFFFD\xFFFD"},                     // overlong
         {"\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"}, // past U+10FFFF
-        {"\xE4\xB8", u"\xFFFD\xFFFD"},         // cut short
+        {"\xE4\xB8", u"\xFFFD\xFFFD"},                     // cut short
         {"\xFFx\x80", u"\xFFFDx\xFFFD"},
         {"", u""},
     };

@@ -1,5 +1,5 @@
-// The font engine behind gdi32's text calls: LOGFONTW → installed faces (fontconfig), GDI-style metrics,
-// cached anti-aliased glyph coverage (FreeType). No DC and no handle in here.
+// The font engine behind gdi32's and GDI+'s text calls: LOGFONTW → installed faces (fontconfig), GDI-style
+// metrics, cached anti-aliased glyph coverage (FreeType). No DC and no handle in here. Provided by gdi32.
 #pragma once
 #include "win32/gdi32_text.h"
 
