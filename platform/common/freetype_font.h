@@ -80,8 +80,5 @@ struct FtChar {
     int units; // 1 or 2
 };
 std::vector<FtChar> ft_decode_utf16(const WCHAR* text, int count);
-// UTF-16 ↔ UTF-8 (the ANSI code page of this platform) for face names.
-std::string ft_utf16_to_utf8(const WCHAR* text, size_t count);
-std::u16string ft_utf8_to_utf16(const char* text);
 
 } // namespace skinwin32

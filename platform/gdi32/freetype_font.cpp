@@ -153,14 +153,6 @@ FtFaceInstance* FtEngine::instance(FcPattern* font, long ppem26, bool mono, bool
     return result;
 }
 
-std::string ft_utf16_to_utf8(const WCHAR* s, size_t n) {
-    return to_valid_utf8(s, n);
-}
-
-std::u16string ft_utf8_to_utf16(const char* s) {
-    return s ? to_utf16(s) : std::u16string();
-}
-
 namespace {
 
 bool ascii_iequal(const std::string& a, const char* b) {
@@ -276,7 +268,7 @@ FtFont* FtEngine::font_for(const LOGFONTW& lf) {
     if (found != fonts_.end())
         return found->second.get();
 
-    std::string family = ft_utf16_to_utf8(lf.lfFaceName, face_len);
+    std::string family = to_valid_utf8(lf.lfFaceName, face_len);
     const char* lang = charset_lang(lf.lfCharSet);
     bool alias = false;
     for (const CjkAlias& a : kCjkAliases)
@@ -451,12 +443,12 @@ FtFont* FtEngine::font_for(const LOGFONTW& lf) {
     } else {
         FcChar8* actual = nullptr;
         if (FcPatternGetString(sorted->fonts[0], FC_FAMILY, 0, &actual) == FcResultMatch)
-            font->face_name_ = ft_utf8_to_utf16(reinterpret_cast<const char*>(actual));
+            font->face_name_ = to_utf16(reinterpret_cast<const char*>(actual));
     }
     if (font->face_name_.empty()) {
         FcChar8* actual = nullptr;
         if (FcPatternGetString(sorted->fonts[0], FC_FAMILY, 0, &actual) == FcResultMatch)
-            font->face_name_ = ft_utf8_to_utf16(reinterpret_cast<const char*>(actual));
+            font->face_name_ = to_utf16(reinterpret_cast<const char*>(actual));
     }
     FtFont* result = font.get();
     fonts_.emplace(std::move(key), std::move(font));
