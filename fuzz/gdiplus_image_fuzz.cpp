@@ -4,6 +4,7 @@
 #include "engine/render/UIGdiplus.h"
 #include "fuzz/FuzzSeeds.h"
 #include "platform/common/png_write.h"
+#include "support/DibSection.h"
 #include "tools/skinart/gif_write.h"
 
 #include <cstddef>
@@ -125,29 +126,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const int kSide = 16;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kSide;
-    info.bmiHeader.biHeight = -kSide;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
+    test_support::DibSection surface(kSide, kSide);
     volatile uint32_t sum = 0;
     // Every frame (a fuzzed file can hold thousands; the first and last few show the composition).
-    for (UINT f = 0; bits && f < frames; ++f) {
+    for (UINT f = 0; surface.bits && f < frames; ++f) {
         if (frames > 64 && f == 32)
             f = frames - 32;
         if (GdipImageSelectActiveFrame(image, &dimension, f) == Ok)
-            sum = sum + DrawAndRead(image, dc, static_cast<uint32_t*>(bits), kSide, width, height);
+            sum = sum + DrawAndRead(image, surface.dc, surface.bits, kSide, width, height);
     }
     GdipImageSelectActiveFrame(image, &dimension, frames); // one past the end: refused
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
     GdipDisposeImage(image);
     return 0;
 }

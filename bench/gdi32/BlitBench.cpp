@@ -1,7 +1,8 @@
 // Throughput of the splash's per-frame pixel work: a full-surface AlphaBlend and BitBlt of 410 × 280,
 // next to a plain memcpy of the same bytes (the physical floor).
 #include "engine/core/UIPlatform.h"
-#include "platform/gdi32/alphablend.h"
+#include "platform/common/alphablend.h"
+#include "support/DibSection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,32 +16,8 @@ namespace {
 constexpr int kWidth = 410;
 constexpr int kHeight = 280;
 
-struct Surface {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    uint32_t* bits = nullptr;
-    explicit Surface(uint32_t fill) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = -kHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* p = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
-        bits = static_cast<uint32_t*>(p);
-        dc = CreateCompatibleDC(nullptr);
-        old = SelectObject(dc, bitmap);
-        for (int i = 0; i < kWidth * kHeight; ++i)
-            bits[i] = fill;
-    }
-    ~Surface() {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
+struct Surface : test_support::DibSection {
+    explicit Surface(uint32_t fill) : DibSection(kWidth, kHeight, fill) {}
 };
 
 void BM_AlphaBlendPerPixel(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // DrawText of the splash caption into a 32-bit surface, in pixels of the text rectangle per second, next
 // to a plain copy of the same number of bytes for scale.
 #include "engine/core/UIPlatform.h"
+#include "support/DibSection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,23 +13,10 @@ namespace {
 constexpr int kWidth = 410;
 constexpr int kHeight = 30;
 
-struct Surface {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
+struct Surface : test_support::DibSection {
     HFONT font = nullptr;
-    uint32_t* bits = nullptr;
-    Surface() {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = -kHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* p = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
-        bits = static_cast<uint32_t*>(p);
-        dc = CreateCompatibleDC(nullptr);
-        SelectObject(dc, bitmap);
+    HGDIOBJ old_font = nullptr;
+    Surface() : DibSection(kWidth, kHeight) {
         LOGFONTW lf{};
         lf.lfHeight = -16;
         lf.lfCharSet = DEFAULT_CHARSET;
@@ -36,13 +24,12 @@ struct Surface {
         const WCHAR face[] = UITEXT("微软雅黑");
         std::memcpy(lf.lfFaceName, face, sizeof face);
         font = CreateFontIndirectW(&lf);
-        SelectObject(dc, font);
+        old_font = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(255, 255, 255));
     }
     ~Surface() {
-        DeleteDC(dc);
-        DeleteObject(bitmap);
+        SelectObject(dc, old_font);
         DeleteObject(font);
     }
 };

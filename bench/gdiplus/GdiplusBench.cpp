@@ -2,7 +2,7 @@
 // surface, and selecting and drawing one frame of the progress strip, each next to a memcpy of the same
 // number of pixel bytes; and decoding the strip (all its frames) next to a memcpy of its decoded pixels,
 // and refusing a tiny GIF whose screen is at the size limit but that holds no frame. Items are pixels.
-#include "gdiplus/GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 
 #include <benchmark/benchmark.h>
 

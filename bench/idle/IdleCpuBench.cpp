@@ -1,6 +1,6 @@
 // How much CPU the splash burns while it waits for the launcher's ticks: the modal loop should sleep in
 // the kernel between timer and animation events. Reports CPU seconds per wall second of the child.
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "engine/core/UIPlatform.h"
 
 #include <benchmark/benchmark.h>

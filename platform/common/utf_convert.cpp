@@ -4,24 +4,6 @@
 namespace skinwin32 {
 
 namespace {
-void append_code_point(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Surrogate pairs become one code point; a lone surrogate is kept as its own three-byte sequence, or
 // replaced by U+FFFD when `valid` asks for UTF-8 that other programs accept.
 std::string utf8_of(const char16_t* text, size_t length, bool valid) {
@@ -29,15 +11,10 @@ std::string utf8_of(const char16_t* text, size_t length, bool valid) {
     if (!text)
         return out;
     out.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
-        char32_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            char32_t low = text[++i];
-            append_code_point(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-        } else {
-            append_code_point(out, valid && unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
-        }
+    for (size_t i = 0; i < length;) {
+        char32_t cp = next_code_point(text, length, i);
+        encode_utf8(valid && is_surrogate(cp) ? 0xFFFD : cp,
+                    [&out](unsigned char byte) { out += static_cast<char>(byte); });
     }
     return out;
 }
@@ -61,6 +38,10 @@ std::string to_utf8(const char16_t* text) {
 
 std::string to_valid_utf8(const char16_t* text) {
     return utf8_of(text, length_of(text), true);
+}
+
+std::string to_valid_utf8(const char16_t* text, size_t length) {
+    return utf8_of(text, length, true);
 }
 
 std::u16string to_utf16(std::string_view text) {
@@ -101,13 +82,7 @@ std::u16string to_utf16(std::string_view text) {
             continue;
         }
         i += 1 + extra;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
+        encode_utf16(cp, [&out](char16_t unit) { out += unit; });
     }
     return out;
 }

@@ -1,5 +1,5 @@
 // AlphaBlend (msimg32): source-over compositing of premultiplied pixels, with a constant alpha.
-#include "platform/gdi32/alphablend.h"
+#include "platform/common/alphablend.h"
 #include "platform/gdi32/gdi32_private.h"
 #include "win32/kernel32_error.h"
 

@@ -1,6 +1,6 @@
 // AlphaBlend's vector row kernels for x86-64: SSE2, which every x86-64 CPU has, and AVX2, compiled for
 // its own target and used only when the CPU reports it.
-#include "platform/gdi32/alphablend.h"
+#include "platform/common/alphablend.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -1,7 +1,8 @@
 // Font objects: creation from LOGFONT descriptions, GetObject for fonts, the stock fonts' descriptions,
 // text metrics and face names.
 #include "platform/gdi32/font_hooks.h"
-#include "platform/gdi32/freetype_font.h"
+#include "platform/common/freetype_font.h"
+#include "platform/common/utf_convert.h"
 #include "win32/kernel32_error.h"
 
 #include <cstring>
@@ -58,7 +59,7 @@ void narrow_face(CHAR* dst, const WCHAR* src) {
     size_t len = 0;
     while (len < LF_FACESIZE && src[len])
         ++len;
-    std::string utf8 = ft_utf16_to_utf8(src, len);
+    std::string utf8 = to_valid_utf8(src, len);
     size_t n = utf8.size() < LF_FACESIZE - 1 ? utf8.size() : LF_FACESIZE - 1;
     while (n > 0 && n < utf8.size() && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
         --n;
@@ -188,7 +189,7 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* logfont) {
     copy_description(wide, *logfont);
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, logfont->lfFaceName, LF_FACESIZE);
-    std::u16string name = ft_utf8_to_utf16(face);
+    std::u16string name = to_utf16(face);
     copy_face(wide.lfFaceName, name.c_str());
     return create_font(wide);
 }

@@ -1,6 +1,7 @@
 // The font engine: fontconfig picks faces for a LOGFONTW, FreeType renders and measures them the way GDI
 // reports TrueType fonts.
-#include "platform/gdi32/freetype_font.h"
+#include "platform/common/freetype_font.h"
+#include "platform/common/utf_convert.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -152,62 +153,6 @@ FtFaceInstance* FtEngine::instance(FcPattern* font, long ppem26, bool mono, bool
     return result;
 }
 
-std::string ft_utf16_to_utf8(const WCHAR* s, size_t n) {
-    std::string out;
-    for (const FtChar& c : ft_decode_utf16(s, int(n))) {
-        char32_t cp = c.cp;
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::u16string ft_utf8_to_utf16(const char* s) {
-    std::u16string out;
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        char32_t cp;
-        int extra;
-        if (*p < 0x80) {
-            cp = *p;
-            extra = 0;
-        } else if ((*p & 0xE0) == 0xC0) {
-            cp = *p & 0x1F;
-            extra = 1;
-        } else if ((*p & 0xF0) == 0xE0) {
-            cp = *p & 0x0F;
-            extra = 2;
-        } else {
-            cp = *p & 0x07;
-            extra = 3;
-        }
-        ++p;
-        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p)
-            cp = (cp << 6) | (*p & 0x3F);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += char16_t(0xD800 + (cp >> 10));
-            out += char16_t(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += char16_t(cp);
-        }
-    }
-    return out;
-}
-
 namespace {
 
 bool ascii_iequal(const std::string& a, const char* b) {
@@ -323,7 +268,7 @@ FtFont* FtEngine::font_for(const LOGFONTW& lf) {
     if (found != fonts_.end())
         return found->second.get();
 
-    std::string family = ft_utf16_to_utf8(lf.lfFaceName, face_len);
+    std::string family = to_valid_utf8(lf.lfFaceName, face_len);
     const char* lang = charset_lang(lf.lfCharSet);
     bool alias = false;
     for (const CjkAlias& a : kCjkAliases)
@@ -498,12 +443,12 @@ FtFont* FtEngine::font_for(const LOGFONTW& lf) {
     } else {
         FcChar8* actual = nullptr;
         if (FcPatternGetString(sorted->fonts[0], FC_FAMILY, 0, &actual) == FcResultMatch)
-            font->face_name_ = ft_utf8_to_utf16(reinterpret_cast<const char*>(actual));
+            font->face_name_ = to_utf16(reinterpret_cast<const char*>(actual));
     }
     if (font->face_name_.empty()) {
         FcChar8* actual = nullptr;
         if (FcPatternGetString(sorted->fonts[0], FC_FAMILY, 0, &actual) == FcResultMatch)
-            font->face_name_ = ft_utf8_to_utf16(reinterpret_cast<const char*>(actual));
+            font->face_name_ = to_utf16(reinterpret_cast<const char*>(actual));
     }
     FtFont* result = font.get();
     fonts_.emplace(std::move(key), std::move(font));
@@ -561,16 +506,10 @@ std::vector<FtChar> ft_decode_utf16(const WCHAR* text, int count) {
     if (!text || count <= 0)
         return out;
     out.reserve(size_t(count));
-    for (int i = 0; i < count;) {
-        char16_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            char32_t cp = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-            out.push_back({cp, 2});
-            i += 2;
-        } else {
-            out.push_back({(u >= 0xD800 && u <= 0xDFFF) ? char32_t(0xFFFD) : char32_t(u), 1});
-            ++i;
-        }
+    for (size_t i = 0; i < size_t(count);) {
+        size_t start = i;
+        char32_t cp = next_code_point(text, size_t(count), i);
+        out.push_back({is_surrogate(cp) ? char32_t(0xFFFD) : cp, int(i - start)});
     }
     return out;
 }

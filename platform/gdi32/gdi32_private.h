@@ -1,5 +1,6 @@
-// The gdi32 object model shared by every drawing area (gdi32 itself, the text engine, GDI+): the handle
-// table, the object records, device contexts, regions and the clip a drawing call must honour.
+// The gdi32 object model shared by gdi32's drawing calls and its text engine: the handle table, the object
+// records, device contexts, regions and the clip a drawing call must honour. Other areas see only what
+// gdi32 offers through platform/common (surface.h, dc_target.h, freetype_font.h, alphablend.h).
 //
 // How another area draws into a DC:
 //
@@ -13,6 +14,8 @@
 // Logical coordinates become device coordinates with gdi_dc_to_device (viewport/window origins). Pixels
 // outside every clip rectangle are never written. Everything runs on the GUI thread; nothing is locked.
 #pragma once
+#include "platform/common/dc_target.h"
+#include "platform/common/fixme.h"
 #include "platform/common/surface.h"
 #include "win32/gdi32.h"
 
@@ -300,15 +303,6 @@ inline RECT gdi_rect_intersect(const RECT& a, const RECT& b) {
     return r;
 }
 
-// Logs an unfinished path once per call site.
-#define GDI_FIXME_ONCE(msg)                                                                                  \
-    do {                                                                                                     \
-        static bool logged_ = false;                                                                         \
-        if (!logged_) {                                                                                      \
-            logged_ = true;                                                                                  \
-            ::skinwin32::gdi_log_fixme(msg);                                                                 \
-        }                                                                                                    \
-    } while (0)
-void gdi_log_fixme(const char* message);
+#define GDI_FIXME_ONCE(msg) SKINWIN32_FIXME_ONCE("gdi32", msg)
 
 } // namespace skinwin32

@@ -80,10 +80,6 @@ void destroy(GdiObject* object) {
 
 } // namespace
 
-void gdi_log_fixme(const char* message) {
-    std::fprintf(stderr, "gdi32: FIXME: %s\n", message);
-}
-
 SystemGdiObjects::SystemGdiObjects() {
     ++t_system_depth;
 }

@@ -1,6 +1,6 @@
 // The rasteriser shared by ExtTextOut and DrawText: glyph coverage blended into a DC's target surface.
 #pragma once
-#include "platform/gdi32/freetype_font.h"
+#include "platform/common/freetype_font.h"
 #include "platform/gdi32/gdi32_private.h"
 
 #include <vector>

@@ -1,7 +1,8 @@
 // Fonts made from GDI font descriptions or from the font selected into a DC.
+#include "platform/common/dc_target.h"
 #include "platform/gdiplus/gdiplus_private.h"
-#include "platform/gdi32/gdi32_private.h"
-#include "platform/gdi32/freetype_font.h"
+#include "platform/common/freetype_font.h"
+#include "platform/common/utf_convert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,7 @@ GpStatus WINAPI GdipCreateFontFromLogfontA(HDC dc, const LOGFONTA* logfont, GpFo
     // The narrow face name is in the ANSI code page, which is UTF-8 on this platform.
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, logfont->lfFaceName, LF_FACESIZE);
-    std::u16string name = ft_utf8_to_utf16(face);
+    std::u16string name = to_utf16(face);
     std::memcpy(wide.lfFaceName, name.data(), std::min<size_t>(name.size(), LF_FACESIZE - 1) * sizeof(WCHAR));
     wide.lfFaceName[LF_FACESIZE - 1] = 0;
     return GdipCreateFontFromLogfontW(dc, &wide, font);
@@ -78,7 +79,7 @@ GpStatus WINAPI GdipCreateFontFromDC(HDC hdc, GpFont** font) {
     *font = nullptr;
     if (!started())
         return GdiplusNotInitialized;
-    if (!hdc || !gdi_get_dc(hdc))
+    if (!hdc || !gdi_dc_draw_target(hdc, nullptr))
         return InvalidParameter;
     HGDIOBJ selected = GetCurrentObject(hdc, OBJ_FONT);
     LOGFONTW logfont{};

@@ -2,6 +2,7 @@
 // the live-object registry that makes stale pointers harmless, and the rasteriser and blender.
 #pragma once
 #include "win32/win32.h"
+#include "platform/common/fixme.h"
 #include "platform/common/surface.h"
 
 #include <cstdint>
@@ -159,15 +160,6 @@ void stroke_figures(Graphics* g, const Pen* pen, const std::vector<Figure>& figu
 // Appends an elliptical arc to a point list, as GDI+ flattens it.
 void append_arc(std::vector<PointF>& points, REAL x, REAL y, REAL w, REAL h, REAL start, REAL sweep);
 
-void log_fixme(const char* message);
-
 } // namespace skinwin32::gdip
 
-#define GDIP_FIXME_ONCE(msg)                                                                                 \
-    do {                                                                                                     \
-        static bool logged_ = false;                                                                         \
-        if (!logged_) {                                                                                      \
-            logged_ = true;                                                                                  \
-            ::skinwin32::gdip::log_fixme(msg);                                                               \
-        }                                                                                                    \
-    } while (0)
+#define GDIP_FIXME_ONCE(msg) SKINWIN32_FIXME_ONCE("gdiplus", msg)

@@ -1,6 +1,6 @@
 // Graphics objects on device contexts and their rendering settings.
+#include "platform/common/dc_target.h"
 #include "platform/gdiplus/gdiplus_private.h"
-#include "platform/gdi32/gdi32_private.h"
 
 using namespace skinwin32;
 using namespace skinwin32::gdip;
@@ -21,18 +21,16 @@ GpStatus WINAPI GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
         return GdiplusNotInitialized;
     if (!hdc)
         return OutOfMemory; // what the system answers for a null DC
-    DcObject* dc = gdi_get_dc(hdc);
-    if (!dc)
+    // A DC without 32-bit pixels (a display DC, a memory DC without a DIB) gives no pixels: drawing goes
+    // nowhere.
+    DcTarget target;
+    if (!gdi_dc_draw_target(hdc, &target))
         return OutOfMemory;
     auto* g = new Graphics;
     g->dc = hdc;
-    if (gdi_dc_target(dc, &g->surface)) {
-        g->clip = gdi_dc_clip_rects(dc, g->surface);
-        g->origin = gdi_dc_device_offset(dc);
-    } else {
-        // A DC without 32-bit pixels (a display DC, a memory DC without a DIB): drawing goes nowhere.
-        g->surface = Surface{};
-    }
+    g->surface = target.surface;
+    g->clip = std::move(target.clip);
+    g->origin = target.origin;
     register_object(g, Kind::Graphics);
     *graphics = g;
     return Ok;

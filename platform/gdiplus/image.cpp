@@ -7,7 +7,7 @@
 // refused from their headers with OutOfMemory, as the system's GDI+ answers for images it cannot hold. The
 // image still holds a reference on the stream until it is disposed, as the system's GDI+ does, so a
 // caller that releases the stream early sees the same lifetime on both.
-#include "platform/gdi32/alphablend.h"
+#include "platform/common/alphablend.h"
 #include "platform/gdiplus/gdiplus_private.h"
 
 #include "imaging/GifReader.h"

@@ -42,10 +42,6 @@ bool is_live(const void* object, Kind kind) {
     return it != objects().end() && it->second == kind;
 }
 
-void log_fixme(const char* message) {
-    std::fprintf(stderr, "FIXME: gdiplus: %s\n", message);
-}
-
 } // namespace skinwin32::gdip
 
 using namespace skinwin32::gdip;

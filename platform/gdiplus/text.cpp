@@ -12,7 +12,7 @@
 //     the graphics' clip and, without NoClip, to the layout rectangle.
 // Formats other than the typographic one keep a sixth of the em free on each side, as the system does.
 #include "platform/gdiplus/gdiplus_private.h"
-#include "platform/gdi32/freetype_font.h"
+#include "platform/common/freetype_font.h"
 
 #include <algorithm>
 #include <cmath>

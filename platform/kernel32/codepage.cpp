@@ -1,6 +1,7 @@
 // Code-page conversion: UTF-8 (which is also the ANSI and OEM code page here) and the Western single-byte
 // pages. Malformed UTF-8 decodes to U+FFFD the way Windows' converter splits it, so that decoded skin
 // text has the same units on both targets.
+#include "platform/common/utf_convert.h"
 #include "win32/kernel32.h"
 
 #include <cstring>
@@ -46,13 +47,7 @@ struct WideSink {
         ++count;
     }
     void put_code_point(char32_t cp) {
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            put(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            put(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            put(static_cast<char16_t>(cp));
-        }
+        skinwin32::encode_utf16(cp, [this](char16_t unit) { put(unit); });
     }
 };
 
@@ -138,30 +133,13 @@ bool decode_utf8(const unsigned char* src, long long length, WideSink& sink) {
 
 bool encode_utf8(LPCWSTR src, long long length, ByteSink& sink) {
     bool valid = true;
-    for (long long i = 0; i < length; ++i) {
-        char32_t cp = static_cast<char16_t>(src[i]);
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < length && src[i + 1] >= 0xDC00 && src[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char16_t>(src[i + 1]) - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+    for (size_t i = 0; i < static_cast<size_t>(length);) {
+        char32_t cp = skinwin32::next_code_point(src, static_cast<size_t>(length), i);
+        if (skinwin32::is_surrogate(cp)) {
             cp = replacement;
             valid = false;
         }
-        if (cp < 0x80) {
-            sink.put(static_cast<unsigned char>(cp));
-        } else if (cp < 0x800) {
-            sink.put(static_cast<unsigned char>(0xC0 | (cp >> 6)));
-            sink.put(static_cast<unsigned char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            sink.put(static_cast<unsigned char>(0xE0 | (cp >> 12)));
-            sink.put(static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F)));
-            sink.put(static_cast<unsigned char>(0x80 | (cp & 0x3F)));
-        } else {
-            sink.put(static_cast<unsigned char>(0xF0 | (cp >> 18)));
-            sink.put(static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F)));
-            sink.put(static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F)));
-            sink.put(static_cast<unsigned char>(0x80 | (cp & 0x3F)));
-        }
+        skinwin32::encode_utf8(cp, [&sink](unsigned char byte) { sink.put(byte); });
     }
     return valid;
 }

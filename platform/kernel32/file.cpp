@@ -25,14 +25,6 @@ constexpr DWORD kErrorTooManyOpenFiles = 4;
 constexpr DWORD kErrorNoAccess = 998;
 } // namespace
 
-void fixme_once(const char* what) {
-    static std::mutex lock;
-    static std::set<std::string> said;
-    std::lock_guard<std::mutex> guard(lock);
-    if (said.insert(what).second)
-        fprintf(stderr, "skinwin32: FIXME: %s\n", what);
-}
-
 std::string host_path(LPCWSTR path) {
     std::string text = to_utf8(path);
     for (char& c : text)
@@ -151,7 +143,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
     if (!lookup_file_handle(file, object))
         return FALSE;
     if (overlapped) {
-        fixme_once("ReadFile: overlapped reads are not supported");
+        KERNEL32_FIXME_ONCE("ReadFile: overlapped reads are not supported");
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
@@ -191,7 +183,7 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD b
     if (!lookup_file_handle(file, object))
         return FALSE;
     if (overlapped) {
-        fixme_once("WriteFile: overlapped writes are not supported");
+        KERNEL32_FIXME_ONCE("WriteFile: overlapped writes are not supported");
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }

@@ -1,5 +1,6 @@
 // Private helpers of our kernel32: the table of kernel object handles and host path conversion.
 #pragma once
+#include "platform/common/fixme.h"
 #include "win32/types.h"
 
 #include <string>
@@ -27,7 +28,6 @@ DWORD missing_file_error(const std::string& path);
 // The Win32 error for an errno of a file-system call on `path`.
 DWORD file_error_from_errno(int error, const std::string& path);
 
-// Reports an unfinished path once per site.
-void fixme_once(const char* what);
+#define KERNEL32_FIXME_ONCE(what) SKINWIN32_FIXME_ONCE("kernel32", what)
 
 } // namespace skinwin32::kernel32

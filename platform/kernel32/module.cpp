@@ -148,7 +148,7 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
         return nullptr;
     }
     if (IS_INTRESOURCE(procName)) {
-        skinwin32::kernel32::fixme_once("GetProcAddress: exports by ordinal are not supported");
+        KERNEL32_FIXME_ONCE("GetProcAddress: exports by ordinal are not supported");
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }

@@ -3,6 +3,7 @@
 // any thread (and, through the window directory, any process) may use.
 #pragma once
 #include "platform/backends/driver.h"
+#include "platform/common/fixme.h"
 #include "platform/common/gdi_system.h"
 #include "platform/common/surface.h"
 #include "win32/kernel32_error.h"
@@ -42,15 +43,7 @@ constexpr int kComplexRegion = 3;
 constexpr int kRegionError = 0;
 
 // --- logging ---
-// Prints "FIXME: what" once per call site.
-#define USER_FIXME_ONCE(what)                                                                                \
-    do {                                                                                                     \
-        static bool logged_ = false;                                                                         \
-        if (!logged_) {                                                                                      \
-            logged_ = true;                                                                                  \
-            std::fprintf(stderr, "FIXME: user32: %s\n", what);                                               \
-        }                                                                                                    \
-    } while (0)
+#define USER_FIXME_ONCE(what) SKINWIN32_FIXME_ONCE("user32", what)
 
 // A set of pixels as non-overlapping rectangles; enough for update regions of a few windows.
 class RectSet {

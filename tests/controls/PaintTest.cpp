@@ -5,7 +5,7 @@
 #include "engine/controls/VerticalLayoutUI.h"
 #include "engine/render/RenderClip.h"
 #include "engine/render/RenderEngine.h"
-#include "gdiplus/GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 
 #include <climits>
 #include <functional>

@@ -2,7 +2,7 @@
 #include "controls/ControlsTestSupport.h"
 #include "engine/controls/HorizontalLayoutUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
-#include "gdiplus/GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 
 #include <memory>
 

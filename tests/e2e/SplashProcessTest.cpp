@@ -1,5 +1,5 @@
 // The real splash executable, run as its own process: single instance, countdown ticks, exit codes.
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "engine/core/UIPlatform.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // large, on which visual), the countdown and the single instance through the cross-process messages, real
 // pointer drags injected with XTEST, and the failure box of a broken skin answered from the keyboard.
 // Every wait is on X events of the test's own connection or on the child's exit, with a bound.
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "engine/core/UIPlatform.h"
-#include "x11/XvfbServer.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "tests/gdi32/GdiTestSurface.h"
 
 #ifndef _WIN32
-#include "platform/gdi32/alphablend.h"
+#include "platform/common/alphablend.h"
 #endif
 
 #include <algorithm>

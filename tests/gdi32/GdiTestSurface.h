@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/core/UIPlatform.h"
 #include "platform/common/png_write.h"
+#include "support/DibSection.h"
 
 #include <gtest/gtest.h>
 
@@ -9,43 +10,9 @@
 #include <string>
 #include <vector>
 
-struct GdiSurface {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    uint32_t* bits = nullptr;
-    int width = 0;
-    int height = 0;
+struct GdiSurface : test_support::DibSection {
+    using DibSection::DibSection;
 
-    GdiSurface(int w, int h, uint32_t fill = 0) : width(w), height(h) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* p = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
-        bits = static_cast<uint32_t*>(p);
-        dc = CreateCompatibleDC(nullptr);
-        old = SelectObject(dc, bitmap);
-        for (int i = 0; bits && i < w * h; ++i)
-            bits[i] = fill;
-    }
-    ~GdiSurface() {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-    GdiSurface(const GdiSurface&) = delete;
-    GdiSurface& operator=(const GdiSurface&) = delete;
-
-    uint32_t& at(int x, int y) { return bits[y * width + x]; }
-    void fill(uint32_t v) {
-        for (int i = 0; i < width * height; ++i)
-            bits[i] = v;
-    }
     // One character per pixel: '#' where the pixel equals `on`, '.' elsewhere; rows joined with '|'.
     std::string mask(uint32_t on) const {
         std::string s;

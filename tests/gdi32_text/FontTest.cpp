@@ -2,6 +2,7 @@
 #include "gdi32_text/TextSurface.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -126,6 +127,36 @@ TEST(FontObjects, CreateAndGetObject_RoundTripTheDescription) {
     EXPECT_EQ(std::memcmp(lf.lfFaceName, UITEXT("DejaVu Sans"), 12 * sizeof(WCHAR)), 0);
     DeleteObject(font);
 }
+
+#ifndef _WIN32
+// A narrow face name is UTF-8 here; bytes that are not (overlong, past U+10FFFF, cut short, no lead byte
+// at all) each become U+FFFD instead of a made-up character, a stray terminator or a surrogate.
+TEST(FontObjects, NarrowFaceNameOfMalformedUtf8) {
+    struct Case {
+        const char* face;
+        std::u16string_view wide;
+    } cases[] = {
+        {"A\xF8\x80"
+         "B",
+         u"A\xFFFD\xFFFD"
+         u"B"},
+        {"\xC0\xAF", u"\xFFFD\xFFFD"},
+        {"\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},
+        {"\xE4\xB8", u"\xFFFD\xFFFD"},
+    };
+    for (const Case& c : cases) {
+        LOGFONTA narrow{};
+        narrow.lfHeight = 12;
+        std::strcpy(narrow.lfFaceName, c.face);
+        HFONT font = CreateFontIndirectA(&narrow);
+        ASSERT_NE(font, nullptr) << c.face;
+        LOGFONTW lf{};
+        ASSERT_EQ(GetObjectW(font, sizeof lf, &lf), int(sizeof lf));
+        EXPECT_EQ(std::u16string_view(lf.lfFaceName), c.wide) << c.face;
+        DeleteObject(font);
+    }
+}
+#endif
 
 TEST(FontObjects, DefaultGuiFont_IsMsShellDlgEightPoint) {
     LOGFONTW lf{};

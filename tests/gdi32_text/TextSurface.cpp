@@ -10,30 +10,11 @@
 const WCHAR kCaption[] = UITEXT("游戏租号启动中...");
 const WCHAR kYaHei[] = UITEXT("微软雅黑");
 
-TextSurface::TextSurface(int w, int h, uint32_t fill_value) : width(w), height(h) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* p = nullptr;
-    bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
-    bits = static_cast<uint32_t*>(p);
-    dc = CreateCompatibleDC(nullptr);
-    old_bitmap = SelectObject(dc, bitmap);
-    fill(fill_value);
-}
-
 TextSurface::~TextSurface() {
     if (old_font)
         SelectObject(dc, old_font);
     if (font)
         DeleteObject(font);
-    SelectObject(dc, old_bitmap);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
 }
 
 void TextSurface::use_font(const WCHAR* face, int h, int weight, bool italic, bool underline, bool strikeout,
@@ -55,11 +36,6 @@ void TextSurface::use_font(const WCHAR* face, int h, int weight, bool italic, bo
     if (font)
         DeleteObject(font);
     font = made;
-}
-
-void TextSurface::fill(uint32_t v) {
-    for (int i = 0; bits && i < width * height; ++i)
-        bits[i] = v;
 }
 
 RECT TextSurface::ink(uint32_t background) const {

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/UIPlatform.h"
 #include "platform/common/png_write.h"
+#include "support/DibSection.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,11 @@
 #include <string>
 #include <vector>
 
-struct TextSurface {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old_bitmap = nullptr;
+struct TextSurface : test_support::DibSection {
     HGDIOBJ old_font = nullptr;
     HFONT font = nullptr;
-    uint32_t* bits = nullptr;
-    int width = 0;
-    int height = 0;
 
-    TextSurface(int w, int h, uint32_t fill = 0);
+    TextSurface(int w, int h, uint32_t fill = 0) : DibSection(w, h, fill) {}
     ~TextSurface();
     TextSurface(const TextSurface&) = delete;
     TextSurface& operator=(const TextSurface&) = delete;
@@ -28,8 +23,6 @@ struct TextSurface {
     // Creates and selects a font (the previous one of this surface is deleted).
     void use_font(const WCHAR* face, int height, int weight = FW_NORMAL, bool italic = false,
                   bool underline = false, bool strikeout = false, BYTE quality = CLEARTYPE_QUALITY);
-    uint32_t& at(int x, int y) { return bits[y * width + x]; }
-    void fill(uint32_t v);
     // Bounding box of pixels that differ from `background`; empty (0,0,0,0) when none do.
     RECT ink(uint32_t background) const;
     int count_not(uint32_t background) const;

@@ -1,7 +1,7 @@
 // Solid fills, pens and paths on a 32-bit DIB: premultiplied source-over blending, the DC's clip and
 // origin as they were when the graphics was made, pixel rules of aliased drawing, dash patterns, pen
 // alignment, and anti-aliased shapes against per-target goldens.
-#include "GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Images from memory streams: an animated GIF's frames, delays and composition, PNG with alpha, and
 // drawing the active frame into a DIB through the DC's clip.
-#include "GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 #include "platform/common/png_write.h"
 
 #include <zlib.h>

@@ -1,6 +1,6 @@
 // Text through GDI+: measuring (sizes grow as they should, line breaks, wrapping, trimming, alignment)
 // and a drawn caption against a per-target golden.
-#include "GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 
 #include <algorithm>
 #include <cstring>

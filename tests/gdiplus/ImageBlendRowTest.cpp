@@ -2,7 +2,7 @@
 // both must give the same bytes for every source channel, source alpha and destination channel,
 // premultiplied or not.
 #ifndef _WIN32
-#include "platform/gdi32/alphablend.h"
+#include "platform/common/alphablend.h"
 #include "platform/gdiplus/gdiplus_private.h"
 
 #include <gtest/gtest.h>

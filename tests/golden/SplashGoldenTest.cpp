@@ -32,7 +32,7 @@
 // After the test headers: Xlib's macros (None, Bool, ...) would clash with them.
 #ifdef SKINUI_GOLDEN_X11
 #include "platform/backends/x11/x11_test_api.h"
-#include "x11/XvfbServer.h"
+#include "support/XvfbServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -3,7 +3,7 @@
 // (every frame, composed), give the same first picture or no picture on both.
 #include "engine/manager/PaintManagerUI.h"
 #include "imaging/GifReader.h"
-#include "tests/gdiplus/GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 #include "tests/package/PackageTestSupport.h"
 #include "tools/skinart/gif_write.h"
 

@@ -4,7 +4,7 @@
 // display, premultiplied by the engine's rule. Facts that need no libpng are checked on their own as well.
 #include "engine/manager/PaintManagerUI.h"
 #include "imaging/Premultiply.h"
-#include "tests/gdiplus/GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 #include "tests/package/PackageTestSupport.h"
 
 #include <zlib.h>

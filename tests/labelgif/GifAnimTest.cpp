@@ -7,7 +7,7 @@
 #include "engine/manager/ZipArchive.h"
 #include "engine/markup/DialogBuilder.h"
 #include "tests/builder/SkinTestSupport.h"
-#include "tests/gdiplus/GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 #include "tests/package/ZipBuilder.h"
 #include "tools/skinart/gif_write.h"
 

@@ -3,7 +3,7 @@
 #include "engine/controls/LabelUI.h"
 #include "engine/markup/DialogBuilder.h"
 #include "tests/builder/SkinTestSupport.h"
-#include "tests/gdiplus/GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/ImageAttribute.h"
 #include "engine/render/RenderEngine.h"
-#include "gdiplus/GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 
 #include <cstdio>
 #include <cstring>

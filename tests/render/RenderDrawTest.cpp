@@ -2,7 +2,7 @@
 #include "engine/render/RenderClip.h"
 #include "engine/render/RenderDetail.h"
 #include "engine/render/RenderEngine.h"
-#include "gdiplus/GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 
 #include <cstdint>
 #include <set>

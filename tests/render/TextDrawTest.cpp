@@ -1,7 +1,7 @@
 // Text drawn and measured with a window's fonts, through GDI+ (layered window) and GDI.
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderEngine.h"
-#include "gdiplus/GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 
 #include <algorithm>
 #include <cstdlib>

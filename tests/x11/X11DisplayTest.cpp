@@ -5,7 +5,7 @@
 #include "engine/core/UIPlatform.h"
 #include "platform/backends/headless/headless_test_api.h"
 #include "platform/backends/x11/x11_test_api.h"
-#include "XvfbServer.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 

@@ -235,7 +235,7 @@ void key_event(TopWindow* w, XKeyEvent& key, bool down, std::vector<backend::Inp
         ch = 0;
     std::u16string units;
     if (ch)
-        append_utf16(units, ch);
+        encode_utf16(ch, [&units](char16_t unit) { units += unit; });
     e.ch = units.empty() ? 0 : units[0];
     e.ch2 = units.size() > 1 ? units[1] : 0;
     // VK_PACKET: a key Windows has no code for that types a character; its release too, so that the
@@ -734,26 +734,26 @@ void x11_sync() {
 }
 
 const backend::Driver kX11 = {
-    "x11",
-    x11_init,
-    x11_shutdown,
-    x11_screen_rect,
-    x11_create,
-    x11_destroy,
-    x11_show,
-    x11_set_rect,
-    x11_set_title,
-    x11_present,
-    x11_present_layered,
-    x11_set_cursor,
-    x11_set_cursor_pos,
-    x11_set_capture,
-    x11_poll_fd,
-    x11_pump,
-    x11_message_box,
-    x11_activate,
-    x11_begin_move,
-    x11_sync,
+    .name = "x11",
+    .init = x11_init,
+    .shutdown = x11_shutdown,
+    .screen_rect = x11_screen_rect,
+    .create_window = x11_create,
+    .destroy_window = x11_destroy,
+    .show_window = x11_show,
+    .set_window_rect = x11_set_rect,
+    .set_title = x11_set_title,
+    .present = x11_present,
+    .present_layered = x11_present_layered,
+    .set_cursor = x11_set_cursor,
+    .set_cursor_pos = x11_set_cursor_pos,
+    .set_capture = x11_set_capture,
+    .poll_fd = x11_poll_fd,
+    .pump = x11_pump,
+    .message_box = x11_message_box,
+    .activate = x11_activate,
+    .begin_move = x11_begin_move,
+    .sync = x11_sync,
 };
 
 } // namespace
@@ -969,16 +969,6 @@ void set_utf8_property(::Window xid, Atom property, const std::string& value) {
     }
     XChangeProperty(c.dpy, xid, property, c.atoms.utf8String, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
-}
-
-void append_utf16(std::u16string& out, uint32_t cp) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (cp >> 10));
-        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-        out += static_cast<char16_t>(cp);
-    }
 }
 
 // --- uploads ---

@@ -114,7 +114,6 @@ void focus_window(TopWindow* w);
 void show_pixels(TopWindow* w, const uint32_t* pixels, int stride, int x, int y, int width, int height,
                  BYTE constantAlpha, bool premultiplied);
 void set_utf8_property(::Window xid, Atom property, const std::string& value);
-void append_utf16(std::u16string& out, uint32_t codepoint);
 bool wm_supports(Atom feature);
 
 // Keys.

@@ -1,5 +1,5 @@
-// The font engine behind gdi32's text calls: LOGFONTW → installed faces (fontconfig), GDI-style metrics,
-// cached anti-aliased glyph coverage (FreeType). No DC and no handle in here.
+// The font engine behind gdi32's and GDI+'s text calls: LOGFONTW → installed faces (fontconfig), GDI-style
+// metrics, cached anti-aliased glyph coverage (FreeType). No DC and no handle in here. Provided by gdi32.
 #pragma once
 #include "win32/gdi32_text.h"
 
@@ -80,8 +80,5 @@ struct FtChar {
     int units; // 1 or 2
 };
 std::vector<FtChar> ft_decode_utf16(const WCHAR* text, int count);
-// UTF-16 ↔ UTF-8 (the ANSI code page of this platform) for face names.
-std::string ft_utf16_to_utf8(const WCHAR* text, size_t count);
-std::u16string ft_utf8_to_utf16(const char* text);
 
 } // namespace skinwin32

@@ -1,4 +1,4 @@
-#include "GdiplusTestSupport.h"
+#include "support/GdiplusTestSupport.h"
 
 #include "platform/common/png_write.h"
 
@@ -21,43 +21,9 @@ void GdiplusTest::TearDown() {
         GdiplusShutdown(token_);
 }
 
-DibSurface::DibSurface(int width, int height, uint32_t value) : width_(width), height_(height) {
-    BITMAPINFO info;
-    std::memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bits_ = static_cast<uint32_t*>(bits);
-    dc_ = CreateCompatibleDC(nullptr);
-    if (dc_ && bitmap_)
-        previous_ = SelectObject(dc_, bitmap_);
-    if (bits_)
-        fill(value);
-}
-
-DibSurface::~DibSurface() {
-    if (dc_) {
-        if (previous_)
-            SelectObject(dc_, previous_);
-        DeleteDC(dc_);
-    }
-    if (bitmap_)
-        DeleteObject(bitmap_);
-}
-
-void DibSurface::fill(uint32_t value) {
-    for (int i = 0; i < width_ * height_; ++i)
-        bits_[i] = value;
-}
-
 std::string DibSurface::save(const std::string& name) const {
     std::string path = name + ".png";
-    skinwin32::png_write_bgra(path, bits_, width_, height_, width_, false);
+    skinwin32::png_write_bgra(path, dib_.bits, dib_.width, dib_.height, dib_.width, false);
     return path;
 }
 

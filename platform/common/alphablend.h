@@ -1,4 +1,5 @@
-// AlphaBlend's row kernels: one plain implementation and vector ones that must agree with it bit for bit.
+// AlphaBlend's row kernels, which GDI+ draws images with too: one plain implementation and vector ones that
+// must agree with it bit for bit. Provided by gdi32.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 // picture next to the expected one when they differ.
 #pragma once
 #include "engine/render/UIGdiplus.h"
+#include "support/DibSection.h"
 
 #include <gtest/gtest.h>
 
@@ -23,31 +24,23 @@ protected:
 // A top-down 32-bit DIB section selected into a memory DC.
 class DibSurface {
 public:
-    DibSurface(int width, int height, uint32_t fill = 0);
-    ~DibSurface();
-    DibSurface(const DibSurface&) = delete;
-    DibSurface& operator=(const DibSurface&) = delete;
+    DibSurface(int width, int height, uint32_t fill = 0) : dib_(width, height, fill) {}
 
-    HDC dc() const { return dc_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    uint32_t* bits() const { return bits_; }
+    HDC dc() const { return dib_.dc; }
+    int width() const { return dib_.width; }
+    int height() const { return dib_.height; }
+    uint32_t* bits() const { return dib_.bits; }
     // The pixel once the DC's pending drawing has reached the bits.
     uint32_t at(int x, int y) const {
         ::GdiFlush();
-        return bits_[y * width_ + x];
+        return dib_.bits[y * dib_.width + x];
     }
-    void fill(uint32_t value);
+    void fill(uint32_t value) { dib_.fill(value); }
     // Writes the pixels as <name>.png in the working directory; returns the path.
     std::string save(const std::string& name) const;
 
 private:
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-    uint32_t* bits_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
+    test_support::DibSection dib_;
 };
 
 // An ASCII picture: one character per pixel, rows separated by '|'; `legend` maps characters to values.
