@@ -430,4 +430,8 @@ int message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     return box.result;
 }
 
+int x11_message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    return message_box(owner, text, caption, type);
+}
+
 } // namespace skinwin32::x11

@@ -1,5 +1,6 @@
-// Private state of the X11 display: the one connection, its visual and atoms, the windows it shows and
-// the helpers the driver and the message box share. Every call holds the connection's lock.
+// Private state of the X11 display: the one connection, its visual and atoms, the windows it shows, the
+// helpers its files share and the driver's entry points, by the file that holds them. Every call holds
+// the connection's lock.
 #pragma once
 #include "platform/backends/driver.h"
 
@@ -76,6 +77,10 @@ inline TopWindow* top(backend::DriverWindow* w) {
     return reinterpret_cast<TopWindow*>(w);
 }
 
+inline bool rects_equal(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 struct Connection {
     std::recursive_mutex lock;
     Display* dpy = nullptr;
@@ -96,6 +101,7 @@ struct Connection {
     void (*sink)(const backend::InputEvent&) = nullptr;
     long pumps = 0;
     long presents = 0;
+    int lastError = 0; // the last error the server sent; the handler keeps it instead of ending the process
 };
 
 Connection& conn();
@@ -122,5 +128,33 @@ uint32_t control_char_of(KeySym sym);
 bool is_function_keysym(KeySym sym);
 
 int message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+// The driver's entry points (the table is in x11_driver.cpp).
+// x11_display.cpp
+bool x11_init(std::string& why);
+void x11_shutdown();
+void x11_screen_rect(RECT* screen, RECT* work);
+// x11_window.cpp
+backend::DriverWindow* x11_create(const backend::WindowDesc& desc);
+void x11_destroy(backend::DriverWindow* handle);
+void x11_show(backend::DriverWindow* handle, bool visible);
+void x11_set_rect(backend::DriverWindow* handle, const RECT& window, const RECT& client);
+void x11_set_title(backend::DriverWindow* handle, LPCWSTR title);
+void x11_activate(backend::DriverWindow* handle);
+bool x11_begin_move(backend::DriverWindow* handle, POINT start);
+// x11_surface.cpp
+void x11_present(backend::DriverWindow* handle, const uint32_t* pixels, int width, int height, int stride,
+                 const RECT& dirty, BYTE constantAlpha);
+void x11_present_layered(backend::DriverWindow* handle, const uint32_t* pixels, int width, int height,
+                         int stride, POINT origin, BYTE constantAlpha);
+// x11_cursor.cpp
+void x11_set_cursor(int shape);
+void x11_set_cursor_pos(int x, int y);
+void x11_set_capture(backend::DriverWindow* handle);
+// x11_event.cpp
+int x11_poll_fd();
+void x11_pump(void (*sink)(const backend::InputEvent&));
+// x11_msgbox.cpp
+int x11_message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 } // namespace skinwin32::x11
