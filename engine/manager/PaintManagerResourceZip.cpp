@@ -23,7 +23,9 @@ thread_local unsigned long long imageBudget = ~0ull;
 bool ImageWorthReading(const BYTE* head, size_t headLength, size_t fullLength) {
     using namespace StbImageGuard;
     const Format format = FormatOf(head, headLength);
-    if (format == kNone)
+    // The header is read by stb_image, so the gate's checks of what faults its readers come first; a JPEG's
+    // Huffman tables may sit before its frame header, inside the head.
+    if (format == kNone || !JpegHuffmanTablesFit(head, headLength))
         return false;
     int width = 0, height = 0, channels = 0;
     const int shown = headLength < static_cast<size_t>(INT_MAX) ? static_cast<int>(headLength) : INT_MAX;
