@@ -2,7 +2,7 @@
 
 #include "engine/controls/SkinValue.h"
 #include "engine/manager/PaintManagerUI.h"
-#include "engine/manager/ResourceRead.h"
+#include "engine/resources/ResourceRead.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "engine/manager/PaintManagerUI.h"
 
 #include "engine/core/StdValArray.h"
-#include "engine/manager/ResourceRead.h"
+#include "engine/resources/ResourceRead.h"
 
 #include <algorithm>
 #include <new>

@@ -5,7 +5,7 @@
 #include "engine/controls/SkinValue.h"
 #include "engine/core/StdPtrArray.h"
 #include "engine/manager/PaintManagerUI.h"
-#include "engine/manager/ResourceRead.h"
+#include "engine/resources/ResourceRead.h"
 
 #include <memory>
 #include <new>

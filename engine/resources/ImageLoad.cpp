@@ -2,9 +2,9 @@
 // into a premultiplied 32-bit top-down bitmap.
 #include "engine/manager/PaintManagerUI.h"
 
-#include "engine/manager/GifFirstFrame.h"
-#include "engine/manager/ResourceRead.h"
 #include "engine/render/RenderEngine.h"
+#include "engine/resources/GifFirstFrame.h"
+#include "engine/resources/ResourceRead.h"
 #include "imaging/PngDecode.h"
 #include "imaging/Premultiply.h"
 #include "imaging/StbImageGuard.h"

@@ -1,8 +1,8 @@
 // CPaintManagerUI's skin package settings and the four read routines that fetch a named file's bytes.
 #include "engine/manager/PaintManagerUI.h"
 
-#include "engine/manager/ResourceRead.h"
-#include "engine/manager/ZipArchive.h"
+#include "engine/resources/ResourceRead.h"
+#include "engine/resources/ZipArchive.h"
 #include "imaging/StbImageGuard.h"
 
 #include <stb_image.h>
