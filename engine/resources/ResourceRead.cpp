@@ -23,6 +23,10 @@ bool ImageWorthReading(const BYTE* head, size_t headLength, size_t fullLength) {
     const Format format = FormatOf(head, headLength);
     if (format == kNone)
         return false;
+    // The header reader walks a JPEG's tables up to its frame header, so the bytes it is shown pass the
+    // decoder's guard first; a head that fails it fails on the whole file too.
+    if (format == kJpeg && !JpegHuffmanTablesFit(head, headLength))
+        return false;
     int width = 0, height = 0, channels = 0;
     const int shown = headLength < static_cast<size_t>(INT_MAX) ? static_cast<int>(headLength) : INT_MAX;
     if (!stbi_info_from_memory(head, shown, &width, &height, &channels))
