@@ -1,6 +1,6 @@
 // Fuzz entry for the archive reader: open any bytes as an archive, look a few names up, and read every
 // entry whose declared size is modest into a buffer of exactly that size.
-#include "engine/manager/ZipArchive.h"
+#include "engine/resources/ZipArchive.h"
 #include "fuzz/FuzzSeeds.h"
 #include "tests/package/ZipBuilder.h"
 

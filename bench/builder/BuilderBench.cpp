@@ -7,9 +7,9 @@
 // Prints the ratios, in time and, where the kernel lets this process count them, in instructions.
 #include "engine/controls/GifAnimUI.h"
 #include "engine/manager/PaintManagerUI.h"
-#include "engine/manager/ResourceRead.h"
 #include "engine/markup/DialogBuilder.h"
 #include "engine/markup/UIMarkup.h"
+#include "engine/resources/ResourceRead.h"
 
 #include "bench/RatioReporter.h"
 

@@ -2,7 +2,7 @@
 // decode, premultiply into a DIB section) beside the two costs it cannot avoid, measured in the same run:
 // zlib's raw inflate of that entry plus stb_image's decode of the PNG. Prints the ratio; target <= 1.2.
 #include "engine/manager/PaintManagerUI.h"
-#include "engine/manager/ZipArchive.h"
+#include "engine/resources/ZipArchive.h"
 
 #include "bench/RatioReporter.h"
 

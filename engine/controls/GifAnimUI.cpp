@@ -3,7 +3,7 @@
 #include "engine/core/SkinValue.h"
 #include "engine/core/UIText.h"
 #include "engine/manager/PaintManagerUI.h"
-#include "engine/manager/ResourceRead.h"
+#include "engine/resources/ResourceRead.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,9 +1,11 @@
-// CPaintManagerUI: the window's shared resources: fonts by index with a default font, the image cache and
-// the default attribute lists, each searched along the parent-resource chain where the interface says so.
+// CPaintManagerUI: the window's shared resources: fonts by index with a default font, the image cache (its
+// loads go to the image loader) and the default attribute lists, each searched along the parent-resource
+// chain where the interface says so.
 #include "engine/manager/PaintManagerUI.h"
 
 #include "engine/core/StdValArray.h"
-#include "engine/manager/ResourceRead.h"
+#include "engine/resources/ImageLoad.h"
+#include "engine/resources/ResourceRead.h"
 
 #include <algorithm>
 #include <new>
@@ -529,6 +531,10 @@ void CPaintManagerUI::FreeImage(const tagTImageInfo* image) {
 }
 
 // ---- Default attribute lists ------------------------------------------------------------------------------
+
+tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWORD mask) {
+    return LoadImageRecord(bitmap, type, mask);
+}
 
 void CPaintManagerUI::AddDefaultAttributeList(LPCWSTR name, LPCWSTR list) {
     if (name == nullptr || list == nullptr || defaultAttributes.Find(name) != nullptr)

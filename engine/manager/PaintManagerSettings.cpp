@@ -2,8 +2,8 @@
 // skin's Window element sets, default colours and the parent-resource link.
 #include "engine/manager/PaintManagerUI.h"
 
-#include "engine/manager/ZipArchive.h"
 #include "engine/render/UIGdiplus.h"
+#include "engine/resources/ZipArchive.h"
 
 #include <new>
 

@@ -2,7 +2,7 @@
 #include "engine/manager/PaintManagerUI.h"
 
 #include "engine/controls/ControlUI.h"
-#include "engine/manager/ZipArchive.h"
+#include "engine/resources/ZipArchive.h"
 
 namespace SkinUI {
 

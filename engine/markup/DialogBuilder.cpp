@@ -6,7 +6,7 @@
 #include "engine/core/StdPtrArray.h"
 #include "engine/core/UIText.h"
 #include "engine/manager/PaintManagerUI.h"
-#include "engine/manager/ResourceRead.h"
+#include "engine/resources/ResourceRead.h"
 
 #include <memory>
 #include <new>

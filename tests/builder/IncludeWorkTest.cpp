@@ -3,8 +3,8 @@
 // times builds only as many copies as the bound allows. Reads are counted as bytes the package reader
 // produced.
 #include "engine/controls/ContainerUI.h"
-#include "engine/manager/ZipArchive.h"
 #include "engine/markup/DialogBuilder.h"
+#include "engine/resources/ZipArchive.h"
 #include "tests/builder/SkinTestSupport.h"
 #include "tests/package/ZipBuilder.h"
 

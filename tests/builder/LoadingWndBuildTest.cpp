@@ -5,8 +5,8 @@
 #include "engine/controls/HorizontalLayoutUI.h"
 #include "engine/controls/LabelUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
-#include "engine/manager/ResourceRead.h"
 #include "engine/markup/DialogBuilder.h"
+#include "engine/resources/ResourceRead.h"
 #include "tests/builder/SkinTestSupport.h"
 
 #include <map>

@@ -3,9 +3,9 @@
 // play/pause/stop/visibility, files that are missing, broken or vanish under a running animation, and the
 // frame a paint shows.
 #include "engine/controls/GifAnimUI.h"
-#include "engine/manager/ResourceRead.h"
-#include "engine/manager/ZipArchive.h"
 #include "engine/markup/DialogBuilder.h"
+#include "engine/resources/ResourceRead.h"
+#include "engine/resources/ZipArchive.h"
 #include "tests/builder/SkinTestSupport.h"
 #include "support/GdiplusTestSupport.h"
 #include "tests/package/ZipBuilder.h"

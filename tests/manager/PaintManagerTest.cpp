@@ -1,7 +1,7 @@
 // The paint manager's engine-wide settings, window attributes, default colours and parent-resource chain,
 // fonts, image cache and default attribute lists.
 #include "engine/manager/PaintManagerUI.h"
-#include "engine/manager/ZipArchive.h"
+#include "engine/resources/ZipArchive.h"
 #include "platform/common/png_write.h"
 #include "tests/package/PackageTestSupport.h"
 

@@ -1,7 +1,7 @@
 // The archive reader on archives made in the test: well-formed ones read back exactly; hostile ones (each
 // lying in one field) fail to open or to read, and never touch memory outside the block or the buffer
 // (the sanitizer build checks the latter).
-#include "engine/manager/ZipArchive.h"
+#include "engine/resources/ZipArchive.h"
 #include "tests/package/PackageTestSupport.h"
 
 #include <functional>

@@ -3,8 +3,8 @@
 // head. Bombs are entries that declare hundreds of megabytes (with their true CRC) in a few hundred
 // kilobytes; the work a read did is counted in bytes the archive reader produced.
 #include "engine/manager/PaintManagerUI.h"
-#include "engine/manager/ResourceRead.h"
-#include "engine/manager/ZipArchive.h"
+#include "engine/resources/ResourceRead.h"
+#include "engine/resources/ZipArchive.h"
 #include "platform/common/png_write.h"
 #include "tests/package/PackageTestSupport.h"
 

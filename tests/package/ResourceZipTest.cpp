@@ -1,7 +1,7 @@
 // The package settings (the three SetResourceZip forms and their state rules), the read routines and the
 // loaders' choice among them, and the embedded skin package read by the names the skin writes.
-#include "engine/manager/ResourceRead.h"
-#include "engine/manager/ZipArchive.h"
+#include "engine/resources/ResourceRead.h"
+#include "engine/resources/ZipArchive.h"
 #include "tests/package/PackageTestSupport.h"
 
 #include <climits>

@@ -1,10 +1,11 @@
-// CPaintManagerUI::LoadImageW: encoded bytes from the resource module, the skin package or a file, decoded
-// into a premultiplied 32-bit top-down bitmap.
-#include "engine/manager/PaintManagerUI.h"
+// Image loading behind CPaintManagerUI::LoadImageW: encoded bytes from the resource module, the skin package
+// or a file, decoded into a premultiplied 32-bit top-down bitmap.
+#include "engine/resources/ImageLoad.h"
 
-#include "engine/manager/GifFirstFrame.h"
-#include "engine/manager/ResourceRead.h"
+#include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderEngine.h"
+#include "engine/resources/GifFirstFrame.h"
+#include "engine/resources/ResourceRead.h"
 #include "imaging/PngDecode.h"
 #include "imaging/Premultiply.h"
 #include "imaging/StbImageGuard.h"
@@ -46,7 +47,7 @@ tagTImageInfo* MakeRecord(HBITMAP hBitmap, int width, int height, uint32_t* dst,
 
 } // namespace
 
-tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWORD mask) {
+tagTImageInfo* LoadImageRecord(STRINGorID bitmap, LPCWSTR type, DWORD mask) {
     if (bitmap.m_lpstr == nullptr)
         return nullptr;
     const bool byNumber = IS_INTRESOURCE(bitmap.m_lpstr);
@@ -56,7 +57,7 @@ tagTImageInfo* CPaintManagerUI::LoadImageW(STRINGorID bitmap, LPCWSTR type, DWOR
         bytes = ReadResourceBytes(bitmap, type, &length, kImageRead);
     else if (byNumber)
         return nullptr; // a number names a resource, and a resource needs its type
-    else if (m_pStrResourceZip.IsEmpty())
+    else if (CPaintManagerUI::GetResourceZip().IsEmpty())
         bytes = ReadResourcePathFile(bitmap.m_lpstr, &length, kImageRead);
     else
         bytes = ReadResourceZipEntry(bitmap.m_lpstr, &length, kImageRead);

@@ -2,10 +2,10 @@
 // stb_image, whose GIF reader holds three screen-sized buffers of its own besides the picture and fills
 // what the first frame leaves uncovered with the background colour where the animation shows it
 // transparent.
-#include "engine/manager/GifFirstFrame.h"
+#include "engine/resources/GifFirstFrame.h"
 
-#include "imaging/GifReader.h"
 #include "engine/render/RenderEngine.h"
+#include "imaging/GifReader.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 // length is checked against the archive block before it is used, sizes come from the central directory
 // and must agree with the local header, and an entry is good only when exactly its declared bytes came out
 // with the declared CRC-32. DEFLATE is zlib's raw inflate.
-#include "engine/manager/ZipArchive.h"
+#include "engine/resources/ZipArchive.h"
 
-#include "engine/manager/ResourceRead.h"
+#include "engine/resources/ResourceRead.h"
 
 #include <zlib.h>
 
