@@ -54,131 +54,131 @@ bool IsNameAlnum(WCHAR ch) {
 ///////////////////////////////////////////////////////////////////////////////////////////////////////////
 // CMarkupNode
 
-CMarkupNode::CMarkupNode() : m_iPos(0), m_nAttributes(0), m_aAttributes(), m_pOwner(nullptr) {}
+CMarkupNode::CMarkupNode() : pos(0), attributeCount(0), attributeTable(), ownerMarkup(nullptr) {}
 
 CMarkupNode::CMarkupNode(CMarkup* pOwner, int iPos)
-    : m_iPos(iPos), m_nAttributes(0), m_aAttributes(), m_pOwner(pOwner) {}
+    : pos(iPos), attributeCount(0), attributeTable(), ownerMarkup(pOwner) {}
 
 bool CMarkupNode::IsValid() const {
-    return m_pOwner != nullptr;
+    return ownerMarkup != nullptr;
 }
 
 CMarkupNode CMarkupNode::GetSibling() {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return CMarkupNode();
-    const ULONG iPos = m_pOwner->m_pElements[m_iPos].iNext;
+    const ULONG iPos = ownerMarkup->elementTable[pos].iNext;
     if (iPos == 0)
         return CMarkupNode();
-    return CMarkupNode(m_pOwner, static_cast<int>(iPos));
+    return CMarkupNode(ownerMarkup, static_cast<int>(iPos));
 }
 
 bool CMarkupNode::HasSiblings() const {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return false;
-    return m_pOwner->m_pElements[m_iPos].iNext > 0;
+    return ownerMarkup->elementTable[pos].iNext > 0;
 }
 
 CMarkupNode CMarkupNode::GetChild() {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return CMarkupNode();
-    const ULONG iPos = m_pOwner->m_pElements[m_iPos].iChild;
+    const ULONG iPos = ownerMarkup->elementTable[pos].iChild;
     if (iPos == 0)
         return CMarkupNode();
-    return CMarkupNode(m_pOwner, static_cast<int>(iPos));
+    return CMarkupNode(ownerMarkup, static_cast<int>(iPos));
 }
 
 CMarkupNode CMarkupNode::GetChild(LPCWSTR pstrName) {
-    if (m_pOwner == nullptr || pstrName == nullptr)
+    if (ownerMarkup == nullptr || pstrName == nullptr)
         return CMarkupNode();
-    ULONG iPos = m_pOwner->m_pElements[m_iPos].iChild;
+    ULONG iPos = ownerMarkup->elementTable[pos].iChild;
     while (iPos != 0) {
-        if (SameText(m_pOwner->m_pstrXML + m_pOwner->m_pElements[iPos].iStart, pstrName))
-            return CMarkupNode(m_pOwner, static_cast<int>(iPos));
-        iPos = m_pOwner->m_pElements[iPos].iNext;
+        if (SameText(ownerMarkup->xml + ownerMarkup->elementTable[iPos].iStart, pstrName))
+            return CMarkupNode(ownerMarkup, static_cast<int>(iPos));
+        iPos = ownerMarkup->elementTable[iPos].iNext;
     }
     return CMarkupNode();
 }
 
 bool CMarkupNode::HasChildren() const {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return false;
-    return m_pOwner->m_pElements[m_iPos].iChild != 0;
+    return ownerMarkup->elementTable[pos].iChild != 0;
 }
 
 CMarkupNode CMarkupNode::GetParent() {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return CMarkupNode();
-    const ULONG iPos = m_pOwner->m_pElements[m_iPos].iParent;
+    const ULONG iPos = ownerMarkup->elementTable[pos].iParent;
     if (iPos == 0)
         return CMarkupNode();
-    return CMarkupNode(m_pOwner, static_cast<int>(iPos));
+    return CMarkupNode(ownerMarkup, static_cast<int>(iPos));
 }
 
 LPCWSTR CMarkupNode::GetName() const {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return nullptr;
-    return m_pOwner->m_pstrXML + m_pOwner->m_pElements[m_iPos].iStart;
+    return ownerMarkup->xml + ownerMarkup->elementTable[pos].iStart;
 }
 
 LPCWSTR CMarkupNode::GetValue() const {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return nullptr;
-    return m_pOwner->m_pstrXML + m_pOwner->m_pElements[m_iPos].iData;
+    return ownerMarkup->xml + ownerMarkup->elementTable[pos].iData;
 }
 
 LPCWSTR CMarkupNode::GetAttributeName(int iIndex) {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return nullptr;
-    if (m_nAttributes == 0)
+    if (attributeCount == 0)
         _MapAttributes();
-    if (iIndex < 0 || iIndex >= m_nAttributes)
+    if (iIndex < 0 || iIndex >= attributeCount)
         return UITEXT("");
-    return m_pOwner->m_pstrXML + m_aAttributes[iIndex].iName;
+    return ownerMarkup->xml + attributeTable[iIndex].iName;
 }
 
 LPCWSTR CMarkupNode::GetAttributeValue(int iIndex) {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return nullptr;
-    if (m_nAttributes == 0)
+    if (attributeCount == 0)
         _MapAttributes();
-    if (iIndex < 0 || iIndex >= m_nAttributes)
+    if (iIndex < 0 || iIndex >= attributeCount)
         return UITEXT("");
-    return m_pOwner->m_pstrXML + m_aAttributes[iIndex].iValue;
+    return ownerMarkup->xml + attributeTable[iIndex].iValue;
 }
 
 LPCWSTR CMarkupNode::GetAttributeValue(LPCWSTR pstrName) {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return nullptr;
-    if (m_nAttributes == 0)
+    if (attributeCount == 0)
         _MapAttributes();
     if (pstrName != nullptr)
-        for (int i = 0; i < m_nAttributes; ++i)
-            if (SameText(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName))
-                return m_pOwner->m_pstrXML + m_aAttributes[i].iValue;
+        for (int i = 0; i < attributeCount; ++i)
+            if (SameText(ownerMarkup->xml + attributeTable[i].iName, pstrName))
+                return ownerMarkup->xml + attributeTable[i].iValue;
     return UITEXT("");
 }
 
 bool CMarkupNode::GetAttributeValue(int iIndex, LPWSTR pstrValue, DWORD cchMax) {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return false;
-    if (m_nAttributes == 0)
+    if (attributeCount == 0)
         _MapAttributes();
-    if (iIndex < 0 || iIndex >= m_nAttributes)
+    if (iIndex < 0 || iIndex >= attributeCount)
         return false;
-    BoundedCopy(pstrValue, m_pOwner->m_pstrXML + m_aAttributes[iIndex].iValue, cchMax);
+    BoundedCopy(pstrValue, ownerMarkup->xml + attributeTable[iIndex].iValue, cchMax);
     return true;
 }
 
 bool CMarkupNode::GetAttributeValue(LPCWSTR pstrName, LPWSTR pstrValue, DWORD cchMax) {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return false;
-    if (m_nAttributes == 0)
+    if (attributeCount == 0)
         _MapAttributes();
     if (pstrName == nullptr)
         return false;
-    for (int i = 0; i < m_nAttributes; ++i) {
-        if (SameText(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName)) {
-            BoundedCopy(pstrValue, m_pOwner->m_pstrXML + m_aAttributes[i].iValue, cchMax);
+    for (int i = 0; i < attributeCount; ++i) {
+        if (SameText(ownerMarkup->xml + attributeTable[i].iName, pstrName)) {
+            BoundedCopy(pstrValue, ownerMarkup->xml + attributeTable[i].iValue, cchMax);
             return true;
         }
     }
@@ -186,30 +186,30 @@ bool CMarkupNode::GetAttributeValue(LPCWSTR pstrName, LPWSTR pstrValue, DWORD cc
 }
 
 int CMarkupNode::GetAttributeCount() {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return 0;
-    if (m_nAttributes == 0)
+    if (attributeCount == 0)
         _MapAttributes();
-    return m_nAttributes;
+    return attributeCount;
 }
 
 bool CMarkupNode::HasAttributes() {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return false;
-    if (m_nAttributes == 0)
+    if (attributeCount == 0)
         _MapAttributes();
-    return m_nAttributes > 0;
+    return attributeCount > 0;
 }
 
 bool CMarkupNode::HasAttribute(LPCWSTR pstrName) {
-    if (m_pOwner == nullptr)
+    if (ownerMarkup == nullptr)
         return false;
-    if (m_nAttributes == 0)
+    if (attributeCount == 0)
         _MapAttributes();
     if (pstrName == nullptr)
         return false;
-    for (int i = 0; i < m_nAttributes; ++i)
-        if (SameText(m_pOwner->m_pstrXML + m_aAttributes[i].iName, pstrName))
+    for (int i = 0; i < attributeCount; ++i)
+        if (SameText(ownerMarkup->xml + attributeTable[i].iName, pstrName))
             return true;
     return false;
 }
@@ -218,12 +218,12 @@ bool CMarkupNode::HasAttribute(LPCWSTR pstrName) {
 // space), a quote, the value, zero unit. Everything an attribute occupies lies before the element's data
 // offset, so the walk stops as soon as it gets there.
 void CMarkupNode::_MapAttributes() {
-    m_nAttributes = 0;
-    LPCWSTR pstrXML = m_pOwner->m_pstrXML;
-    LPCWSTR pstrEnd = pstrXML + m_pOwner->m_pElements[m_iPos].iData;
-    LPCWSTR pstr = pstrXML + m_pOwner->m_pElements[m_iPos].iStart;
+    attributeCount = 0;
+    LPCWSTR pstrXML = ownerMarkup->xml;
+    LPCWSTR pstrEnd = pstrXML + ownerMarkup->elementTable[pos].iData;
+    LPCWSTR pstr = pstrXML + ownerMarkup->elementTable[pos].iStart;
     pstr += TextLength(pstr) + 1;
-    while (pstr < pstrEnd && m_nAttributes < MAX_XML_ATTRIBUTES) {
+    while (pstr < pstrEnd && attributeCount < MAX_XML_ATTRIBUTES) {
         CMarkup::_SkipWhitespace(pstr);
         const ULONG iName = static_cast<ULONG>(pstr - pstrXML);
         pstr += TextLength(pstr) + 1;
@@ -233,9 +233,9 @@ void CMarkupNode::_MapAttributes() {
         if (pstr >= pstrEnd || *pstr != '\"')
             return;
         ++pstr;
-        m_aAttributes[m_nAttributes].iName = iName;
-        m_aAttributes[m_nAttributes].iValue = static_cast<ULONG>(pstr - pstrXML);
-        ++m_nAttributes;
+        attributeTable[attributeCount].iName = iName;
+        attributeTable[attributeCount].iValue = static_cast<ULONG>(pstr - pstrXML);
+        ++attributeCount;
         pstr += TextLength(pstr) + 1;
     }
 }
@@ -244,8 +244,8 @@ void CMarkupNode::_MapAttributes() {
 // CMarkup
 
 CMarkup::CMarkup(LPCWSTR pstrXML)
-    : m_pstrXML(nullptr), m_pElements(nullptr), m_nElements(0), m_nReservedElements(0), m_szErrorMsg(),
-      m_szErrorXML(), m_bPreserveWhitespace(true), m_nDepth(0) {
+    : xml(nullptr), elementTable(nullptr), elementCount(0), reservedElements(0), errorMessage(), errorXml(),
+      preserveWhitespace(true), depth(0) {
     if (pstrXML != nullptr)
         Load(pstrXML);
 }
@@ -255,11 +255,11 @@ CMarkup::~CMarkup() {
 }
 
 bool CMarkup::IsValid() const {
-    return m_pElements != nullptr;
+    return elementTable != nullptr;
 }
 
 void CMarkup::SetPreserveWhitespace(bool bPreserve) {
-    m_bPreserveWhitespace = bPreserve;
+    preserveWhitespace = bPreserve;
 }
 
 bool CMarkup::Load(LPCWSTR pstrXML) {
@@ -267,10 +267,10 @@ bool CMarkup::Load(LPCWSTR pstrXML) {
     if (pstrXML == nullptr)
         return false;
     const size_t cchLen = TextLength(pstrXML) + 1;
-    m_pstrXML = static_cast<LPWSTR>(std::malloc(cchLen * sizeof(WCHAR)));
-    if (m_pstrXML == nullptr)
+    xml = static_cast<LPWSTR>(std::malloc(cchLen * sizeof(WCHAR)));
+    if (xml == nullptr)
         return false;
-    std::memcpy(m_pstrXML, pstrXML, cchLen * sizeof(WCHAR));
+    std::memcpy(xml, pstrXML, cchLen * sizeof(WCHAR));
     const bool bRes = _Parse();
     if (!bRes)
         Release();
@@ -298,12 +298,12 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
         }
         const int cchWide =
             cbSource > 0 ? MultiByteToWideChar(codePage, 0, pSource, cbSource, nullptr, 0) : 0;
-        m_pstrXML = static_cast<LPWSTR>(std::malloc((static_cast<size_t>(cchWide) + 1) * sizeof(WCHAR)));
-        if (m_pstrXML == nullptr)
+        xml = static_cast<LPWSTR>(std::malloc((static_cast<size_t>(cchWide) + 1) * sizeof(WCHAR)));
+        if (xml == nullptr)
             return false;
         if (cchWide > 0)
-            MultiByteToWideChar(codePage, 0, pSource, cbSource, m_pstrXML, cchWide);
-        m_pstrXML[cchWide] = 0;
+            MultiByteToWideChar(codePage, 0, pSource, cbSource, xml, cchWide);
+        xml[cchWide] = 0;
     } else {
         if (dwSize < 2)
             return _Failed(UITEXT("Expected byte-order mark"));
@@ -319,12 +319,12 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
                 pByte[2 * i] = pByte[2 * i + 1];
                 pByte[2 * i + 1] = b;
             }
-        m_pstrXML = static_cast<LPWSTR>(std::malloc((static_cast<size_t>(nUnits) + 1) * sizeof(WCHAR)));
-        if (m_pstrXML == nullptr)
+        xml = static_cast<LPWSTR>(std::malloc((static_cast<size_t>(nUnits) + 1) * sizeof(WCHAR)));
+        if (xml == nullptr)
             return false;
         if (nUnits > 0)
-            std::memcpy(m_pstrXML, pByte + 2, static_cast<size_t>(nUnits) * sizeof(WCHAR));
-        m_pstrXML[nUnits] = 0;
+            std::memcpy(xml, pByte + 2, static_cast<size_t>(nUnits) * sizeof(WCHAR));
+        xml[nUnits] = 0;
     }
 
     const bool bRes = _Parse();
@@ -334,24 +334,24 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
 }
 
 void CMarkup::Release() {
-    std::free(m_pstrXML);
-    std::free(m_pElements);
-    m_pstrXML = nullptr;
-    m_pElements = nullptr;
-    m_nElements = 0;
-    m_nReservedElements = 0;
+    std::free(xml);
+    std::free(elementTable);
+    xml = nullptr;
+    elementTable = nullptr;
+    elementCount = 0;
+    reservedElements = 0;
 }
 
 void CMarkup::GetLastErrorMessage(LPWSTR pstrMessage, DWORD cchMax) const {
-    BoundedCopy(pstrMessage, m_szErrorMsg, cchMax);
+    BoundedCopy(pstrMessage, errorMessage, cchMax);
 }
 
 void CMarkup::GetLastErrorLocation(LPWSTR pstrSource, DWORD cchMax) const {
-    BoundedCopy(pstrSource, m_szErrorXML, cchMax);
+    BoundedCopy(pstrSource, errorXml, cchMax);
 }
 
 CMarkupNode CMarkup::GetRoot() {
-    if (m_nElements <= 1)
+    if (elementCount <= 1)
         return CMarkupNode();
     return CMarkupNode(this, 1);
 }
@@ -360,10 +360,10 @@ bool CMarkup::_Parse() {
     // Index 0 is a placeholder so that 0 can mean "no element" in every link.
     if (_ReserveElement() == nullptr)
         return _Failed(UITEXT("Out of memory"));
-    m_szErrorMsg[0] = 0;
-    m_szErrorXML[0] = 0;
-    m_nDepth = 1;
-    LPWSTR pstrXML = m_pstrXML;
+    errorMessage[0] = 0;
+    errorXml[0] = 0;
+    depth = 1;
+    LPWSTR pstrXML = xml;
     return _Parse(pstrXML, 0);
 }
 
@@ -398,16 +398,16 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent) {
         XMLELEMENT* pEl = _ReserveElement();
         if (pEl == nullptr)
             return _Failed(UITEXT("Out of memory"), pstrText);
-        const ULONG iPos = static_cast<ULONG>(pEl - m_pElements);
-        pEl->iStart = static_cast<ULONG>(pstrText - m_pstrXML);
+        const ULONG iPos = static_cast<ULONG>(pEl - elementTable);
+        pEl->iStart = static_cast<ULONG>(pstrText - xml);
         pEl->iParent = iParent;
         pEl->iNext = 0;
         pEl->iChild = 0;
         pEl->iData = 0;
         if (iPrevious != 0)
-            m_pElements[iPrevious].iNext = iPos;
+            elementTable[iPrevious].iNext = iPos;
         else if (iParent > 0)
-            m_pElements[iParent].iChild = iPos;
+            elementTable[iParent].iChild = iPos;
         iPrevious = iPos;
 
         LPCWSTR pstrName = pstrText;
@@ -420,14 +420,14 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent) {
         _SkipWhitespace(pstrText);
 
         if (pstrText[0] == '/' && pstrText[1] == '>') {
-            m_pElements[iPos].iData = static_cast<ULONG>(pstrText - m_pstrXML);
+            elementTable[iPos].iData = static_cast<ULONG>(pstrText - xml);
             *pstrText = 0;
             pstrText += 2;
         } else {
             if (*pstrText != '>')
                 return _Failed(UITEXT("Expected start-tag closing"), pstrText);
             ++pstrText;
-            m_pElements[iPos].iData = static_cast<ULONG>(pstrText - m_pstrXML);
+            elementTable[iPos].iData = static_cast<ULONG>(pstrText - xml);
             LPWSTR pstrDest = pstrText;
             if (!_ParseData(pstrText, pstrDest, '<'))
                 return false;
@@ -442,11 +442,11 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent) {
             if (*pstrText != '<')
                 return _Failed(UITEXT("Expected end-tag start"), pstrText);
             if (pstrText[1] != '/') {
-                if (m_nDepth >= MAX_XML_DEPTH)
+                if (depth >= MAX_XML_DEPTH)
                     return _Failed(UITEXT("Elements nested too deeply"), pstrText);
-                ++m_nDepth;
+                ++depth;
                 const bool bChildren = _Parse(pstrText, iPos);
-                --m_nDepth;
+                --depth;
                 if (!bChildren)
                     return false;
             }
@@ -476,15 +476,15 @@ bool CMarkup::_Parse(LPWSTR& pstrText, ULONG iParent) {
 }
 
 CMarkup::XMLELEMENT* CMarkup::_ReserveElement() {
-    if (m_nElements == m_nReservedElements) {
-        const ULONG nReserved = m_nReservedElements + (m_nReservedElements / 2) + 500;
-        void* pNew = std::realloc(m_pElements, nReserved * sizeof(XMLELEMENT));
+    if (elementCount == reservedElements) {
+        const ULONG nReserved = reservedElements + (reservedElements / 2) + 500;
+        void* pNew = std::realloc(elementTable, nReserved * sizeof(XMLELEMENT));
         if (pNew == nullptr)
             return nullptr;
-        m_pElements = static_cast<XMLELEMENT*>(pNew);
-        m_nReservedElements = nReserved;
+        elementTable = static_cast<XMLELEMENT*>(pNew);
+        reservedElements = nReserved;
     }
-    XMLELEMENT* pEl = &m_pElements[m_nElements++];
+    XMLELEMENT* pEl = &elementTable[elementCount++];
     std::memset(pEl, 0, sizeof(*pEl));
     return pEl;
 }
@@ -557,7 +557,7 @@ bool CMarkup::_ParseData(LPWSTR& pstrText, LPWSTR& pstrDest, WCHAR cEnd) {
         }
         if (*pstrText == ' ') {
             *pstrDest++ = *pstrText++;
-            if (!m_bPreserveWhitespace)
+            if (!preserveWhitespace)
                 _SkipWhitespace(pstrText);
         } else {
             *pstrDest++ = *pstrText++;
@@ -592,8 +592,8 @@ void CMarkup::_ParseMetaChar(LPWSTR& pstrText, LPWSTR& pstrDest) {
 }
 
 bool CMarkup::_Failed(LPCWSTR pstrError, LPCWSTR pstrLocation) {
-    TruncatedCopy(m_szErrorMsg, sizeof(m_szErrorMsg) / sizeof(m_szErrorMsg[0]), pstrError);
-    TruncatedCopy(m_szErrorXML, sizeof(m_szErrorXML) / sizeof(m_szErrorXML[0]), pstrLocation);
+    TruncatedCopy(errorMessage, sizeof(errorMessage) / sizeof(errorMessage[0]), pstrError);
+    TruncatedCopy(errorXml, sizeof(errorXml) / sizeof(errorXml[0]), pstrLocation);
     return false;
 }
 

@@ -49,10 +49,10 @@ private:
         ULONG iValue;
     };
 
-    int m_iPos;
-    int m_nAttributes;
-    XMLATTRIBUTE m_aAttributes[MAX_XML_ATTRIBUTES];
-    CMarkup* m_pOwner;
+    int pos;
+    int attributeCount;
+    XMLATTRIBUTE attributeTable[MAX_XML_ATTRIBUTES];
+    CMarkup* ownerMarkup;
 };
 
 class CMarkup {
@@ -91,14 +91,14 @@ private:
         ULONG iData;
     } XMLELEMENT;
 
-    LPWSTR m_pstrXML;
-    XMLELEMENT* m_pElements;
-    ULONG m_nElements;
-    ULONG m_nReservedElements;
-    WCHAR m_szErrorMsg[100];
-    WCHAR m_szErrorXML[50];
-    bool m_bPreserveWhitespace;
-    ULONG m_nDepth;
+    LPWSTR xml;
+    XMLELEMENT* elementTable;
+    ULONG elementCount;
+    ULONG reservedElements;
+    WCHAR errorMessage[100];
+    WCHAR errorXml[50];
+    bool preserveWhitespace;
+    ULONG depth;
 
 private:
     bool _Parse();

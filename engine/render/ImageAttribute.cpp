@@ -106,50 +106,50 @@ CImageAttribute::CImageAttribute(const CImageAttribute& other) {
 CImageAttribute& CImageAttribute::operator=(const CImageAttribute& other) {
     if (this == &other)
         return *this;
-    m_sAttributeString = other.m_sAttributeString;
-    m_sImageName = other.m_sImageName;
-    m_sResType = other.m_sResType;
-    m_imageInfo = other.m_imageInfo;
-    m_bLoadSuccess = other.m_bLoadSuccess;
-    m_rcDest = other.m_rcDest;
-    m_rcSource = other.m_rcSource;
-    m_rcCorner = other.m_rcCorner;
-    m_bFade = other.m_bFade;
-    m_dwMask = other.m_dwMask;
-    m_bHole = other.m_bHole;
-    m_bTiledX = other.m_bTiledX;
-    m_bTiledY = other.m_bTiledY;
-    m_sLoadedName = other.m_sLoadedName;
+    attributeString = other.attributeString;
+    imageName = other.imageName;
+    resType = other.resType;
+    imageInfo = other.imageInfo;
+    loadSucceeded = other.loadSucceeded;
+    destRect = other.destRect;
+    sourceRect = other.sourceRect;
+    cornerRect = other.cornerRect;
+    fadeAlpha = other.fadeAlpha;
+    maskColor = other.maskColor;
+    isHole = other.isHole;
+    tiledX = other.tiledX;
+    tiledY = other.tiledY;
+    loadedName = other.loadedName;
     return *this;
 }
 
 CImageAttribute::~CImageAttribute() {}
 
 void CImageAttribute::SetDefaults() {
-    m_sAttributeString.Empty();
-    m_sImageName.Empty();
-    m_sResType.Empty();
-    m_sLoadedName.Empty();
-    m_imageInfo = NULL;
-    m_bLoadSuccess = true;
-    m_rcDest.Empty();
-    m_rcSource.Empty();
-    m_rcCorner.Empty();
-    m_bFade = 255;
-    m_dwMask = 0;
-    m_bHole = false;
-    m_bTiledX = false;
-    m_bTiledY = false;
+    attributeString.Empty();
+    imageName.Empty();
+    resType.Empty();
+    loadedName.Empty();
+    imageInfo = NULL;
+    loadSucceeded = true;
+    destRect.Empty();
+    sourceRect.Empty();
+    cornerRect.Empty();
+    fadeAlpha = 255;
+    maskColor = 0;
+    isHole = false;
+    tiledX = false;
+    tiledY = false;
 }
 
 void CImageAttribute::SetAttributeString(LPCWSTR pStrImageAttri) {
     if (pStrImageAttri == NULL)
         pStrImageAttri = UITEXT("");
-    if (m_sAttributeString == pStrImageAttri)
+    if (attributeString == pStrImageAttri)
         return;
     SetDefaults();
-    m_sAttributeString = pStrImageAttri;
-    m_sImageName = pStrImageAttri;
+    attributeString = pStrImageAttri;
+    imageName = pStrImageAttri;
     ParseAttribute(pStrImageAttri);
 }
 
@@ -159,7 +159,7 @@ void CImageAttribute::ModifyAttribute(LPCWSTR pStrModify) {
 }
 
 const CUIString& CImageAttribute::GetAttributeString() const {
-    return m_sAttributeString;
+    return attributeString;
 }
 
 void CImageAttribute::ParseAttribute(LPCWSTR pStrImage) {
@@ -191,30 +191,30 @@ void CImageAttribute::ParseAttribute(LPCWSTR pStrImage) {
         if (valueEnd != value) {
             CUIString sValue(value, static_cast<int>(valueEnd - value));
             if (sKey == UITEXT("file") || sKey == UITEXT("res")) {
-                m_sImageName = sValue;
+                imageName = sValue;
             } else if (sKey == UITEXT("restype")) {
-                m_sResType = sValue;
+                resType = sValue;
             } else if (sKey == UITEXT("dest")) {
-                m_rcDest = ParseAttributeRect(value, valueEnd);
+                destRect = ParseAttributeRect(value, valueEnd);
             } else if (sKey == UITEXT("source")) {
-                m_rcSource = ParseAttributeRect(value, valueEnd);
+                sourceRect = ParseAttributeRect(value, valueEnd);
             } else if (sKey == UITEXT("corner")) {
-                m_rcCorner = ParseAttributeRect(value, valueEnd);
+                cornerRect = ParseAttributeRect(value, valueEnd);
             } else if (sKey == UITEXT("mask")) {
                 LPCWSTR digits = value;
                 if (*digits == '#')
                     ++digits;
-                ReadAttributeUnsigned(digits, valueEnd, 16, &m_dwMask);
+                ReadAttributeUnsigned(digits, valueEnd, 16, &maskColor);
             } else if (sKey == UITEXT("fade")) {
                 DWORD fade = 0;
                 ReadAttributeUnsigned(value, valueEnd, 10, &fade);
-                m_bFade = static_cast<BYTE>(fade & 0xFF);
+                fadeAlpha = static_cast<BYTE>(fade & 0xFF);
             } else if (sKey == UITEXT("hole")) {
-                m_bHole = sValue == UITEXT("true");
+                isHole = sValue == UITEXT("true");
             } else if (sKey == UITEXT("xtiled")) {
-                m_bTiledX = sValue == UITEXT("true");
+                tiledX = sValue == UITEXT("true");
             } else if (sKey == UITEXT("ytiled")) {
-                m_bTiledY = sValue == UITEXT("true");
+                tiledY = sValue == UITEXT("true");
             }
         }
         if (*p != ' ')
@@ -226,52 +226,51 @@ void CImageAttribute::ParseAttribute(LPCWSTR pStrImage) {
 bool CImageAttribute::LoadImageW(CPaintManagerUI* pManager) {
     if (pManager == NULL)
         return false;
-    if (m_imageInfo != NULL) {
+    if (imageInfo != NULL) {
         // The pointer is only compared and replaced here, never read through: the cache may have freed it.
-        m_imageInfo =
-            pManager->GetImageEx(m_sLoadedName, m_sResType.IsEmpty() ? NULL : m_sResType.GetData(), m_dwMask);
-        if (m_imageInfo == NULL) {
-            m_bLoadSuccess = false;
-            m_sLoadedName.Empty();
+        imageInfo = pManager->GetImageEx(loadedName, resType.IsEmpty() ? NULL : resType.GetData(), maskColor);
+        if (imageInfo == NULL) {
+            loadSucceeded = false;
+            loadedName.Empty();
         }
-        return m_imageInfo != NULL;
+        return imageInfo != NULL;
     }
-    if (!m_bLoadSuccess)
+    if (!loadSucceeded)
         return false;
     const tagTImageInfo* info =
-        pManager->GetImageEx(m_sImageName, m_sResType.IsEmpty() ? NULL : m_sResType.GetData(), m_dwMask);
+        pManager->GetImageEx(imageName, resType.IsEmpty() ? NULL : resType.GetData(), maskColor);
     if (info == NULL) {
-        m_bLoadSuccess = false;
+        loadSucceeded = false;
         return false;
     }
-    m_bLoadSuccess = true;
-    m_imageInfo = info;
-    m_sLoadedName = m_sImageName;
-    if (IsAllZero(m_rcSource)) {
-        m_rcSource.right = info->cxImage;
-        m_rcSource.bottom = info->cyImage;
+    loadSucceeded = true;
+    imageInfo = info;
+    loadedName = imageName;
+    if (IsAllZero(sourceRect)) {
+        sourceRect.right = info->cxImage;
+        sourceRect.bottom = info->cyImage;
     }
-    if (m_rcSource.right > info->cxImage)
-        m_rcSource.right = info->cxImage;
-    if (m_rcSource.bottom > info->cyImage)
-        m_rcSource.bottom = info->cyImage;
+    if (sourceRect.right > info->cxImage)
+        sourceRect.right = info->cxImage;
+    if (sourceRect.bottom > info->cyImage)
+        sourceRect.bottom = info->cyImage;
     return true;
 }
 
 bool CImageAttribute::IsLoadSuccess() const {
-    return !m_sAttributeString.IsEmpty() && m_bLoadSuccess;
+    return !attributeString.IsEmpty() && loadSucceeded;
 }
 
 const tagTImageInfo* CImageAttribute::GetImageInfo() const {
-    return m_imageInfo;
+    return imageInfo;
 }
 
 RECT CImageAttribute::GetDest() const {
-    return m_rcDest;
+    return destRect;
 }
 
 void CImageAttribute::SetDest(const RECT& rcDest) {
-    m_rcDest = rcDest;
+    destRect = rcDest;
 }
 
 } // namespace SkinUI

@@ -31,36 +31,36 @@ public:
     RECT GetDest() const;
     void SetDest(const RECT& rcDest);
 
-    const CUIString& GetImageName() const { return m_sImageName; }
-    const CUIString& GetResType() const { return m_sResType; }
-    RECT GetSource() const { return m_rcSource; }
-    RECT GetCorner() const { return m_rcCorner; }
-    BYTE GetFade() const { return m_bFade; }
-    DWORD GetMask() const { return m_dwMask; }
-    bool IsHole() const { return m_bHole; }
-    bool IsTiledX() const { return m_bTiledX; }
-    bool IsTiledY() const { return m_bTiledY; }
+    const CUIString& GetImageName() const { return imageName; }
+    const CUIString& GetResType() const { return resType; }
+    RECT GetSource() const { return sourceRect; }
+    RECT GetCorner() const { return cornerRect; }
+    BYTE GetFade() const { return fadeAlpha; }
+    DWORD GetMask() const { return maskColor; }
+    bool IsHole() const { return isHole; }
+    bool IsTiledX() const { return tiledX; }
+    bool IsTiledY() const { return tiledY; }
 
 private:
     void SetDefaults();
     void ParseAttribute(LPCWSTR pStrImageAttri);
 
-    CUIString m_sAttributeString;
-    CUIString m_sImageName;
-    CUIString m_sResType;
-    const tagTImageInfo* m_imageInfo;
-    bool m_bLoadSuccess;
-    CUIRect m_rcDest;
-    CUIRect m_rcSource;
-    CUIRect m_rcCorner;
-    BYTE m_bFade;
-    DWORD m_dwMask;
-    bool m_bHole;
-    bool m_bTiledX;
-    bool m_bTiledY;
-    // The cache name m_imageInfo was fetched under: a later "file" from ModifyAttribute does not change
+    CUIString attributeString;
+    CUIString imageName;
+    CUIString resType;
+    const tagTImageInfo* imageInfo;
+    bool loadSucceeded;
+    CUIRect destRect;
+    CUIRect sourceRect;
+    CUIRect cornerRect;
+    BYTE fadeAlpha;
+    DWORD maskColor;
+    bool isHole;
+    bool tiledX;
+    bool tiledY;
+    // The cache name imageInfo was fetched under: a later "file" from ModifyAttribute does not change
     // which image is drawn, yet the record must still be found again by its own name.
-    CUIString m_sLoadedName;
+    CUIString loadedName;
 };
 
 // The lenient number readers of attribute values, shared with the tests: they read like wcstol/wcstoul
