@@ -1,5 +1,7 @@
-// CRenderEngine: bitmaps for decoded images and off-screen surfaces.
+// CRenderEngine: bitmaps for decoded images, off-screen surfaces and snapshots of a control.
 #include "engine/render/RenderEngine.h"
+#include "engine/controls/ControlUI.h"
+#include "engine/manager/PaintManagerUI.h"
 
 namespace SkinUI {
 
@@ -25,6 +27,47 @@ HBITMAP CRenderEngine::CreateBitmap(HDC dc, int cx, int cy, BYTE** bits) {
     if (bits != nullptr)
         *bits = static_cast<BYTE*>(pixels);
     return bitmap;
+}
+
+HBITMAP CRenderEngine::GenerateBitmap(CPaintManagerUI* pManager, CControlUI* pControl, RECT rc) {
+    if (pManager == nullptr || pControl == nullptr)
+        return NULL;
+    // The control paints in window coordinates, so the canvas reaches from the window's origin to the
+    // rectangle's far corner; a rectangle reaching left of or above the origin has no place on it.
+    if (rc.left < 0 || rc.top < 0 || rc.right <= rc.left || rc.bottom <= rc.top)
+        return NULL;
+    // The same bound as the snapshot itself: a canvas whose bytes overflow a DWORD is refused.
+    if (static_cast<unsigned long long>(rc.right) * static_cast<unsigned long long>(rc.bottom) * 4 >
+        0xFFFFFFFFull)
+        return NULL;
+    // A manager without a window has nothing to be compatible with.
+    HDC paintDC = pManager->GetPaintDC();
+    if (paintDC == NULL)
+        return NULL;
+    HDC canvasDC = ::CreateCompatibleDC(paintDC);
+    if (canvasDC == NULL)
+        return NULL;
+    HBITMAP canvas = ::CreateCompatibleBitmap(paintDC, rc.right, rc.bottom);
+    HDC copyDC = ::CreateCompatibleDC(paintDC);
+    HBITMAP snapshot = NULL;
+    if (canvas != NULL && copyDC != NULL) {
+        HGDIOBJ oldCanvas = ::SelectObject(canvasDC, canvas);
+        pControl->DoPaint(canvasDC, rc);
+        snapshot = CreateBitmap(paintDC, rc.right - rc.left, rc.bottom - rc.top, nullptr);
+        if (snapshot != NULL) {
+            HGDIOBJ oldSnapshot = ::SelectObject(copyDC, snapshot);
+            ::BitBlt(copyDC, 0, 0, rc.right - rc.left, rc.bottom - rc.top, canvasDC, rc.left, rc.top,
+                     SRCCOPY);
+            ::SelectObject(copyDC, oldSnapshot);
+        }
+        ::SelectObject(canvasDC, oldCanvas);
+    }
+    if (copyDC != NULL)
+        ::DeleteDC(copyDC);
+    if (canvas != NULL)
+        ::DeleteObject(canvas);
+    ::DeleteDC(canvasDC);
+    return snapshot;
 }
 
 } // namespace SkinUI

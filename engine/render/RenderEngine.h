@@ -5,6 +5,7 @@
 
 namespace SkinUI {
 
+class CControlUI;
 class CImageAttribute;
 class CPaintManagerUI;
 
@@ -49,6 +50,11 @@ public:
                           int iFont, UINT uStyle);
     static SIZE GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCWSTR pstrText, int iFont, UINT uStyle);
     static DWORD AdjustColor(DWORD dwColor, short H, short S, short L);
+    // A new 32-bit bitmap of the rectangle's size holding what the control paints there; `rc` is in window
+    // coordinates. Null for a null manager or control, a manager without a window, an empty rectangle or one
+    // reaching left of or above the window's origin, or when the bitmaps cannot be made. The caller deletes
+    // the bitmap.
+    static HBITMAP GenerateBitmap(CPaintManagerUI* pManager, CControlUI* pControl, RECT rc);
     // FIXME: formatted text is not laid out yet; this draws the text plain (logged once).
     static void DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCWSTR pstrText,
                              DWORD dwTextColor, RECT* pLinks, CUIString* sLinks, int& nLinkRects,
