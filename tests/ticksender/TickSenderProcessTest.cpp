@@ -56,10 +56,10 @@ unsigned long written_process_id(const std::string& path) {
     return pid;
 }
 
-// The whole content of a text file; empty when there is none.
+// The whole content of a text file, with Windows line ends read as "\n"; empty when there is none.
 std::string read_text(const std::string& path) {
     std::string text;
-    if (FILE* file = fopen(path.c_str(), "rb")) {
+    if (FILE* file = fopen(path.c_str(), "r")) {
         char buffer[512];
         for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;)
             text.append(buffer, n);
@@ -264,6 +264,46 @@ TEST_F(TickSenderProcess, InformationalOptionsPrintAndExitWithoutLookingForTheSp
     }
     remove(outputFile.c_str());
 }
+
+#ifdef _WIN32
+// The string `name` of the US English, UTF-16 block of a version resource.
+std::wstring version_string(std::vector<char>& info, const wchar_t* name) {
+    std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    wchar_t* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) || !value)
+        return L"";
+    return std::wstring(value, length > 0 && value[length - 1] == L'\0' ? length - 1 : length);
+}
+
+TEST_F(TickSenderProcess, ExecutableCarriesTheProjectVersion) {
+    const std::string narrow = program_path(TICKSENDER_PATH);
+    const std::wstring path(narrow.begin(), narrow.end());
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << "no version resource";
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    ASSERT_NE(fixed, nullptr);
+    const DWORD high = MAKELONG(SKINUI_VERSION_MINOR, SKINUI_VERSION_MAJOR);
+    const DWORD low = MAKELONG(0, SKINUI_VERSION_PATCH);
+    EXPECT_EQ(fixed->dwFileVersionMS, high);
+    EXPECT_EQ(fixed->dwFileVersionLS, low);
+    EXPECT_EQ(fixed->dwProductVersionMS, high);
+    EXPECT_EQ(fixed->dwProductVersionLS, low);
+
+    const std::string dotted = SKINUI_VERSION ".0";
+    const std::wstring version(dotted.begin(), dotted.end());
+    EXPECT_EQ(version_string(info, L"FileVersion"), version);
+    EXPECT_EQ(version_string(info, L"ProductVersion"), version);
+    EXPECT_EQ(version_string(info, L"ProductName"), L"SkinSplash");
+    EXPECT_EQ(version_string(info, L"FileDescription"), L"SkinSplash tick sender");
+}
+#endif
 
 TEST_F(TickSenderProcess, LaunchedSplashIsTickedAndItsExitCodeReturned) {
     std::string standIn = program_path(STANDIN_PATH);
