@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#ifdef SKINART_EXE
+#include <skinui_version.h>
+#include <sys/wait.h>
+#endif
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -410,6 +415,40 @@ TEST(SkinTools, ArtworkGeneratorReproducesTheCommittedFiles) {
         Bytes made = read_file(out + file);
         EXPECT_FALSE(made.empty()) << file;
         EXPECT_TRUE(made == read_file(kResources + file)) << file << " differs from the committed file";
+    }
+}
+
+// What each build tool prints to standard output and standard error, and its exit code.
+struct ToolRun {
+    int exitCode;
+    std::string out, err;
+};
+
+ToolRun run_tool(const std::string& program, const std::string& arguments) {
+    const std::string out = kScratch + "/tool-stdout.txt", err = kScratch + "/tool-stderr.txt";
+    EXPECT_EQ(run("mkdir -p '" + kScratch + "'"), 0);
+    int status = run("'" + program + "' " + arguments + " >'" + out + "' 2>'" + err + "'");
+    auto text = [](const std::string& path) {
+        Bytes bytes = read_file(path);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text(out), text(err)};
+}
+
+TEST(SkinTools, EachToolNamesItselfAndTheProjectVersionAndListsTheOptionInItsUsage) {
+    struct Tool {
+        const char* path;
+        const char* name;
+    };
+    for (const Tool& tool : {Tool{SKINART_EXE, "skinart"}, Tool{SKINPACK_EXE, "skinpack"}}) {
+        ToolRun version = run_tool(tool.path, "--version");
+        EXPECT_EQ(version.exitCode, 0) << tool.name;
+        EXPECT_EQ(version.out, std::string(tool.name) + " " SKINUI_VERSION "\n");
+        EXPECT_EQ(version.err, "") << tool.name;
+
+        ToolRun usage = run_tool(tool.path, "");
+        EXPECT_EQ(usage.exitCode, 2) << tool.name;
+        EXPECT_NE(usage.err.find("--version"), std::string::npos) << tool.name << ": " << usage.err;
     }
 }
 

@@ -3,6 +3,8 @@
 #include "engine/core/UIPlatform.h"
 #include "tools/ticksender/TickSender.h"
 
+#include <skinui_version.h>
+
 #include <gtest/gtest.h>
 
 #if defined(TICKSENDER_PATH)
@@ -14,6 +16,7 @@
 #ifndef _WIN32
 #include "platform/common/xproc.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -53,6 +56,18 @@ unsigned long written_process_id(const std::string& path) {
     return pid;
 }
 
+// The whole content of a text file, with Windows line ends read as "\n"; empty when there is none.
+std::string read_text(const std::string& path) {
+    std::string text;
+    if (FILE* file = fopen(path.c_str(), "r")) {
+        char buffer[512];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;)
+            text.append(buffer, n);
+        fclose(file);
+    }
+    return text;
+}
+
 #ifdef _WIN32
 // Built on the host; Wine reaches the host's files through drive Z:.
 std::string program_path(const char* path) {
@@ -65,16 +80,32 @@ std::string program_path(const char* path) {
     return text;
 }
 
-// Runs the tool with `arguments`, dispatching this thread's messages meanwhile. Its exit code, or -1 when
-// it did not end within the bound.
-int run_tool(const std::vector<std::string>& arguments) {
+// Runs the tool with `arguments`, dispatching this thread's messages meanwhile; with `outputPath` its
+// standard output goes to that file. Its exit code, or -1 when it did not end within the bound.
+int run_tool(const std::vector<std::string>& arguments, const std::string& outputPath = {}) {
     std::string narrow = ticksender::windows_command_line(program_path(TICKSENDER_PATH), arguments);
     std::wstring line(narrow.begin(), narrow.end());
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    HANDLE output = INVALID_HANDLE_VALUE;
+    if (!outputPath.empty()) {
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (output == INVALID_HANDLE_VALUE)
+            return -1;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = output;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
+    const BOOL started =
+        CreateProcessW(nullptr, line.data(), nullptr, nullptr, output != INVALID_HANDLE_VALUE, 0, nullptr,
+                       nullptr, &startup, &process);
+    if (output != INVALID_HANDLE_VALUE)
+        CloseHandle(output);
+    if (!started)
         return -1;
     CloseHandle(process.hThread);
     bool ended = false;
@@ -131,14 +162,20 @@ std::string scratch_file(const std::string& folder, const char* name) {
     return folder + "/" + name;
 }
 
-int run_tool(std::vector<std::string> arguments) {
+int run_tool(std::vector<std::string> arguments, const std::string& outputPath = {}) {
     arguments.insert(arguments.begin(), TICKSENDER_PATH);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!outputPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    if (posix_spawn(&pid, TICKSENDER_PATH, nullptr, nullptr, argv.data(), environ) != 0)
+    const int spawned = posix_spawn(&pid, TICKSENDER_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
     int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     int status = 0;
@@ -201,6 +238,72 @@ TEST_F(TickSenderProcess, PostsTheTicksToTheWindowItFinds) {
     EXPECT_EQ(run_tool({"--class", "TickSenderTestWnd", "--title", "tick target", "--wait", "100"}), 2);
     EXPECT_EQ(run_tool({"--ticks"}), 64);
 }
+
+TEST_F(TickSenderProcess, InformationalOptionsPrintAndExitWithoutLookingForTheSplash) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string printed; // the whole standard output, or a piece of it when `whole` is false
+        bool whole;
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, "ticksender " SKINUI_VERSION "\n", true},
+        // Whatever else is on the line: no window is looked for, so it ends at once.
+        {{"--version", "--wait", "60000"}, 0, "ticksender " SKINUI_VERSION "\n", true},
+        {{"--help"}, 0, "  --version ", false},
+        {{"--version=1"}, 64, "", true},
+    };
+    const std::string outputFile = scratch_file(folder_, "stdout.txt");
+    for (const Case& c : cases) {
+        EXPECT_EQ(run_tool(c.arguments, outputFile), c.exitCode) << c.arguments[0];
+        const std::string printed = read_text(outputFile);
+        if (c.whole)
+            EXPECT_EQ(printed, c.printed) << c.arguments[0];
+        else
+            EXPECT_NE(printed.find(c.printed), std::string::npos) << c.arguments[0] << ": " << printed;
+    }
+    remove(outputFile.c_str());
+}
+
+#ifdef _WIN32
+// The string `name` of the US English, UTF-16 block of a version resource.
+std::wstring version_string(std::vector<char>& info, const wchar_t* name) {
+    std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    wchar_t* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) || !value)
+        return L"";
+    return std::wstring(value, length > 0 && value[length - 1] == L'\0' ? length - 1 : length);
+}
+
+TEST_F(TickSenderProcess, ExecutableCarriesTheProjectVersion) {
+    const std::string narrow = program_path(TICKSENDER_PATH);
+    const std::wstring path(narrow.begin(), narrow.end());
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << "no version resource";
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    ASSERT_NE(fixed, nullptr);
+    const DWORD high = MAKELONG(SKINUI_VERSION_MINOR, SKINUI_VERSION_MAJOR);
+    const DWORD low = MAKELONG(0, SKINUI_VERSION_PATCH);
+    EXPECT_EQ(fixed->dwFileVersionMS, high);
+    EXPECT_EQ(fixed->dwFileVersionLS, low);
+    EXPECT_EQ(fixed->dwProductVersionMS, high);
+    EXPECT_EQ(fixed->dwProductVersionLS, low);
+
+    const std::string dotted = SKINUI_VERSION ".0";
+    const std::wstring version(dotted.begin(), dotted.end());
+    EXPECT_EQ(version_string(info, L"FileVersion"), version);
+    EXPECT_EQ(version_string(info, L"ProductVersion"), version);
+    EXPECT_EQ(version_string(info, L"ProductName"), L"SkinSplash");
+    EXPECT_EQ(version_string(info, L"FileDescription"), L"SkinSplash tick sender");
+}
+#endif
 
 TEST_F(TickSenderProcess, LaunchedSplashIsTickedAndItsExitCodeReturned) {
     std::string standIn = program_path(STANDIN_PATH);

@@ -147,12 +147,15 @@ TEST(TickSenderOptions, DefaultsAndOverrides) {
     // Everything after the program belongs to it.
     EXPECT_EQ(set.programArguments, (std::vector<std::string>{"--ticks", "9"}));
     EXPECT_TRUE(parsed({"--help"}).help);
+    EXPECT_TRUE(parsed({"--version"}).version);
+    EXPECT_FALSE(parsed({"--help"}).version);
 }
 
 TEST(TickSenderOptions, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"--frobnicate"},     {"--ticks"},  {"--ticks", "-1"}, {"--ticks", "two"}, {"--wait", ""},
         {"--interval", "5x"}, {"--launch"}, {"splash.exe"},    {"--help=yes"},     {"--ticks", "99999999999"},
+        {"--version=yes"},
     };
     for (const auto& arguments : cases) {
         Options options;

@@ -1,5 +1,6 @@
 // skinart <resources-folder>: writes the splash artwork (skin/bk/loading.png, skin/bk/loading1.gif) and
 // the application icon (app.ico) into the folder. The same program always writes the same bytes.
+// skinart --version prints the version.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,8 @@
 
 #include "art.h"
 #include "platform/common/png_write.h"
+
+#include <skinui_version.h>
 
 namespace {
 
@@ -23,8 +26,14 @@ bool write_file(const std::filesystem::path& path, const std::vector<uint8_t>& b
 } // namespace
 
 int main(int argc, char** argv) {
+    // A resources folder named "--version" is given as ./--version.
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("skinart %s\n", SKINUI_VERSION);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: skinart <resources-folder>\n");
+        std::fprintf(stderr, "usage: skinart <resources-folder>\n"
+                             "       skinart --version\n");
         return 2;
     }
     const std::filesystem::path root = argv[1];

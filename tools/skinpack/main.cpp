@@ -1,7 +1,8 @@
 // skinpack <archive.zip> <skin-folder> <entry>...: packs the named files of the skin folder into a ZIP
 // archive, in the order given. An entry ending in "/" is a folder entry. The archive is reproducible: one
 // fixed timestamp and fixed attributes for every entry, no extra fields, so the same sources always give
-// the same bytes.
+// the same bytes. skinpack --version prints the version.
+#include <skinui_version.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -90,8 +91,13 @@ void put_header(std::vector<uint8_t>& out, const Entry& e, bool central) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("skinpack %s\n", SKINUI_VERSION);
+        return 0;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: skinpack <archive.zip> <skin-folder> <entry>...\n");
+        std::fprintf(stderr, "usage: skinpack <archive.zip> <skin-folder> <entry>...\n"
+                             "       skinpack --version\n");
         return 2;
     }
     const std::string folder = argv[2];

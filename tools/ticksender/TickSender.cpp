@@ -52,6 +52,7 @@ std::string usage_text() {
            "                   posting fails, PROGRAM is ended (terminated and waited for) before the\n"
            "                   tool exits\n"
            "  --help           show this text\n"
+           "  --version        show the version\n"
            "Exit codes: 0 done (or the launched splash's code), 2 no splash appeared, 3 posting failed,\n"
            "64 usage error.\n";
 }
@@ -78,8 +79,8 @@ bool parse_options(const std::vector<std::string>& arguments, Options& options, 
             name = name.substr(0, equals);
             hasValue = true;
         }
-        if (name == "--help" && !hasValue) {
-            options.help = true;
+        if ((name == "--help" || name == "--version") && !hasValue) {
+            (name == "--help" ? options.help : options.version) = true;
             continue;
         }
         if (name == "--launch" && !hasValue) {

@@ -24,6 +24,7 @@ struct Options {
     std::string program;
     std::vector<std::string> programArguments;
     bool help = false;
+    bool version = false;
 };
 
 // Parses the arguments after the program name. False with a message on a usage error.

@@ -2,6 +2,8 @@
 #include "tools/ticksender/Host.h"
 #include "tools/ticksender/TickSender.h"
 
+#include <skinui_version.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,6 +42,10 @@ int main(int argc, char** argv) {
     if (!ticksender::parse_options(arguments_of(argc, argv), options, error)) {
         fprintf(stderr, "ticksender: %s\n%s", error.c_str(), ticksender::usage_text().c_str());
         return ticksender::kUsage;
+    }
+    if (options.version) {
+        printf("ticksender %s\n", SKINUI_VERSION);
+        return ticksender::kOk;
     }
     if (options.help) {
         fputs(ticksender::usage_text().c_str(), stdout);
