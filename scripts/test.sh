@@ -86,7 +86,7 @@ if [ -d build/windows ]; then
         while read -r dll; do
             case "${dll,,}" in
                 kernel32.dll|user32.dll|gdi32.dll|gdiplus.dll|msimg32.dll|comctl32.dll|ole32.dll|oleaut32.dll|\
-                advapi32.dll|shell32.dll|msvcrt.dll|ws2_32.dll|shlwapi.dll|api-ms-win-*|ucrtbase.dll) ;;
+                advapi32.dll|shell32.dll|msvcrt.dll|ws2_32.dll|shlwapi.dll|version.dll|api-ms-win-*|ucrtbase.dll) ;;
                 *) echo "non-system DLL import: $exe -> $dll"; bad=1 ;;
             esac
         done < <(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/{print $3}')
