@@ -1,5 +1,6 @@
 // The skin sources as committed (layout file, panel, progress strip, icon), the skin package the build
-// packs from them, and the reproducibility of the tools that make both.
+// packs from them, and the reproducibility of the tools that make both. What is pinned here changes with
+// an intended skin change; scripts/refresh-goldens.sh lists it with the goldens it rewrites.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <zlib.h>

@@ -143,6 +143,7 @@ TEST(SkinViewFrames, FramesOfTheShippedSkinEqualTheSplashGoldensFromEverySource)
             std::snprintf(name, sizeof name, "/frame-%03d.png", k);
             ASSERT_TRUE(ReadPicture(out + name, &frames[k])) << name;
         }
+        // After an intended skin change scripts/refresh-goldens.sh makes the goldens again.
         EXPECT_EQ(Differing(frames[0], first), 0) << "see " << out << "/frame-000.png";
         EXPECT_EQ(Differing(frames[1], first), 0) << "see " << out << "/frame-001.png";
         EXPECT_EQ(Differing(frames[4], step3), 0) << "see " << out << "/frame-004.png";
