@@ -249,6 +249,20 @@ TEST(SkinViewFrames, CompareCountsDifferingPixelsAndMarksThem) {
     EXPECT_EQ(red, 5);
 }
 
+// --size lays the skin out at another window size, as a resized window would be.
+TEST(SkinViewFrames, SizeReplacesTheSkinsSize) {
+    const std::string out = Scratch("size");
+    ASSERT_EQ(RunSkinview({HostPath(SKIN_FOLDER), "--size", "300x200", "--out", out}).exitCode, 0);
+    Picture frame;
+    ASSERT_TRUE(ReadPicture(out + "/frame-000.png", &frame));
+    EXPECT_EQ(frame.width, 300);
+    EXPECT_EQ(frame.height, 200);
+    // The background image stretches over the whole window: its rounded corner stays clear and its
+    // middle is the panel.
+    EXPECT_EQ(frame.at(0, 0)[3], 0);
+    EXPECT_GE(frame.at(150, 20)[3], 230);
+}
+
 // Arguments and skins the tool cannot use end with their exit code: 2 for what cannot be used or read,
 // 1 for a skin that does not build.
 TEST(SkinViewFrames, ExitCodes) {
