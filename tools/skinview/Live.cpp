@@ -14,7 +14,7 @@ namespace {
 
 // The folder is looked at this often; a change is acted on once a look finds nothing newer, so that an
 // editor's burst of writes (a temporary file, a rename) makes one rebuild.
-constexpr UINT kPollMs = 20;
+constexpr UINT kPollMs = 10;
 
 class LiveView {
 public:
