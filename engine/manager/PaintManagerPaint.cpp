@@ -29,6 +29,10 @@ void CPaintManagerUI::NeedUpdate() {
     updateNeeded = true;
 }
 
+HBITMAP CPaintManagerUI::GetOffscreenBitmap() const {
+    return offscreenBitmap;
+}
+
 void CPaintManagerUI::ReleaseOffscreen() {
     if (offscreenDC != NULL)
         ::DeleteDC(offscreenDC);

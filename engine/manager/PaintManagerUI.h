@@ -50,6 +50,9 @@ public:
     // Layout and painting.
     void Invalidate(RECT& rc);
     void NeedUpdate();
+    // The bitmap the last paint drew into and showed; null before the first paint and after a layout
+    // pass of the root until the next paint. Skin tools read finished frames from it.
+    HBITMAP GetOffscreenBitmap() const;
 
     bool AddPreMessageFilter(IMessageFilterUI* filter);
     bool RemovePreMessageFilter(IMessageFilterUI* filter);

@@ -52,6 +52,9 @@ constexpr int kCaptionTolerance = 8;
 constexpr int kStripTop = 135;
 constexpr int kStripBottom = 143;
 
+// After an intended change to the shipped skin the goldens are made again from it.
+constexpr const char* kRefreshHint = " (after an intended skin change: scripts/refresh-goldens.sh) ";
+
 struct Frame {
     int width = 0;
     int height = 0;
@@ -184,8 +187,9 @@ bool ReadGolden(const std::string& name, Frame* out) {
     }
     if (actual.width != golden.width || actual.height != golden.height) {
         writeActual();
-        return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << ", golden "
-                                             << golden.width << "x" << golden.height;
+        return ::testing::AssertionFailure()
+               << kRefreshHint << "size " << actual.width << "x" << actual.height << ", golden "
+               << golden.width << "x" << golden.height;
     }
 #ifdef _WIN32
     const uint32_t mask = 0x00FFFFFF; // the screen has no alpha
@@ -220,7 +224,7 @@ bool ReadGolden(const std::string& name, Frame* out) {
         return ::testing::AssertionSuccess();
     writeActual();
     return ::testing::AssertionFailure()
-           << differing << " pixels differ, " << first << "; the frame is in " << actualName;
+           << differing << " pixels differ, " << first << "; the frame is in " << actualName << kRefreshHint;
 }
 
 class SplashGoldenTest : public ::testing::Test {

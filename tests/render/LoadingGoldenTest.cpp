@@ -78,7 +78,8 @@ TEST(LoadingGolden, BackgroundFromThePackageMatchesTheGolden) {
             ADD_FAILURE() << "pixel (" << i % 410 << ", " << i / 410 << ") is " << std::hex << actual[i]
                           << ", golden " << want;
     }
-    EXPECT_EQ(differing, 0) << "see loading.actual.png in the test's build folder";
+    EXPECT_EQ(differing, 0) << "see loading.actual.png in the test's build folder (after an intended skin "
+                               "change: scripts/refresh-goldens.sh)";
     stbi_image_free(expected);
 
     ::SelectObject(dc, old);

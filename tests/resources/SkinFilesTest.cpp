@@ -1,14 +1,18 @@
 // The skin sources as committed (layout file, panel, progress strip, icon), the skin package the build
-// packs from them, and the reproducibility of the tools that make both.
+// packs from them, and the reproducibility of the tools that make both. What is pinned here changes with
+// an intended skin change; scripts/refresh-goldens.sh lists it with the goldens it rewrites.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -363,40 +367,53 @@ bool read_entry(const Bytes& zip, const ZipEntry& e, Bytes& data) {
     return ok;
 }
 
-TEST(SkinPackage, HoldsTheSkinFilesInOrderAndInflatesToThem) {
+// Every file of the skin folder is packed, whatever its name, without a list to keep up to date: the
+// entries are the folder's files in byte order of their names, each folder's entry right before the first
+// file in it, and hidden files and editor backups stay out.
+TEST(SkinPackage, HoldsEveryFileOfTheSkinFolderInOrderAndInflatesToThem) {
     Bytes zip = read_file(SKIN_ZIP_PATH);
     std::vector<ZipEntry> entries;
     ASSERT_TRUE(read_directory(zip, entries));
-    struct Expected {
-        const char* name;
-        const char* source; // null for the folder entry
-    };
-    const Expected expected[] = {{"LoadingWnd.xml", "/skin/LoadingWnd.xml"},
-                                 {"bk/", nullptr},
-                                 {"bk/loading.png", "/skin/bk/loading.png"},
-                                 {"bk/loading1.gif", "/skin/bk/loading1.gif"}};
-    ASSERT_EQ(entries.size(), std::size(expected));
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const ZipEntry& e = entries[i];
+
+    const std::filesystem::path folder = std::filesystem::u8path(kResources + "/skin");
+    std::vector<std::string> files;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = item.path().lexically_relative(folder).generic_string();
+        const bool hidden = name[0] == '.' || name.find("/.") != std::string::npos;
+        if (item.is_regular_file() && !hidden && name.back() != '~')
+            files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+
+    std::vector<std::string> packedFiles;
+    std::set<std::string> folders;
+    for (const ZipEntry& e : entries) {
         SCOPED_TRACE(e.name);
-        EXPECT_EQ(e.name, expected[i].name);
         EXPECT_EQ(e.extraLength, 0);
         EXPECT_EQ(e.time, entries[0].time);
         EXPECT_EQ(e.date, entries[0].date);
         Bytes data;
         ASSERT_TRUE(read_entry(zip, e, data));
-        if (!expected[i].source) {
+        const size_t slash = e.name.find_last_of('/', e.name.size() - 2);
+        if (slash != std::string::npos) {
+            EXPECT_TRUE(folders.count(e.name.substr(0, slash + 1))) << "entered before its folder";
+        }
+        if (e.name.back() == '/') {
+            EXPECT_TRUE(folders.insert(e.name).second) << "folder entered twice";
             EXPECT_EQ(e.method, 0);
             EXPECT_EQ(e.size, 0u);
             EXPECT_EQ(e.attributes & 0x10, 0x10u) << "folder attribute";
             continue;
         }
+        packedFiles.push_back(e.name);
         EXPECT_EQ(e.method, 8);
-        Bytes source = read_file(kResources + expected[i].source);
+        Bytes source = read_file(kResources + "/skin/" + e.name);
         ASSERT_FALSE(source.empty());
         EXPECT_EQ(data, source);
         EXPECT_EQ(e.crc, crc32(0L, source.data(), static_cast<uInt>(source.size())));
     }
+    EXPECT_EQ(packedFiles, files);
 }
 
 #ifdef SKINART_EXE
@@ -454,8 +471,8 @@ TEST(SkinTools, EachToolNamesItselfAndTheProjectVersionAndListsTheOptionInItsUsa
 
 TEST(SkinTools, PackerGivesTheSameBytesEveryTime) {
     ASSERT_EQ(run("mkdir -p '" + kScratch + "'"), 0);
-    const std::string pack = "'" SKINPACK_EXE "' '" + kScratch + "/%s.zip' '" + kResources +
-                             "/skin' LoadingWnd.xml bk/ bk/loading.png bk/loading1.gif";
+    const std::string pack =
+        "'" SKINPACK_EXE "' '" + kScratch + "/%s.zip' '" + kResources + "/skin' " SKIN_ENTRIES;
     for (const char* name : {"first", "second"}) {
         std::string command = pack;
         command.replace(command.find("%s"), 2, name);

@@ -1,0 +1,86 @@
+// skinview: builds a skin exactly as the splash does and shows it in a window (rebuilding it on every
+// save with --watch), or writes its frames as pictures and compares them with a golden one.
+#include "engine/manager/PaintManagerUI.h"
+#include "tools/skinview/Host.h"
+#include "tools/skinview/Text.h"
+#include "tools/skinview/ViewWindow.h"
+#include "tools/skinview/Viewer.h"
+
+#include <skinui_version.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <shellapi.h>
+#endif
+
+namespace {
+
+using namespace skinview;
+
+// The arguments after the program name, as UTF-8.
+std::vector<std::string> ArgumentsOf(int argc, char** argv) {
+    std::vector<std::string> arguments;
+#ifdef _WIN32
+    (void)argc, (void)argv;
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    for (int i = 1; wide && i < count; ++i)
+        arguments.push_back(Narrow(wide[i]));
+    ::LocalFree(wide);
+#else
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+#endif
+    return arguments;
+}
+
+int Run(const std::vector<std::string>& arguments) {
+    Options options;
+    std::string error;
+    if (!ParseOptions(arguments, &options, &error)) {
+        std::fprintf(stderr, "skinview: %s (skinview --help shows the usage)\n", error.c_str());
+        return kUsage;
+    }
+    if (options.version) {
+        std::printf("skinview %s\n", SKINUI_VERSION);
+        return kOk;
+    }
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return kOk;
+    }
+    if (!PrepareDisplay(options.Headless(), &error)) {
+        std::fprintf(stderr, "skinview: %s\n", error.c_str());
+        return kUsage;
+    }
+    SkinSource source;
+    if (!OpenSkinSource(options.skin, &source, &error)) {
+        std::fprintf(stderr, "skinview: %s\n", error.c_str());
+        return kUsage;
+    }
+
+    ::CoInitialize(NULL);
+    SkinUI::CPaintManagerUI::SetInstance(::GetModuleHandleW(NULL)); // also starts GDI+
+    UseSkinSource(source);
+    int status = kFailed;
+    DiagnosticPrinter printer(source);
+    if (!SkinBuilds(&printer))
+        std::fprintf(stderr, "skinview: %s: the skin does not build\n", options.skin.c_str());
+    else
+        status = options.Headless() ? RunHeadless(options) : RunLive(options, source);
+    SkinUI::CPaintManagerUI::Term();
+    ::CoUninitialize();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    StartProcess(argc, argv);
+    const int status = Run(ArgumentsOf(argc, argv));
+    EndProcess(status);
+    return status;
+}
