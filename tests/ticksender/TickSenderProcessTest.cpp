@@ -296,7 +296,7 @@ TEST_F(TickSenderProcess, HelpAndErrorPathsExitWithTheirCodeAndOneLine) {
         std::vector<std::string> arguments;
         int exitCode;
         std::string printed; // a piece of the standard output
-        std::string error;   // the first line of the standard error, "" for none
+        std::string error;   // the one line of the standard error, "" for none
     };
     const Case cases[] = {
         {{"-h"}, 0, "usage: ticksender", ""},
@@ -305,7 +305,7 @@ TEST_F(TickSenderProcess, HelpAndErrorPathsExitWithTheirCodeAndOneLine) {
         {{"--ticks", "99999999999"},
          64,
          "",
-         "ticksender: --ticks 99999999999 is too large (at most 2147483647)"},
+         "ticksender: --ticks 99999999999 is too large (at most 2147483647); see --help"},
         {{"--wait", "0", "--launch", missing},
          4,
          "",
@@ -324,7 +324,7 @@ TEST_F(TickSenderProcess, HelpAndErrorPathsExitWithTheirCodeAndOneLine) {
         const std::string printed = read_text(outputFile);
         EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
         const std::string error = read_text(errorFile);
-        EXPECT_EQ(error.substr(0, error.find('\n')), c.error) << error;
+        EXPECT_EQ(error, c.error.empty() ? "" : c.error + "\n");
     }
     remove(outputFile.c_str());
     remove(errorFile.c_str());
