@@ -289,8 +289,8 @@ std::string missing_program_text() {
 }
 
 TEST_F(TickSenderProcess, HelpAndErrorPathsExitWithTheirCodeAndOneLine) {
-    const std::string missingPath =
-        (folder_.empty() ? std::string("/nonexistent") : folder_) + "/no-such-splash.exe";
+    // In a folder that exists, so that only the file is missing.
+    const std::string missingPath = scratch_file(folder_, "no-such-splash.exe");
     const std::string missing = program_path(missingPath.c_str());
     struct Case {
         std::vector<std::string> arguments;
