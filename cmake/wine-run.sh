@@ -7,6 +7,7 @@ set -u
 prefix=$1
 shift
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "$0")/wine-prefix.sh"
 mkdir -p "$(dirname "$prefix")"
 log="$prefix.log"
 work=$(mktemp -d)
@@ -28,21 +29,8 @@ if [ -z "${DISPLAY:-}" ]; then
     export DISPLAY=":$(head -n1 "$work/display")"
 fi
 
-# One prefix per build tree, made under a lock so parallel tests wait for it.
-exec 9>"$prefix.lock"
-flock 9
-if [ ! -f "$prefix/.skinui-ready" ]; then
-    rm -rf "$prefix"
-    wineboot -i >>"$log" 2>&1 </dev/null
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Microsoft YaHei' /d 'WenQuanYi Micro Hei' /f \
-        >>"$log" 2>&1 </dev/null
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '微软雅黑' /d 'WenQuanYi Micro Hei' /f \
-        >>"$log" 2>&1 </dev/null
-    wineserver -w >>"$log" 2>&1 </dev/null
-    touch "$prefix/.skinui-ready"
-fi
-flock -u 9
-exec 9>&-
+# One prefix per build tree, made the way scripts/run-windows.sh makes its own.
+wine_prefix_ready "$prefix" "$log"
 # A lingering server keeps the next test's start fast.
 wineserver -p 60 >>"$log" 2>&1 </dev/null
 

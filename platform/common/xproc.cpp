@@ -6,6 +6,8 @@
 #include "win32/kernel32_error.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstddef>
 #include <iterator>
 #include <mutex>
@@ -96,9 +98,25 @@ void close_channel(State& s) {
     s.blocked = false;
 }
 
+// Said once per reason: a process whose windows other processes cannot find must say so, or a launcher
+// waiting for its window waits in silence.
+void cannot_publish(const std::string& why) {
+    log_once("other processes cannot find this process's windows: " + why);
+}
+
 void write_entry(State& s) {
     if (!write_file_atomically(s.folder.fd(), s.base + ".windows", encode_windows(s.windows)))
-        log_once("cannot write " + s.folder.path() + "/" + s.base + ".windows");
+        cannot_publish("cannot write " + s.folder.path() + "/" + s.base + ".windows: " + strerror(errno));
+}
+
+// The runtime folder, for publishing and for looking alike; without one, this process and the others
+// cannot see each other's windows, which is said once per reason.
+Folder usable_folder() {
+    std::string why;
+    Folder folder = open_runtime_folder(why);
+    if (!folder)
+        log_once(why + "; windows of this process and of other processes cannot find each other");
+    return folder;
 }
 
 // The live entry of the process that owns `window`, with its windows, in the open `folder`; false when it
@@ -107,7 +125,7 @@ bool remote_entry(HWND window, Folder& folder, Entry& entry, std::vector<WindowR
     DWORD pid = owner_pid_of(window);
     if (pid == 0 || pid > 0x7FFFFFFF || static_cast<pid_t>(pid) == getpid())
         return false;
-    folder = open_runtime_folder();
+    folder = usable_folder();
     if (!folder)
         return false;
     for (const Entry& candidate : live_entries(folder.fd(), static_cast<pid_t>(pid))) {
@@ -127,13 +145,16 @@ void publish_window(HWND window, LPCWSTR className, LPCWSTR title) {
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.fd < 0) {
-        Folder folder = open_runtime_folder();
+        Folder folder = usable_folder();
         if (!folder)
             return;
+        std::string why;
         std::string base = std::to_string(getpid()) + "." + std::to_string(own_start_time());
-        s.fd = bind_socket(folder.fd(), base + ".sock");
-        if (s.fd < 0)
+        s.fd = bind_socket(folder.fd(), folder.path(), base + ".sock", why);
+        if (s.fd < 0) {
+            cannot_publish(why);
             return;
+        }
         s.folder = std::move(folder);
         s.base = std::move(base);
     }
@@ -171,7 +192,7 @@ void withdraw_all() {
 }
 
 HWND find_window(LPCWSTR className, LPCWSTR title, HWND after) {
-    Folder folder = open_runtime_folder();
+    Folder folder = usable_folder();
     if (!folder)
         return nullptr;
     bool searching = after == nullptr;

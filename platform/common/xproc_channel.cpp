@@ -59,17 +59,17 @@ void log_dropped(const char* reason) {
     suppressed = 0;
 }
 
-int bind_socket(int folder, const std::string& name) {
+int bind_socket(int folder, const std::string& shown, const std::string& name, std::string& why) {
     std::string path = path_through(folder, name);
     sockaddr_un address;
     socklen_t length;
     if (!make_address(path, address, length)) {
-        log_once("socket path too long: " + path);
+        why = "cannot bind " + shown + "/" + name + ": its path " + path + " is too long for a socket";
         return -1;
     }
     int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        log_once(std::string("cannot make a socket: ") + strerror(errno));
+        why = std::string("cannot make a socket: ") + strerror(errno);
         return -1;
     }
     // The name carries our pid and start time, so whatever sits there is a leftover of this very process.
@@ -77,7 +77,7 @@ int bind_socket(int folder, const std::string& name) {
     int on = 1;
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
-        log_once("cannot bind " + name + ": " + strerror(errno));
+        why = "cannot bind " + shown + "/" + name + ": " + strerror(errno);
         close(fd);
         return -1;
     }

@@ -187,30 +187,31 @@ enum class Verdict { Use, Shared, Refuse };
 
 // Creates `name` inside `parent` (AT_FDCWD: a path) if it does not exist and opens it without following
 // a link. `created` tells whether this call made it.
-int make_and_open(int parent, const std::string& name, const std::string& shown, bool& created) {
+int make_and_open(int parent, const std::string& name, const std::string& shown, bool& created,
+                  std::string& why) {
     created = mkdirat(parent, name.c_str(), 0700) == 0;
     if (!created && errno != EEXIST) {
-        log_once("cannot create " + shown + ": " + strerror(errno));
+        why = "cannot create " + shown + ": " + strerror(errno);
         return -1;
     }
     int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        log_once("refusing " + shown + ": not a folder, or a link (" + strerror(errno) + ")");
+        why = "refusing " + shown + ": not a folder, or a link (" + strerror(errno) + ")";
     return fd;
 }
 
 // What may be done with an opened folder. One we just made is ours to set to 0700 (the umask may have
 // taken more); any other one is never changed.
-Verdict judge(int fd, bool created, const std::string& shown) {
+Verdict judge(int fd, bool created, const std::string& shown, std::string& why) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
-        log_once("refusing " + shown + ": not a folder");
+        why = "refusing " + shown + ": not a folder";
         return Verdict::Refuse;
     }
     if (created) {
         if (info.st_uid == geteuid() && fchmod(fd, 0700) == 0)
             return Verdict::Use;
-        log_once("refusing " + shown + ": its mode cannot be set to 0700");
+        why = "refusing " + shown + ": its mode cannot be set to 0700";
         return Verdict::Refuse;
     }
     bool ours = info.st_uid == geteuid();
@@ -218,30 +219,37 @@ Verdict judge(int fd, bool created, const std::string& shown) {
         return Verdict::Use;
     if (ours || info.st_uid == 0)
         return Verdict::Shared;
-    log_once("refusing " + shown + ": it belongs to another user");
+    why = "refusing " + shown + ": it belongs to another user";
     return Verdict::Refuse;
 }
 
 } // namespace
 
-Folder open_runtime_folder() {
+Folder open_runtime_folder(std::string& why) {
     std::string folder;
     const char* own = getenv("SKINWIN32_RUNTIME_DIR");
     const char* xdg = getenv("XDG_RUNTIME_DIR");
-    if (own && *own)
+    if (own && *own) {
+        // Relative to what? Processes that meet here need not share a current directory (the splash
+        // moves to its executable's folder), so only a full path names one folder for all of them.
+        if (own[0] != '/') {
+            why = std::string("refusing SKINWIN32_RUNTIME_DIR=\"") + own + "\": not an absolute path";
+            return {};
+        }
         folder = own;
-    else if (xdg && *xdg)
+    } else if (xdg && xdg[0] == '/') { // a relative XDG_RUNTIME_DIR is to be ignored
         folder = std::string(xdg) + "/skinwin32";
-    else
+    } else {
         folder = "/tmp/skinwin32-" + std::to_string(geteuid());
+    }
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
 
     bool created = false;
-    int fd = make_and_open(AT_FDCWD, folder, folder, created);
+    int fd = make_and_open(AT_FDCWD, folder, folder, created, why);
     if (fd < 0)
         return {};
-    Verdict verdict = judge(fd, created, folder);
+    Verdict verdict = judge(fd, created, folder, why);
     if (verdict == Verdict::Use)
         return Folder(fd, folder);
     if (verdict == Verdict::Refuse) {
@@ -252,15 +260,15 @@ Folder open_runtime_folder() {
     // descriptor, so that nothing can be swapped in between. The folder itself stays as it is.
     std::string name = "skinwin32-" + std::to_string(geteuid());
     std::string shown = folder + "/" + name;
-    int inner = make_and_open(fd, name, shown, created);
+    int inner = make_and_open(fd, name, shown, created, why);
     close(fd);
     if (inner < 0)
         return {};
-    verdict = judge(inner, created, shown);
+    verdict = judge(inner, created, shown, why);
     if (verdict == Verdict::Use)
         return Folder(inner, shown);
     if (verdict == Verdict::Shared) // not ours to change, and no deeper folder is tried
-        log_once("refusing " + shown + ": others may enter it");
+        why = "refusing " + shown + ": others may enter it";
     close(inner);
     return {};
 }
@@ -383,8 +391,11 @@ bool write_file_atomically(int folder, const std::string& name, const std::strin
     bool ok = close(fd) == 0 && done == contents.size();
     if (ok)
         ok = renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
-    if (!ok)
+    if (!ok) {
+        int reason = errno; // for the caller's message, past the clean-up
         unlinkat(folder, temporary.c_str(), 0);
+        errno = reason;
+    }
     return ok;
 }
 

@@ -66,13 +66,13 @@ private:
     std::string path_;
 };
 
-// The runtime folder, opened and checked on each call (it may change between tests); an empty Folder when
-// it is unusable (the reason is logged once). The folder named by SKINWIN32_RUNTIME_DIR or the default
-// one is used as it is only when it belongs to this user and nobody else may enter it. A folder that this
-// user or root owns but others may enter (a shared temporary folder) is left untouched and a private
-// folder "skinwin32-<uid>" inside it is used instead, under the same rules; anything else is refused.
-// Only a folder this call has just created is ever changed (its mode set to 0700).
-Folder open_runtime_folder();
+// The runtime folder, opened and checked on each call (it may change between tests). The folder named by
+// SKINWIN32_RUNTIME_DIR or the default one is used as it is only when it belongs to this user and nobody else
+// may enter it. A folder that this user or root owns but others may enter (a shared temporary folder) is left
+// untouched and a private folder "skinwin32-<uid>" inside it is used instead, under the same rules; anything
+// else is refused. Only a folder this call has just created is ever changed (its mode set to 0700). An empty
+// Folder, with `why` set to one line naming the full path and the reason, when there is none to use.
+Folder open_runtime_folder(std::string& why);
 // Start time of a process in clock ticks since boot; 0 when the process does not exist or is a zombie.
 uint64_t process_start_time(pid_t pid);
 uint64_t own_start_time();
@@ -88,7 +88,8 @@ bool read_windows_file(int folder, const std::string& name, std::vector<WindowRe
 
 // Socket side. Sockets are bound and reached through /proc/self/fd/<folder>/<name>: a path that resolves
 // to the open folder itself, whatever its own path names by now (binding takes a path, not a descriptor).
-int bind_socket(int folder, const std::string& name); // -1 on failure (logged)
+// -1 on failure, with `why` naming the socket's full path (under `shown`, the folder's path) and the reason.
+int bind_socket(int folder, const std::string& shown, const std::string& name, std::string& why);
 // 0 on success, else the Win32 error to report.
 DWORD send_datagram(int folder, const std::string& name, const Datagram& datagram);
 // Reads one datagram without blocking. Returns false when nothing is waiting; `valid` tells whether the

@@ -2,6 +2,7 @@
 // separate record, so its data may move on reallocation while the handle stays. Every live block is
 // registered, so a stale or foreign handle is reported instead of being dereferenced.
 #include "win32/kernel32.h"
+#include "platform/common/fixme.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -204,4 +205,17 @@ UINT WINAPI GlobalFlags(HGLOBAL memory) {
     if (block->movable && !block->data)
         flags |= 0x4000u; // GMEM_DISCARDED
     return flags;
+}
+
+HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
+    if (flags & GMEM_MOVEABLE) {
+        SKINWIN32_FIXME_ONCE("kernel32", "LocalAlloc: movable local blocks");
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return GlobalAlloc(flags, bytes);
+}
+
+HLOCAL WINAPI LocalFree(HLOCAL memory) {
+    return GlobalFree(memory);
 }

@@ -9,8 +9,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using e2e::ChildProcess;
 
@@ -220,3 +228,161 @@ INSTANTIATE_TEST_SUITE_P(Packages, BrokenSkinTest,
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
+
+#ifndef _WIN32
+namespace {
+
+// A pattern in which each "*" stands for any text (a process id in a path, the system's reason).
+bool LineMatches(const std::string& line, const std::string& pattern) {
+    const size_t star = pattern.find('*');
+    if (star == std::string::npos)
+        return line == pattern;
+    if (line.compare(0, star, pattern, 0, star) != 0)
+        return false;
+    const std::string rest = pattern.substr(star + 1);
+    for (size_t at = star; at <= line.size(); ++at)
+        if (LineMatches(line.substr(at), rest))
+            return true;
+    return false;
+}
+
+// Sets the variables for one run and puts the old values back afterwards; a null value unsets.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(const std::vector<std::pair<std::string, const char*>>& values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name.c_str());
+            saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+            value ? setenv(name.c_str(), value, 1) : unsetenv(name.c_str());
+        }
+    }
+    ~ScopedEnvironment() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+            it->second ? setenv(it->first.c_str(), it->second->c_str(), 1) : unsetenv(it->first.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+} // namespace
+
+// What the splash does with an environment it cannot use as it is: one line on stderr naming the setting,
+// then either the documented default (the run goes on; it ends after its first frame here) or an exit
+// with the documented code.
+TEST_F(SplashProcessTest, UnusableEnvironmentGivesOneLineAndTheDocumentedOutcome) {
+    if (access("/tmp/.X11-unix/X999", F_OK) == 0)
+        GTEST_SKIP() << "display :999 exists here";
+    const std::string scratch = ::testing::TempDir() + "splash-env-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(scratch.c_str(), 0700), 0);
+    const std::string aFile = scratch + "/file";
+    std::ofstream(aFile) << "not a folder";
+    const std::string missing = scratch + "/missing";
+    const std::string missingRuntime = scratch + "/missing/runtime";
+    using Env = std::vector<std::pair<std::string, const char*>>;
+    struct Case {
+        const char* what;
+        Env env;
+        int code;
+        std::string line; // the whole of stderr, one line
+    };
+#ifdef SKINUI_HAVE_X11
+    const std::string noX =
+        "user32: SKINWIN32_BACKEND=\"x11\": cannot open the X display \":999\" (exit code 69)";
+    const std::string known = "x11, headless";
+#else
+    const std::string noX = "user32: SKINWIN32_BACKEND=\"x11\": this build has no x11 display (exit code 69)";
+    const std::string known = "headless";
+#endif
+    const Case cases[] = {
+        {"x11 asked for, no display", {{"SKINWIN32_BACKEND", "x11"}, {"DISPLAY", ":999"}}, 69, noX},
+        {"x11 asked for, DISPLAY unset",
+         {{"SKINWIN32_BACKEND", "x11"}, {"DISPLAY", nullptr}},
+         69,
+#ifdef SKINUI_HAVE_X11
+         "user32: SKINWIN32_BACKEND=\"x11\": DISPLAY is not set (exit code 69)"},
+#else
+         noX},
+#endif
+        {"unknown display",
+         {{"SKINWIN32_BACKEND", "wayland"}},
+         78,
+         "user32: SKINWIN32_BACKEND=\"wayland\" names no display; this build has " + known +
+             " (exit code 78)"},
+        {"automatic choice falls back",
+         {{"SKINWIN32_BACKEND", nullptr}, {"DISPLAY", ":999"}},
+         0,
+#ifdef SKINUI_HAVE_X11
+         "user32: cannot open the X display \":999\"; using headless"},
+#else
+         ""},
+#endif
+        {"screen not a size",
+         {{"SKINWIN32_SCREEN", "abc"}},
+         0,
+         "headless: SKINWIN32_SCREEN=\"abc\" is not WIDTHxHEIGHT with sides of 1 to 16384 pixels; using "
+         "1920x1080"},
+        {"screen past the limit",
+         {{"SKINWIN32_SCREEN", "16385x1080"}},
+         0,
+         "headless: SKINWIN32_SCREEN=\"16385x1080\" is not WIDTHxHEIGHT with sides of 1 to 16384 pixels; "
+         "using "
+         "1920x1080"},
+        {"screen of zero",
+         {{"SKINWIN32_SCREEN", "0x600"}},
+         0,
+         "headless: SKINWIN32_SCREEN=\"0x600\" is not WIDTHxHEIGHT with sides of 1 to 16384 pixels; using "
+         "1920x1080"},
+        {"frames folder missing",
+         {{"SKINWIN32_PRESENT_DIR", missing.c_str()}},
+         78,
+         "headless: SKINWIN32_PRESENT_DIR=\"" + missing +
+             "\" cannot take the frames: No such file or directory (exit code 78)"},
+        {"frames folder is a file",
+         {{"SKINWIN32_PRESENT_DIR", aFile.c_str()}},
+         78,
+         "headless: SKINWIN32_PRESENT_DIR=\"" + aFile +
+             "\" cannot take the frames: Not a directory (exit code 78)"},
+        {"frames folder not writable",
+         {{"SKINWIN32_PRESENT_DIR", "/proc"}},
+         78,
+         "headless: SKINWIN32_PRESENT_DIR=\"/proc\" cannot take the frames: * (exit code 78)"},
+        {"window directory cannot be made",
+         {{"SKINWIN32_RUNTIME_DIR", missingRuntime.c_str()}},
+         0,
+         "skinwin32: window directory: cannot create " + missingRuntime +
+             ": No such file or directory; windows of this process and of other processes cannot find each "
+             "other"},
+        {"window directory relative",
+         {{"SKINWIN32_RUNTIME_DIR", "runtime"}},
+         0,
+         "skinwin32: window directory: refusing SKINWIN32_RUNTIME_DIR=\"runtime\": not an absolute path; "
+         "windows of "
+         "this process and of other processes cannot find each other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Env env = c.env;
+        env.push_back({"BENCH_EXIT_AFTER_FRAMES", "1"});
+        ScopedEnvironment scoped(env);
+        const std::string log = scratch + "/stderr";
+        ChildProcess splash;
+        ASSERT_TRUE(splash.Start(SplashPath(), {}, log));
+        int code = -1;
+        ASSERT_TRUE(splash.Wait(kBoundMs, &code));
+        EXPECT_EQ(code, c.code);
+        std::ifstream in(log, std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (c.line.empty()) {
+            EXPECT_EQ(written, "");
+            continue;
+        }
+        EXPECT_TRUE(!written.empty() && written.back() == '\n' && written.find('\n') == written.size() - 1)
+            << "not one line:\n"
+            << written;
+        EXPECT_TRUE(LineMatches(written.substr(0, written.find('\n')), c.line)) << written;
+    }
+    std::string command = "rm -rf '" + scratch + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+#endif

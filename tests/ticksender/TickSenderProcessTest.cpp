@@ -81,30 +81,35 @@ std::string program_path(const char* path) {
 }
 
 // Runs the tool with `arguments`, dispatching this thread's messages meanwhile; with `outputPath` its
-// standard output goes to that file. Its exit code, or -1 when it did not end within the bound.
-int run_tool(const std::vector<std::string>& arguments, const std::string& outputPath = {}) {
+// standard output goes to that file, with `errorPath` its standard error. Its exit code, or -1 when it did
+// not end within the bound.
+int run_tool(const std::vector<std::string>& arguments, const std::string& outputPath = {},
+             const std::string& errorPath = {}) {
     std::string narrow = ticksender::windows_command_line(program_path(TICKSENDER_PATH), arguments);
     std::wstring line(narrow.begin(), narrow.end());
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    HANDLE output = INVALID_HANDLE_VALUE;
-    if (!outputPath.empty()) {
-        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-        output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (output == INVALID_HANDLE_VALUE)
-            return -1;
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    auto open_output = [&](const std::string& path) {
+        return path.empty() ? INVALID_HANDLE_VALUE
+                            : CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE output = open_output(outputPath);
+    HANDLE error = open_output(errorPath);
+    const bool redirected = output != INVALID_HANDLE_VALUE || error != INVALID_HANDLE_VALUE;
+    if (redirected) {
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        startup.hStdOutput = output;
-        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        startup.hStdOutput = output != INVALID_HANDLE_VALUE ? output : GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = error != INVALID_HANDLE_VALUE ? error : GetStdHandle(STD_ERROR_HANDLE);
     }
     PROCESS_INFORMATION process{};
-    const BOOL started =
-        CreateProcessW(nullptr, line.data(), nullptr, nullptr, output != INVALID_HANDLE_VALUE, 0, nullptr,
-                       nullptr, &startup, &process);
-    if (output != INVALID_HANDLE_VALUE)
-        CloseHandle(output);
+    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, redirected, 0, nullptr,
+                                        nullptr, &startup, &process);
+    for (HANDLE h : {output, error})
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
     if (!started)
         return -1;
     CloseHandle(process.hThread);
@@ -162,7 +167,8 @@ std::string scratch_file(const std::string& folder, const char* name) {
     return folder + "/" + name;
 }
 
-int run_tool(std::vector<std::string> arguments, const std::string& outputPath = {}) {
+int run_tool(std::vector<std::string> arguments, const std::string& outputPath = {},
+             const std::string& errorPath = {}) {
     arguments.insert(arguments.begin(), TICKSENDER_PATH);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -172,6 +178,8 @@ int run_tool(std::vector<std::string> arguments, const std::string& outputPath =
     posix_spawn_file_actions_init(&actions);
     if (!outputPath.empty())
         posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!errorPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, TICKSENDER_PATH, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -263,6 +271,63 @@ TEST_F(TickSenderProcess, InformationalOptionsPrintAndExitWithoutLookingForTheSp
             EXPECT_NE(printed.find(c.printed), std::string::npos) << c.arguments[0] << ": " << printed;
     }
     remove(outputFile.c_str());
+}
+
+// The system's text for why a missing program cannot be started, as the tool shows it.
+std::string missing_program_text() {
+#ifdef _WIN32
+    char text[512] = {};
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  ERROR_FILE_NOT_FOUND, 0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ' ||
+                          text[length - 1] == '.'))
+        --length;
+    return std::string(text, length) + " (error 2)";
+#else
+    return "No such file or directory";
+#endif
+}
+
+TEST_F(TickSenderProcess, HelpAndErrorPathsExitWithTheirCodeAndOneLine) {
+    // In a folder that exists, so that only the file is missing.
+    const std::string missingPath = scratch_file(folder_, "no-such-splash.exe");
+    const std::string missing = program_path(missingPath.c_str());
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string printed; // a piece of the standard output
+        std::string error;   // the one line of the standard error, "" for none
+    };
+    const Case cases[] = {
+        {{"-h"}, 0, "usage: ticksender", ""},
+        {{"--help"}, 0, "usage: ticksender", ""},
+        {{"/?"}, 0, "usage: ticksender", ""},
+        {{"--ticks", "99999999999"},
+         64,
+         "",
+         "ticksender: --ticks 99999999999 is too large (at most 2147483647); see --help"},
+        {{"--wait", "0", "--launch", missing},
+         4,
+         "",
+         "ticksender: cannot start " + missing + ": " + missing_program_text()},
+        {{"--class", "NoSuchWnd", "--wait", "0"},
+         2,
+         "waiting up to 0 ms for the splash window (class \"NoSuchWnd\", title \"Vorlank_879928494\")",
+         "ticksender: no splash window (class \"NoSuchWnd\", title \"Vorlank_879928494\") appeared within 0 "
+         "ms"},
+    };
+    const std::string outputFile = scratch_file(folder_, "stdout.txt");
+    const std::string errorFile = scratch_file(folder_, "stderr.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
+        EXPECT_EQ(run_tool(c.arguments, outputFile, errorFile), c.exitCode);
+        const std::string printed = read_text(outputFile);
+        EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+        const std::string error = read_text(errorFile);
+        EXPECT_EQ(error, c.error.empty() ? "" : c.error + "\n");
+    }
+    remove(outputFile.c_str());
+    remove(errorFile.c_str());
 }
 
 #ifdef _WIN32

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -57,6 +58,9 @@ public:
         if (launched && static_cast<int>(posts.size()) == exitAfterPosts)
             exitAt = now + 20;
         return true;
+    }
+    std::string error_text(unsigned long error) override {
+        return error == 5 ? "Access is denied" : "unexpected error " + std::to_string(error);
     }
     bool launch(const std::string& program, const std::vector<std::string>& arguments,
                 std::string& error) override {
@@ -146,9 +150,11 @@ TEST(TickSenderOptions, DefaultsAndOverrides) {
     EXPECT_EQ(set.program, "./splash");
     // Everything after the program belongs to it.
     EXPECT_EQ(set.programArguments, (std::vector<std::string>{"--ticks", "9"}));
-    EXPECT_TRUE(parsed({"--help"}).help);
+    for (const char* help : {"--help", "-h", "/?"}) {
+        EXPECT_TRUE(parsed({help}).help) << help;
+        EXPECT_FALSE(parsed({help}).version) << help;
+    }
     EXPECT_TRUE(parsed({"--version"}).version);
-    EXPECT_FALSE(parsed({"--help"}).version);
 }
 
 TEST(TickSenderOptions, UsageErrors) {
@@ -163,6 +169,27 @@ TEST(TickSenderOptions, UsageErrors) {
         EXPECT_FALSE(ticksender::parse_options(arguments, options, error)) << arguments[0];
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(TickSenderOptions, UsageErrorsSayWhatIsWrongWithTheValue) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--ticks", "2147483648"}, "--ticks 2147483648 is too large (at most 2147483647)"},
+        {{"--wait=99999999999999999999999"},
+         "--wait 99999999999999999999999 is too large (at most 2147483647)"},
+        {{"--interval", "-5"}, "--interval needs a whole number of 0 or more, not \"-5\""},
+        {{"--ticks", "+5"}, "--ticks needs a whole number of 0 or more, not \"+5\""},
+        {{"-x"}, "unknown option -x"},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        std::string error;
+        EXPECT_FALSE(ticksender::parse_options(c.arguments, options, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_EQ(parsed({"--ticks", "2147483647"}).ticks, 2147483647);
 }
 
 TEST(TickSenderOptions, WindowsCommandLineQuotesOnlyWhatNeedsIt) {
@@ -191,6 +218,11 @@ TEST(TickSenderRun, WaitsForTheSplashThenPostsEachTickAfterTheInterval) {
     EXPECT_LT(host.posts[0].at, host.appearsAt + 100);
     EXPECT_NE(std::find(outcome.said.begin(), outcome.said.end(), "tick 3/6 posted to window 0x4d2000000001"),
               outcome.said.end());
+    // Several looks before the window came, one line about them.
+    EXPECT_EQ(std::count(outcome.said.begin(), outcome.said.end(),
+                         "waiting up to 10000 ms for the splash window (class \"LoadingMainWnd\", title "
+                         "\"Vorlank_879928494\")"),
+              1);
     EXPECT_TRUE(outcome.complaints.empty());
 }
 
@@ -213,7 +245,7 @@ TEST(TickSenderRun, PostingFailures_ExitWithThree) {
         const char* complaint;
     } cases[] = {
         {3, true, "the splash window 0x4d2000000001 went away after 2 of 6 ticks"},
-        {1, false, "posting tick 1/6 to window 0x4d2000000001 failed (error 5)"},
+        {1, false, "posting tick 1/6 to window 0x4d2000000001 failed: Access is denied (error 5)"},
     };
     for (const Case& c : cases) {
         ScriptedHost host;
@@ -255,7 +287,8 @@ TEST(TickSenderRun, Launch_SplashGivenUpOnIsEndedAndWaitedFor) {
          "ended the splash it had started (exit code 143)"},
         {"window went away", 0, 3, true, false, 3, "went away after 2 of 6 ticks",
          "ended the splash it had started (exit code 143)"},
-        {"post refused", 0, 1, false, false, 3, "posting tick 1/6 to window 0x4d2000000001 failed (error 5)",
+        {"post refused", 0, 1, false, false, 3,
+         "posting tick 1/6 to window 0x4d2000000001 failed: Access is denied (error 5)",
          "ended the splash it had started (exit code 143)"},
         {"cannot end", kNever, 0, false, true, 2, "appeared within 500 ms",
          "could not end the splash it had started: Operation not permitted"},
@@ -310,7 +343,7 @@ TEST(TickSenderRun, Launch_SplashEndingEarlyIsReported) {
     ScriptedHost broken;
     broken.launchFails = true;
     Outcome failed = run(parsed({"--launch", "./missing"}), broken);
-    EXPECT_EQ(failed.code, 2);
+    EXPECT_EQ(failed.code, 4);
     EXPECT_TRUE(failed.complained("cannot start ./missing: No such file or directory"));
 }
 

@@ -1337,7 +1337,9 @@ TEST(X11Process, WindowDestroyedByAnotherClientIsDestroyedWithOneLine) {
         << lines[0];
 }
 
-TEST(X11Process, ScreenWithoutUsableVisualFallsBackToHeadlessSayingWhy) {
+// Chosen automatically, the X display gives way to the headless one; asked for by name, it is that display
+// or an exit with code 69. Either way one line says why.
+TEST(X11Process, ScreenWithoutUsableVisualFallsBackToHeadlessOrExitsWhenAskedForSayingWhy) {
     struct Case {
         const char* screen;
         const char* depth;
@@ -1346,13 +1348,19 @@ TEST(X11Process, ScreenWithoutUsableVisualFallsBackToHeadlessSayingWhy) {
         SCOPED_TRACE(c.screen);
         XvfbServer server;
         ASSERT_TRUE(server.start({"-extension", "COMPOSITE"}, c.screen));
-        Child child = run_child("Fallback", {"DISPLAY=" + server.display(), "SKINWIN32_BACKEND=x11"});
-        ASSERT_TRUE(WIFEXITED(child.status)) << child.err;
-        EXPECT_EQ(0, WEXITSTATUS(child.status)) << child.err;
-        EXPECT_EQ(std::vector<std::string>{"user32: the X display \"" + server.display() +
-                                           "\" has no usable 24- or 32-bit TrueColor visual (its screen is " +
-                                           c.depth + "-bit); using headless"},
-                  lines_of(child.err));
+        const std::string why = "the X display \"" + server.display() +
+                                "\" has no usable 24- or 32-bit TrueColor visual (its screen is " + c.depth +
+                                "-bit)";
+        Child automatic = run_child("Fallback", {"DISPLAY=" + server.display()});
+        ASSERT_TRUE(WIFEXITED(automatic.status)) << automatic.err;
+        EXPECT_EQ(0, WEXITSTATUS(automatic.status)) << automatic.err;
+        EXPECT_EQ(std::vector<std::string>{"user32: " + why + "; using headless"}, lines_of(automatic.err));
+
+        Child named = run_child("Fallback", {"DISPLAY=" + server.display(), "SKINWIN32_BACKEND=x11"});
+        ASSERT_TRUE(WIFEXITED(named.status)) << named.err;
+        EXPECT_EQ(69, WEXITSTATUS(named.status)) << named.err;
+        EXPECT_EQ(std::vector<std::string>{"user32: SKINWIN32_BACKEND=\"x11\": " + why + " (exit code 69)"},
+                  lines_of(named.err));
     }
 }
 

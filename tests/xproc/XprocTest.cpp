@@ -472,6 +472,37 @@ TEST_F(XprocTest, RuntimeFolderThatIsALinkOrTooOpenIsHandledSafely) {
     }
 }
 
+// A process that cannot register its windows says so once, with the full path and the system's reason:
+// a launcher waiting for its window would otherwise wait in silence.
+TEST_F(XprocTest, RegistrationTroubleIsSaidOnceWithTheFullPathAndTheReason) {
+    const std::string base = std::to_string(getpid()) + "." + std::to_string(xproc::detail::own_start_time());
+    const std::string taken = root_ + "/taken";
+    ASSERT_EQ(mkdir(taken.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((taken + "/" + base + ".sock").c_str(), 0700), 0); // where our socket would go
+    const std::string missing = root_ + "/missing/run";
+    const std::string cannotMeet = "; windows of this process and of other processes cannot find each other";
+    const struct {
+        std::string folder;
+        std::string line;
+    } cases[] = {
+        {taken, "other processes cannot find this process's windows: cannot bind " + taken + "/" + base +
+                    ".sock: Address already in use"},
+        {missing, "cannot create " + missing + ": No such file or directory" + cannotMeet},
+        {"run", "refusing SKINWIN32_RUNTIME_DIR=\"run\": not an absolute path" + cannotMeet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        setenv("SKINWIN32_RUNTIME_DIR", c.folder.c_str(), 1);
+        testing::internal::CaptureStderr();
+        for (uint32_t serial : {1u, 2u})
+            xproc::publish_window(window_of(getpid(), serial), kClass, kTitle);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "skinwin32: window directory: " + c.line + "\n");
+        EXPECT_EQ(xproc::wait_descriptor(), -1);
+        xproc::withdraw_all();
+    }
+}
+
 TEST_F(XprocTest, MalformedEntryFilesOfLiveProcessesAreIgnored) {
     WindowOwner owner({{1, kClass, kTitle}});
     ASSERT_TRUE(owner.ready());

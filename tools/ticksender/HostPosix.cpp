@@ -50,6 +50,15 @@ public:
         error = GetLastError();
         return false;
     }
+    std::string error_text(unsigned long error) override {
+        WCHAR text[512];
+        DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                      static_cast<DWORD>(error), 0, text, 512, nullptr);
+        while (length > 0 && (text[length - 1] == u'\r' || text[length - 1] == u'\n' ||
+                              text[length - 1] == u' ' || text[length - 1] == u'.'))
+            --length;
+        return length ? skinwin32::to_utf8(text, length) : "error " + std::to_string(error);
+    }
     bool launch(const std::string& program, const std::vector<std::string>& arguments,
                 std::string& error) override {
         std::vector<char*> argv;

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <iterator>
+
 namespace ticksender {
 
 namespace {
@@ -12,6 +14,22 @@ std::wstring wide(const std::string& text) {
     int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring out(static_cast<size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
+    return out;
+}
+
+// The system's text for `error`, one line without the final full stop; the number when there is none.
+std::string system_text(DWORD error) {
+    wchar_t text[512];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                  0, text, static_cast<DWORD>(std::size(text)), nullptr);
+    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
+                          text[length - 1] == L' ' || text[length - 1] == L'.'))
+        --length;
+    if (length == 0)
+        return "error " + std::to_string(error);
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), bytes, nullptr, nullptr);
     return out;
 }
 
@@ -41,6 +59,7 @@ public:
         error = GetLastError();
         return false;
     }
+    std::string error_text(unsigned long error) override { return system_text(static_cast<DWORD>(error)); }
     bool launch(const std::string& program, const std::vector<std::string>& arguments,
                 std::string& error) override {
         std::wstring line = wide(windows_command_line(program, arguments));
@@ -49,7 +68,8 @@ public:
         PROCESS_INFORMATION info{};
         if (!CreateProcessW(wide(program).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                             &startup, &info)) {
-            error = "error " + std::to_string(GetLastError());
+            const DWORD code = GetLastError();
+            error = system_text(code) + " (error " + std::to_string(code) + ")";
             return false;
         }
         CloseHandle(info.hThread);
@@ -72,7 +92,7 @@ public:
         // Failing because the process has just ended on its own is no failure: the wait tells.
         if (!TerminateProcess(process_, kTerminatedExitCode) &&
             WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) {
-            error = "error " + std::to_string(GetLastError());
+            error = system_text(GetLastError());
             return false;
         }
         if (launched_exited(kTerminateWaitMs, exitCode))

@@ -16,14 +16,20 @@ namespace ticksender {
 namespace {
 constexpr int kFindPollMs = 50;
 
-bool parse_count(const std::string& text, int& value) {
-    if (text.empty() || text[0] < '0' || text[0] > '9')
+// A whole number of 0 to INT_MAX; otherwise false with what is wrong with it.
+bool parse_count(const std::string& name, const std::string& text, int& value, std::string& error) {
+    bool digits =
+        !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) {
+        error = name + " needs a whole number of 0 or more, not \"" + text + "\"";
         return false;
+    }
     errno = 0;
-    char* end = nullptr;
-    long number = strtol(text.c_str(), &end, 10);
-    if (errno || *end || number > INT_MAX)
+    long long number = strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || number > INT_MAX) {
+        error = name + " " + text + " is too large (at most " + std::to_string(INT_MAX) + ")";
         return false;
+    }
     value = static_cast<int>(number);
     return true;
 }
@@ -51,10 +57,10 @@ std::string usage_text() {
            "                   exit with its exit code; when its window does not appear within --wait or\n"
            "                   posting fails, PROGRAM is ended (terminated and waited for) before the\n"
            "                   tool exits\n"
-           "  --help           show this text\n"
+           "  -h, --help, /?   show this text\n"
            "  --version        show the version\n"
            "Exit codes: 0 done (or the launched splash's code), 2 no splash appeared, 3 posting failed,\n"
-           "64 usage error.\n";
+           "4 the program to launch could not be started, 64 usage error.\n";
 }
 
 std::string windows_command_line(const std::string& program, const std::vector<std::string>& arguments) {
@@ -79,8 +85,12 @@ bool parse_options(const std::vector<std::string>& arguments, Options& options, 
             name = name.substr(0, equals);
             hasValue = true;
         }
-        if ((name == "--help" || name == "--version") && !hasValue) {
-            (name == "--help" ? options.help : options.version) = true;
+        if ((name == "--help" || name == "-h" || name == "/?") && !hasValue) {
+            options.help = true;
+            continue;
+        }
+        if (name == "--version" && !hasValue) {
+            options.version = true;
             continue;
         }
         if (name == "--launch" && !hasValue) {
@@ -111,10 +121,8 @@ bool parse_options(const std::vector<std::string>& arguments, Options& options, 
             continue;
         }
         int number = 0;
-        if (!parse_count(value, number)) {
-            error = name + " needs a whole number of 0 or more, not \"" + value + "\"";
+        if (!parse_count(name, value, number, error))
             return false;
-        }
         (name == "--ticks"      ? options.ticks
          : name == "--interval" ? options.intervalMs
                                 : options.waitMs) = number;
@@ -141,7 +149,7 @@ int run(const Options& options, Host& host, const std::function<void(const std::
         std::string error;
         if (!host.launch(options.program, options.programArguments, error)) {
             complain("cannot start " + options.program + ": " + error);
-            return kNoSplash;
+            return kLaunchFailed;
         }
         say("started " + options.program);
     }
@@ -149,10 +157,14 @@ int run(const Options& options, Host& host, const std::function<void(const std::
     // 1. Wait for the window.
     uint64_t start = host.now_ms();
     uintptr_t window = 0;
-    for (;;) {
+    for (bool told = false;; told = true) {
         window = host.find_window(options.className, options.title);
         if (window)
             break;
+        // Said once, so that a slow start does not look like a hang.
+        if (!told)
+            say("waiting up to " + std::to_string(options.waitMs) + " ms for the splash window (" +
+                splash_name(options) + ")");
         if (options.launch && host.launched_exited(0, exitCode)) {
             complain("the splash exited with code " + std::to_string(exitCode) + " before its window (" +
                      splash_name(options) + ") appeared");
@@ -184,7 +196,8 @@ int run(const Options& options, Host& host, const std::function<void(const std::
                          " of " + std::to_string(options.ticks) + " ticks");
             else
                 complain("posting tick " + std::to_string(tick) + "/" + std::to_string(options.ticks) +
-                         " to window " + hex(window) + " failed (error " + std::to_string(error) + ")");
+                         " to window " + hex(window) + " failed: " + host.error_text(error) + " (error " +
+                         std::to_string(error) + ")");
             if (options.launch && host.launched_exited(0, exitCode))
                 return exitCode;
             return fail(kPostFailed);

@@ -12,7 +12,8 @@ namespace ticksender {
 constexpr unsigned kTimerMessage = 0x0113; // WM_TIMER
 constexpr uintptr_t kTickId = 12221;
 
-enum ExitCode : int { kOk = 0, kNoSplash = 2, kPostFailed = 3, kUsage = 64 };
+// 0 also stands for the launched splash's own code, which --launch passes on.
+enum ExitCode : int { kOk = 0, kNoSplash = 2, kPostFailed = 3, kLaunchFailed = 4, kUsage = 64 };
 
 struct Options {
     int ticks = 6;
@@ -45,6 +46,9 @@ public:
     // False with the system's error code.
     virtual bool post(uintptr_t window, unsigned message, uintptr_t wParam, intptr_t lParam,
                       unsigned long& error) = 0;
+    // The system's text for an error code from post, one line without a final full stop.
+    virtual std::string error_text(unsigned long error) = 0;
+    // False with the system's text for why the program could not be started.
     virtual bool launch(const std::string& program, const std::vector<std::string>& arguments,
                         std::string& error) = 0;
     // True with its exit code once the launched splash has ended; waits up to `ms` for it.

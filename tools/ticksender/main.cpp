@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     ticksender::Options options;
     std::string error;
     if (!ticksender::parse_options(arguments_of(argc, argv), options, error)) {
-        fprintf(stderr, "ticksender: %s\n%s", error.c_str(), ticksender::usage_text().c_str());
+        // One line: the usage is a --help away, and would bury the error.
+        fprintf(stderr, "ticksender: %s; see --help\n", error.c_str());
         return ticksender::kUsage;
     }
     if (options.version) {

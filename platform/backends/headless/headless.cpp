@@ -5,6 +5,7 @@
 #include "platform/common/png_write.h"
 #include "platform/common/utf_convert.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -30,9 +32,12 @@ struct DriverWindow {
 
 namespace {
 
+constexpr RECT kDefaultScreen{0, 0, 1920, 1080};
+constexpr long kMaxScreenSide = 16384;
+
 struct State {
     std::mutex lock;
-    RECT screen{0, 0, 1920, 1080};
+    RECT screen = kDefaultScreen;
     std::map<HWND, DriverWindow*> windows;
     std::deque<InputEvent> events;
     int eventFd = -1;
@@ -47,15 +52,62 @@ State& state() {
     return *s;
 }
 
-bool headless_init(std::string&) {
-    State& s = state();
-    if (const char* size = std::getenv("SKINWIN32_SCREEN")) {
-        int w = 0, h = 0;
-        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384)
-            s.screen = RECT{0, 0, w, h};
+// "WxH" in decimal digits, each side 1 to kMaxScreenSide; nothing else.
+bool parse_screen(const char* text, RECT& screen) {
+    long sides[2] = {0, 0};
+    const char* p = text;
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1 && *p++ != 'x')
+            return false;
+        if (*p < '0' || *p > '9')
+            return false;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            if ((sides[i] = sides[i] * 10 + (*p - '0')) > kMaxScreenSide)
+                return false;
+        if (sides[i] < 1)
+            return false;
     }
-    if (const char* dir = std::getenv("SKINWIN32_PRESENT_DIR"))
+    if (*p)
+        return false;
+    screen = RECT{0, 0, static_cast<LONG>(sides[0]), static_cast<LONG>(sides[1])};
+    return true;
+}
+
+// Empty when frames can be written into `dir`, else why not. A file is made and removed again, since
+// only that tells (a read-only mount, or root in /proc, passes every permission check).
+std::string unusable_folder(const std::string& dir) {
+    struct stat info {};
+    if (stat(dir.c_str(), &info) != 0)
+        return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode))
+        return std::strerror(ENOTDIR);
+    std::string probe = dir + "/.present-probe-" + std::to_string(getpid());
+    int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return std::strerror(errno);
+    close(fd);
+    unlink(probe.c_str());
+    return {};
+}
+
+bool headless_init(std::string& why) {
+    State& s = state();
+    const char* size = std::getenv("SKINWIN32_SCREEN");
+    if (size && *size && !parse_screen(size, s.screen)) // s.screen keeps the default
+        std::fprintf(stderr,
+                     "headless: SKINWIN32_SCREEN=\"%s\" is not WIDTHxHEIGHT with sides of 1 to %ld pixels; "
+                     "using %ldx%ld\n",
+                     size, kMaxScreenSide, static_cast<long>(kDefaultScreen.right),
+                     static_cast<long>(kDefaultScreen.bottom));
+    if (const char* dir = std::getenv("SKINWIN32_PRESENT_DIR"); dir && *dir) {
+        std::string reason = unusable_folder(dir);
+        if (!reason.empty()) {
+            why = std::string("headless: SKINWIN32_PRESENT_DIR=\"") + dir +
+                  "\" cannot take the frames: " + reason;
+            return false;
+        }
         s.presentDir = dir;
+    }
     if (s.eventFd < 0)
         s.eventFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     return true;
@@ -116,16 +168,25 @@ void write_png(DriverWindow* w) {
     char name[128];
     std::snprintf(name, sizeof name, "/present-%06d-%llx.png", s.totalPresents,
                   (unsigned long long)reinterpret_cast<uintptr_t>(w->window));
+    bool written;
     if (w->last.layered) {
-        png_write_bgra(s.presentDir + name, w->last.pixels.data(), w->last.width, w->last.height,
-                       w->last.width, true);
-        return;
+        written = png_write_bgra(s.presentDir + name, w->last.pixels.data(), w->last.width, w->last.height,
+                                 w->last.width, true);
+    } else {
+        // An ordinary window's alpha bytes mean nothing: it shows opaque.
+        std::vector<uint32_t> opaque(w->last.pixels);
+        for (uint32_t& p : opaque)
+            p |= 0xFF000000u;
+        written = png_write_bgra(s.presentDir + name, opaque.data(), w->last.width, w->last.height,
+                                 w->last.width, false);
     }
-    // An ordinary window's alpha bytes mean nothing: it shows opaque.
-    std::vector<uint32_t> opaque(w->last.pixels);
-    for (uint32_t& p : opaque)
-        p |= 0xFF000000u;
-    png_write_bgra(s.presentDir + name, opaque.data(), w->last.width, w->last.height, w->last.width, false);
+    // The folder was checked at start; losing it later (removed, disk full) is said once, not per frame.
+    static bool said = false;
+    if (!written && !said) {
+        said = true;
+        std::fprintf(stderr, "headless: cannot write %s%s: %s; later frames may be missing too\n",
+                     s.presentDir.c_str(), name, std::strerror(errno));
+    }
 }
 
 void keep(DriverWindow* w, const uint32_t* pixels, int width, int height, int stride, POINT pos, BYTE alpha,
