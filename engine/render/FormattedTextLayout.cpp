@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace SkinUI {
@@ -161,18 +163,14 @@ private:
     }
 
     void ResolveFonts() {
+        // Styles that differ only in colour, link or selection share their font.
+        std::map<std::tuple<int, bool, bool, bool>, HFONT> known;
         styleFont.resize(markup.styles.size());
         for (size_t s = 0; s < markup.styles.size(); ++s) {
             const Style& style = markup.styles[s];
-            // Styles that differ only in colour, link or selection share their font.
-            size_t same = 0;
-            for (; same < s; ++same) {
-                const Style& other = markup.styles[same];
-                if (other.font == style.font && other.bold == style.bold && other.italic == style.italic &&
-                    other.underline == style.underline)
-                    break;
-            }
-            styleFont[s] = same < s ? styleFont[same] : FontFor(style);
+            const auto key = std::make_tuple(style.font, style.bold, style.italic, style.underline);
+            const auto found = known.find(key);
+            styleFont[s] = found != known.end() ? found->second : (known[key] = FontFor(style));
         }
     }
 
