@@ -163,10 +163,17 @@ private:
     }
 
     void ResolveFonts() {
+        // Only styles that something is drawn in get a font: a variant is made only when it is needed.
         // Styles that differ only in colour, link or selection share their font.
+        std::vector<bool> used(markup.styles.size(), false);
+        used[0] = true;
+        for (const Atom& atom : markup.atoms)
+            used[static_cast<size_t>(atom.style)] = true;
         std::map<std::tuple<int, bool, bool, bool>, HFONT> known;
-        styleFont.resize(markup.styles.size());
+        styleFont.assign(markup.styles.size(), NULL);
         for (size_t s = 0; s < markup.styles.size(); ++s) {
+            if (!used[s])
+                continue;
             const Style& style = markup.styles[s];
             const auto key = std::make_tuple(style.font, style.bold, style.italic, style.underline);
             const auto found = known.find(key);

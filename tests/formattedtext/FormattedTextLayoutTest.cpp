@@ -329,6 +329,26 @@ TEST_F(FormattedText, ImagesStandOnTheBaselineAndSelectionFillsTheLine) {
         }
 }
 
+// Bold, italic and underlined variants come from the paint manager, made once for each font and kept.
+TEST_F(FormattedText, FontVariantsAreMadeOnceAndReused) {
+    const LPCWSTR markup = UITEXT("<b>b</b><i>i</i><b><i><u>biu</u></i></b><f 0><b>b0</b></f>");
+    ASSERT_EQ(manager.GetCustomFontCount(), 1u);
+    for (int round = 0; round < 2; ++round) {
+        RECT rc = {0, 0, 200, 40};
+        int none = 0;
+        CRenderEngine::DrawHtmlText(surface.dc(), &manager, rc, markup, 0, nullptr, nullptr, none,
+                                    DT_SINGLELINE);
+        EXPECT_EQ(manager.GetCustomFontCount(), 5u) << "round " << round;
+    }
+    const HFONT boldDefault = manager.GetFont(UITEXT("DejaVu Sans"), 14, true, false, false);
+    ASSERT_NE(boldDefault, nullptr);
+    LOGFONTW lf = {};
+    ASSERT_NE(::GetObjectW(boldDefault, sizeof lf, &lf), 0);
+    EXPECT_GE(lf.lfWeight, FW_BOLD);
+    EXPECT_NE(manager.GetFont(UITEXT("DejaVu Sans"), 14, true, true, true), nullptr);
+    EXPECT_NE(manager.GetFont(UITEXT("WenQuanYi Micro Hei"), 16, true, false, false), nullptr);
+}
+
 TEST_F(FormattedText, NullArgumentsDrawNothingAndFillNoLinks) {
     RECT rc = {0, 0, 100, 50};
     RECT rects[2];
