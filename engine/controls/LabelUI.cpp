@@ -107,8 +107,15 @@ SIZE CLabelUI::EstimateSize(SIZE available) {
         return CControlUI::EstimateSize(available);
     if (autoCalcWidth) {
         RECT measured = {0, 0, 0, 0};
-        CRenderEngine::DrawTextW(manager->GetPaintDC(), manager, measured, text, textColor, font,
-                                 textStyle | DT_CALCRECT);
+        // Markup is measured as it is drawn, on one line: its tags take no room.
+        if (showHtml) {
+            int links = 0;
+            CRenderEngine::DrawHtmlText(manager->GetPaintDC(), manager, measured, text, textColor, nullptr,
+                                        nullptr, links, textStyle | DT_SINGLELINE | DT_CALCRECT);
+        } else {
+            CRenderEngine::DrawTextW(manager->GetPaintDC(), manager, measured, text, textColor, font,
+                                     textStyle | DT_CALCRECT);
+        }
         // Set directly: the layout asking for the size is already running, no new one is needed.
         fixedSize.cx = measured.right - measured.left + textPadding.left + textPadding.right;
     }

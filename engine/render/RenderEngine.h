@@ -55,7 +55,10 @@ public:
     // reaching left of or above the window's origin, or when the bitmaps cannot be made. The caller deletes
     // the bitmap.
     static HBITMAP GenerateBitmap(CPaintManagerUI* pManager, CControlUI* pControl, RECT rc);
-    // FIXME: formatted text is not laid out yet; this draws the text plain (logged once).
+    // Draws text marked up with one-letter tags (bold, colour, fonts, links, images, breaks, ...; the tags
+    // are listed in docs/formatted-text.md) within rc, with the DrawText flags as for DrawTextW; with
+    // DT_CALCRECT measures instead. pLinks and sLinks receive up to nLinkRects link rectangles and their
+    // targets, one per line piece of a link; nLinkRects becomes the number filled.
     static void DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCWSTR pstrText,
                              DWORD dwTextColor, RECT* pLinks, CUIString* sLinks, int& nLinkRects,
                              UINT uStyle);

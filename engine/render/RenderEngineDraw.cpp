@@ -1,11 +1,11 @@
 // CRenderEngine: colour fills, gradients, lines and outlines, text, and colour adjustment.
 #include "engine/core/UIText.h"
 #include "engine/manager/PaintManagerUI.h"
+#include "engine/render/FormattedTextLayout.h"
 #include "engine/render/RenderDetail.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/render/UIGdiplus.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace SkinUI {
@@ -354,16 +354,10 @@ SIZE CRenderEngine::GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCWSTR pstr
 }
 
 void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCWSTR pstrText,
-                                 DWORD dwTextColor, RECT*, CUIString*, int& nLinkRects, UINT uStyle) {
-    // FIXME: the tags (links, fonts, colours, images, paragraphs) are not interpreted yet; the text is
-    // drawn as it stands and no link rectangles are reported.
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        std::fprintf(stderr, "FIXME: DrawHtmlText draws its text without formatting\n");
-    }
-    nLinkRects = 0;
-    DrawTextW(hDC, pManager, rc, pstrText, dwTextColor, -1, uStyle);
+                                 DWORD dwTextColor, RECT* pLinks, CUIString* sLinks, int& nLinkRects,
+                                 UINT uStyle) {
+    formatted_text::DrawFormattedText(hDC, pManager, rc, pstrText, dwTextColor, pLinks, sLinks, nLinkRects,
+                                      uStyle);
 }
 
 namespace {

@@ -366,6 +366,44 @@ TEST_F(LabelWithManager, DrawsOneLineAlwaysAndNothingForEmptyText) {
     EXPECT_EQ(none.right, 0);
 }
 
+// With "showhtml" the text is markup: its tags take no room and change how it is drawn; without it the
+// same text is drawn as it stands.
+TEST_F(LabelWithManager, ShowHtmlDrawsAndMeasuresTheMarkup) {
+    CLabelUI* label = AddLabel();
+    label->SetAttribute(UITEXT("showhtml"), UITEXT("true"));
+    label->SetAttribute(UITEXT("autocalcwidth"), UITEXT("true"));
+    label->SetText(UITEXT("{c #FF0000}Wg{/c}"));
+    label->SetTextColor(0xFF00FF00);
+    HDC dc = wnd.manager.GetPaintDC();
+    ASSERT_NE(dc, nullptr);
+    HGDIOBJ old = ::SelectObject(dc, wnd.manager.GetFont(-1));
+    SIZE extent = {};
+    ::GetTextExtentPoint32W(dc, UITEXT("Wg"), 2, &extent);
+    ::SelectObject(dc, old);
+    EXPECT_EQ(label->EstimateSize({0, 0}).cx, extent.cx) << "measured without its tags";
+
+    const RECT place = {0, 0, 200, 40};
+    const RECT everything = {0, 0, 200, 40};
+    label->SetPos(place);
+    DibSurface html(200, 40);
+    label->DoPaint(html.dc(), everything);
+    const RECT ink = InkOf(html);
+    ASSERT_LT(ink.left, ink.right) << "nothing was drawn";
+    EXPECT_LE(ink.right, extent.cx + 1) << "the tags were drawn as text";
+    bool red = false;
+    for (int y = ink.top; y < ink.bottom; ++y)
+        for (int x = ink.left; x < ink.right; ++x) {
+            EXPECT_EQ(html.at(x, y) & 0x0000FFFF, 0u) << "red text only, at " << x << "," << y;
+            red = red || (html.at(x, y) & 0x00FFFFFF) == 0x00FF0000;
+        }
+    EXPECT_TRUE(red);
+
+    label->SetShowHtml(false);
+    DibSurface plain(200, 40);
+    label->DoPaint(plain.dc(), everything);
+    EXPECT_GT(InkOf(plain).right, ink.right) << "without showhtml the tags are text";
+}
+
 // The splash's caption: built from the package, laid out by the splash's tree, painted as the layered
 // window paints it.
 TEST(SplashLabel, CaptionIsCentredInWhiteInFontZero) {
