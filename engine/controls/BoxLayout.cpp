@@ -2,6 +2,7 @@
 #include "engine/controls/BoxLayout.h"
 
 #include "engine/controls/ControlUIDetail.h"
+#include "engine/controls/ScrollBarUI.h"
 #include "engine/core/SkinValue.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderEngine.h"
@@ -105,18 +106,36 @@ template <const BoxAxis& axis> UINT CBoxLayoutUI<axis>::GetControlFlags() const 
 // starts at the content's cross edge plus its padding there. Nothing ever shrinks to fit: children that
 // need more than the layout has run past its far edge and are cut off by the container's clip.
 //
+// Scrolling: the content is the inner rectangle (less the inset and the visible bars). The bar along the
+// axis moves every child back by its position; the vertical layout's horizontal bar also moves its children
+// left, and its range widens the room across the axis. Last, the horizontal layout keeps its own bar's
+// range (KeepMainScrollBar), and ProcessScrollBar places the bars and keeps the vertical one's.
+//
 // All sums run in 64 bits and are saturated when stored, so that skin sizes near the ends of the 32-bit
 // range cannot wrap into small or negative rectangles.
 template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    const RECT content = GetInnerRect(); // scroll bars, which would narrow it further, are never present
+    RECT content = GetInnerRect();
     if (items.IsEmpty()) {
+        if (axis.emptyIgnoresScrollBars)
+            content = detail::MakeRect(int64_t(itemRect.left) + inset.left, int64_t(itemRect.top) + inset.top,
+                                       int64_t(itemRect.right) - inset.right,
+                                       int64_t(itemRect.bottom) - inset.bottom);
         ProcessScrollBar(content, 0, 0);
         return;
     }
-    const SIZE available = {detail::RectWidth(content), detail::RectHeight(content)};
+    const CScrollBarUI* mainBar = (this->*axis.mainScrollBar)();
+    const CScrollBarUI* crossBar = (this->*axis.crossScrollBar)();
+    const bool mainScrolls = mainBar != nullptr && mainBar->IsVisible();
+    const bool crossScrolls = crossBar != nullptr && crossBar->IsVisible();
+    SIZE available = {detail::RectWidth(content), detail::RectHeight(content)};
+    if (crossScrolls)
+        available.*axis.crossSize =
+            ClampToInt(int64_t(available.*axis.crossSize) + crossBar->GetScrollRange());
     const int64_t mainAvailable = available.*axis.mainSize;
-    const int64_t crossAvailable = available.*axis.crossSize;
+    const int64_t crossAvailable = axis.crossFollowsScroll
+                                       ? available.*axis.crossSize
+                                       : int64_t(content.*axis.crossFar) - content.*axis.crossNear;
 
     // Pass 1: measuring.
     int64_t fixedTotal = 0;
@@ -145,8 +164,9 @@ template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetPos(RECT rc) {
     }
 
     // Pass 2: placing.
-    int64_t position = content.*axis.nearEdge;
-    const int64_t crossPosition = content.*axis.crossNear;
+    int64_t position = int64_t(content.*axis.nearEdge) - (mainScrolls ? mainBar->GetScrollPos() : 0);
+    const int64_t crossPosition = int64_t(content.*axis.crossNear) -
+                                  (axis.crossFollowsScroll && crossScrolls ? crossBar->GetScrollPos() : 0);
     int64_t remaining = mainAvailable;
     int64_t needed = 0;
     for (int i = 0; i < items.GetSize(); ++i) {
@@ -182,11 +202,49 @@ template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetPos(RECT rc) {
         remaining -= size + p.*axis.farEdge + childPadding;
     }
     needed += int64_t(childPadding) * (placed - 1);
-    // A horizontal layout would keep its own horizontal scroll bar in step with the needed width here,
-    // before handing on; scroll bars are never present.
+    if (axis.keepsMainScrollBar && KeepMainScrollBar(content, needed))
+        return;
     SIZE required = {0, 0};
     required.*axis.mainSize = ClampToInt(needed);
     ProcessScrollBar(content, required.cx, required.cy);
+}
+
+// The bar shows while the children need more room along the axis than the content has, with the
+// difference as its range, and takes its thickness off the content's far side across the axis; it goes,
+// at position 0, when they fit.
+//
+// The children were placed for the bar as it was. When it came or went (the room across the axis
+// changed) or the new range pulled its position back, they are placed once more, so that what shows
+// matches the bar; that second layout does not ask for a third, whatever it finds.
+template <const BoxAxis& axis> bool CBoxLayoutUI<axis>::KeepMainScrollBar(RECT& content, int64_t needed) {
+    CScrollBarUI* bar = (this->*axis.mainScrollBar)();
+    if (bar == nullptr)
+        return false;
+    const int64_t room = int64_t(content.*axis.farEdge) - content.*axis.nearEdge;
+    const int64_t thickness = (bar->*axis.fixedCross)();
+    const bool wasShown = bar->IsVisible();
+    const int posBefore = bar->GetScrollPos();
+    if (needed > room) {
+        if (!wasShown) {
+            bar->SetVisible(true);
+            bar->SetScrollRange(ClampToInt(needed - room));
+            bar->SetScrollPos(0);
+            content.*axis.crossFar = ClampToInt(content.*axis.crossFar - thickness);
+        } else {
+            bar->SetScrollRange(ClampToInt(needed - room));
+        }
+    } else if (wasShown) {
+        bar->SetVisible(false);
+        bar->SetScrollRange(0);
+        bar->SetScrollPos(0);
+        content.*axis.crossFar = ClampToInt(content.*axis.crossFar + thickness);
+    }
+    if (secondLayout || (wasShown == bar->IsVisible() && posBefore <= bar->GetScrollPos()))
+        return false;
+    secondLayout = true;
+    SetPos(itemRect);
+    secondLayout = false;
+    return true;
 }
 
 template <const BoxAxis& axis> bool CBoxLayoutUI<axis>::IsSepImmMode() const {

@@ -6,6 +6,8 @@
 #include "engine/controls/ControlUI.h"
 #include "engine/core/StdPtrArray.h"
 
+#include <cstdint>
+
 namespace SkinUI {
 
 class CScrollBarUI;
@@ -103,6 +105,8 @@ public:
 protected:
     // The container's rectangle less its inset and visible scroll bars.
     RECT GetInnerRect() const;
+    // The children as DoPaint paints them, inside the inner rectangle (float ones may reach further).
+    void PaintChildren(HDC hDC, const RECT& paint);
     // Deletes a control with its owned subtree, children first, without recursion.
     static void DestroyTree(CControlUI* control);
 
@@ -119,6 +123,19 @@ private:
     void ForgetChild(CControlUI* control);
     // Deletes a removed child now or, under a manager with delayed destroy, from a posted message.
     void Discard(CControlUI* control);
+    CScrollBarUI* MakeScrollBar(bool horizontal);
+    void DeleteScrollBar(CScrollBarUI*& bar);
+    CControlUI* FindInScrollBars(FINDCONTROLPROC proc, LPVOID data, UINT flags);
+    bool ScrollByInput(CScrollBarUI* bar, const tagTEventUI& event, void (CContainerUI::*pageBack)(),
+                       void (CContainerUI::*pageForward)(), void (CContainerUI::*end)(),
+                       void (CContainerUI::*home)(), void (CContainerUI::*lineBack)(),
+                       void (CContainerUI::*lineForward)());
+    // The step sizes: a line is the step size or, vertically, 8 more than the default font's height; a
+    // page is what the inner rectangle shows.
+    int VerticalLineSize() const;
+    int VerticalPageSize() const;
+    int HorizontalPageSize() const;
+    void ScrollBy(int64_t dx, int64_t dy);
 
 protected:
     CStdPtrArray items;
@@ -131,6 +148,10 @@ protected:
     int scrollStepSize = 0;
     CScrollBarUI* verticalScrollBar = nullptr;
     CScrollBarUI* horizontalScrollBar = nullptr;
+
+private:
+    // Set once the destructor runs: no scroll bar is made any more.
+    bool tearingDown = false;
 };
 
 } // namespace SkinUI
