@@ -4,6 +4,7 @@
 #include "engine/controls/HorizontalLayoutUI.h"
 #include "engine/controls/ScrollBarUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
+#include "engine/markup/DialogBuilder.h"
 #include "support/GdiplusTestSupport.h"
 
 #include <climits>
@@ -338,6 +339,45 @@ TEST(Scroll, DefaultListsAndStylesReachTheBars) {
     layout->SetAttribute(W("vscrollbar"), W("false"));
     EXPECT_EQ(layout->GetVerticalScrollBar(), nullptr);
     EXPECT_NE(layout->GetHorizontalScrollBar(), nullptr);
+}
+
+// A skin with both kinds of bar, built, laid out by the window's paint and scrolled by the mouse wheel
+// through the window: over the vertical layout the wheel scrolls down, over the horizontal layout (which
+// has no vertical bar) it scrolls right.
+TEST(Scroll, ASkinWithScrollBarsScrollsByTheWheelThroughTheWindow) {
+    ManagedWindow window(120, 100);
+    const CUIString skin =
+        W("<Window><Default name=\"VScrollBar\" value=\"width=&quot;10&quot;\"/>"
+          "<VerticalLayout vscrollbar=\"true\" scrollstepsize=\"7\">"
+          "<HorizontalLayout name=\"row\" height=\"40\" hscrollbar=\"true\" "
+          "hscrollbarstyle=\"height=&quot;8&quot;\"><Control width=\"300\"/></HorizontalLayout>"
+          "<Control height=\"200\"/><ScrollBar name=\"own\" horizontal=\"true\"/></VerticalLayout></Window>");
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(STRINGorID(skin), NULL, nullptr, &window.manager());
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(window.manager().AttachDialog(root));
+    ::InvalidateRect(window.window(), NULL, FALSE);
+    ::UpdateWindow(window.window());
+
+    CContainerUI* column = static_cast<CContainerUI*>(root->GetInterface(UITEXT("Container")));
+    CContainerUI* row = static_cast<CContainerUI*>(window.manager().FindControl(UITEXT("row")));
+    CScrollBarUI* own = static_cast<CScrollBarUI*>(window.manager().FindControl(UITEXT("own")));
+    ASSERT_NE(column, nullptr);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(column->GetScrollRange().cy, 156);
+    EXPECT_RECT((RECT{110, 0, 120, 100}), column->GetVerticalScrollBar()->GetPos());
+    EXPECT_EQ(row->GetScrollRange().cx, 190);
+    EXPECT_RECT((RECT{0, 32, 110, 40}), row->GetHorizontalScrollBar()->GetPos());
+    EXPECT_RECT((RECT{0, 240, 110, 256}), own->GetPos());
+
+    ::SendMessageW(window.window(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(50, 60));
+    EXPECT_EQ(column->GetScrollPos().cy, 7);
+    EXPECT_EQ(row->GetPos().top, -7);
+    ::SendMessageW(window.window(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(50, 10));
+    EXPECT_EQ(row->GetScrollPos().cx, 8);
+    EXPECT_EQ(column->GetScrollPos().cy, 7);
+    EXPECT_EQ(row->GetItemAt(0)->GetPos().left, -8);
 }
 
 using ScrollPaint = gdiplus_test::GdiplusTest;
