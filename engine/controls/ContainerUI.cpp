@@ -383,58 +383,55 @@ void CContainerUI::DoEvent(tagTEventUI& event) {
         focused = false;
         return;
     }
-    if (ScrollByInput(verticalScrollBar, event, &CContainerUI::PageUp, &CContainerUI::PageDown,
-                      &CContainerUI::EndDown, &CContainerUI::HomeUp, &CContainerUI::LineUp,
-                      &CContainerUI::LineDown))
-        return;
-    if (ScrollByInput(horizontalScrollBar, event, &CContainerUI::PageLeft, &CContainerUI::PageRight,
-                      &CContainerUI::EndRight, &CContainerUI::HomeLeft, &CContainerUI::LineLeft,
-                      &CContainerUI::LineRight))
+    if (ScrollByInput(false, event) || ScrollByInput(true, event))
         return;
     CControlUI::DoEvent(event);
 }
 
-// The keys Page Up, Page Down, End, Home, Up and Down, and the wheel's two directions, scroll along the bar
-// given when it can scroll; true when the event was one of them.
-bool CContainerUI::ScrollByInput(CScrollBarUI* bar, const tagTEventUI& event,
-                                 void (CContainerUI::*pageBack)(), void (CContainerUI::*pageForward)(),
-                                 void (CContainerUI::*end)(), void (CContainerUI::*home)(),
-                                 void (CContainerUI::*lineBack)(), void (CContainerUI::*lineForward)()) {
+// The keys Page Up, Page Down, End, Home, Up and Down, and the wheel's two directions, scroll along the
+// bar given when it can scroll; true when the event was one of them.
+bool CContainerUI::ScrollByInput(bool horizontal, const tagTEventUI& event) {
+    const CScrollBarUI* bar = horizontal ? horizontalScrollBar : verticalScrollBar;
     if (bar == nullptr || !bar->IsVisible() || !bar->IsEnabled())
         return false;
-    void (CContainerUI::*step)() = nullptr;
+    using Step = void (CContainerUI::*)();
+    // Page back, page forward, to the end, to the start, a line back, a line forward.
+    static constexpr Step kVerticalSteps[] = {&CContainerUI::PageUp,  &CContainerUI::PageDown,
+                                              &CContainerUI::EndDown, &CContainerUI::HomeUp,
+                                              &CContainerUI::LineUp,  &CContainerUI::LineDown};
+    static constexpr Step kHorizontalSteps[] = {&CContainerUI::PageLeft, &CContainerUI::PageRight,
+                                                &CContainerUI::EndRight, &CContainerUI::HomeLeft,
+                                                &CContainerUI::LineLeft, &CContainerUI::LineRight};
+    int step = -1;
     if (event.type == EventKeyDown) {
         switch (event.keyCode) {
         case VK_PRIOR:
-            step = pageBack;
+            step = 0;
             break;
         case VK_NEXT:
-            step = pageForward;
+            step = 1;
             break;
         case VK_END:
-            step = end;
+            step = 2;
             break;
         case VK_HOME:
-            step = home;
+            step = 3;
             break;
         case VK_UP:
-            step = lineBack;
+            step = 4;
             break;
         case VK_DOWN:
-            step = lineForward;
+            step = 5;
             break;
         default:
             break;
         }
-    } else if (event.type == EventScrollWheel) {
-        if (LOWORD(event.wParam) == 0)
-            step = lineBack;
-        else if (LOWORD(event.wParam) == 1)
-            step = lineForward;
+    } else if (event.type == EventScrollWheel && LOWORD(event.wParam) <= 1) {
+        step = LOWORD(event.wParam) == 0 ? 4 : 5;
     }
-    if (step == nullptr)
+    if (step < 0)
         return false;
-    (this->*step)();
+    (this->*(horizontal ? kHorizontalSteps : kVerticalSteps)[step])();
     return true;
 }
 

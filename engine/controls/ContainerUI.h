@@ -126,10 +126,7 @@ private:
     CScrollBarUI* MakeScrollBar(bool horizontal);
     void DeleteScrollBar(CScrollBarUI*& bar);
     CControlUI* FindInScrollBars(FINDCONTROLPROC proc, LPVOID data, UINT flags);
-    bool ScrollByInput(CScrollBarUI* bar, const tagTEventUI& event, void (CContainerUI::*pageBack)(),
-                       void (CContainerUI::*pageForward)(), void (CContainerUI::*end)(),
-                       void (CContainerUI::*home)(), void (CContainerUI::*lineBack)(),
-                       void (CContainerUI::*lineForward)());
+    bool ScrollByInput(bool horizontal, const tagTEventUI& event);
     // The step sizes: a line is the step size or, vertically, 8 more than the default font's height; a
     // page is what the inner rectangle shows.
     int VerticalLineSize() const;
