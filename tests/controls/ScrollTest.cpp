@@ -371,10 +371,16 @@ TEST(Scroll, ASkinWithScrollBarsScrollsByTheWheelThroughTheWindow) {
     EXPECT_RECT((RECT{0, 32, 110, 40}), row->GetHorizontalScrollBar()->GetPos());
     EXPECT_RECT((RECT{0, 240, 110, 256}), own->GetPos());
 
-    ::SendMessageW(window.window(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(50, 60));
+    // The wheel message carries screen coordinates.
+    auto wheelDownAt = [&window](int x, int y) {
+        POINT pt = {x, y};
+        ::ClientToScreen(window.window(), &pt);
+        ::SendMessageW(window.window(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(pt.x, pt.y));
+    };
+    wheelDownAt(50, 60);
     EXPECT_EQ(column->GetScrollPos().cy, 7);
     EXPECT_EQ(row->GetPos().top, -7);
-    ::SendMessageW(window.window(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(50, 10));
+    wheelDownAt(50, 10);
     EXPECT_EQ(row->GetScrollPos().cx, 8);
     EXPECT_EQ(column->GetScrollPos().cy, 7);
     EXPECT_EQ(row->GetItemAt(0)->GetPos().left, -8);
