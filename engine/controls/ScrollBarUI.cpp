@@ -134,10 +134,11 @@ void CScrollBarUI::SetShowButton2(bool show) {
 // The buttons are square (as long as the bar is thick) at the two ends; when the bar is too short for
 // both they share its length and no track is left. The thumb takes the share of the track that the bar's
 // own length is of the bar's length plus the range (the part in view against the whole), never less than
-// kMinThumbSize, and moves along the rest of the track in proportion to the position.
+// kMinThumbSize, and moves along the rest of the track in proportion to the position. The bar is measured
+// within the drawable range, which keeps every product below in 64 bits.
 CScrollBarUI::Geometry CScrollBarUI::Measure() const {
     const Axis axis{horizontal};
-    const RECT& r = itemRect;
+    const RECT r = detail::DrawableRect(itemRect);
     const int64_t nearEdge = axis.Near(r);
     const int64_t farEdge = axis.Far(r);
     const int64_t length = farEdge - nearEdge > 0 ? farEdge - nearEdge : 0;

@@ -480,6 +480,19 @@ TEST(Scroll, HostileValuesStayDefined) {
     bar.SetLineSize(-4);
     EXPECT_EQ(bar.GetLineSize(), 8);
 
+    // A bar across the whole coordinate range measures and drags without overflow.
+    CScrollBarUI tall;
+    tall.SetPos(RECT{0, INT_MIN, 16, INT_MAX});
+    tall.SetScrollRange(INT_MAX);
+    tall.SetScrollPos(INT_MAX / 2);
+    const RECT tallThumb = tall.GetThumbRect();
+    EXPECT_LT(tallThumb.top, tallThumb.bottom);
+    tagTEventUI grab = Mouse(EventButtonDown, 8, tallThumb.top);
+    tagTEventUI drag = Mouse(EventMouseMove, 8, INT_MAX);
+    tall.Event(grab);
+    tall.Event(drag);
+    EXPECT_EQ(tall.GetScrollPos(), INT_MAX);
+
     // A bar too short for its buttons shares its length between them and has no track.
     bar.SetPos(RECT{0, 0, 16, 9});
     EXPECT_RECT((RECT{0, 0, 16, 4}), bar.GetButton1Rect());
