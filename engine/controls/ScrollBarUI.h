@@ -6,6 +6,8 @@
 
 #include "engine/controls/ControlUI.h"
 
+#include <cstdint>
+
 namespace SkinUI {
 
 class CScrollBarUI : public CControlUI {
