@@ -117,6 +117,9 @@ template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
     RECT content = GetInnerRect();
     if (items.IsEmpty()) {
+        // Nothing to scroll: a bar the layout keeps goes (and the layout is placed again without it).
+        if (axis.keepsMainScrollBar && KeepMainScrollBar(content, 0))
+            return;
         if (axis.emptyIgnoresScrollBars)
             content = detail::MakeRect(int64_t(itemRect.left) + inset.left, int64_t(itemRect.top) + inset.top,
                                        int64_t(itemRect.right) - inset.right,
@@ -220,7 +223,9 @@ template <const BoxAxis& axis> bool CBoxLayoutUI<axis>::KeepMainScrollBar(RECT& 
     CScrollBarUI* bar = (this->*axis.mainScrollBar)();
     if (bar == nullptr)
         return false;
-    const int64_t room = int64_t(content.*axis.farEdge) - content.*axis.nearEdge;
+    int64_t room = int64_t(content.*axis.farEdge) - content.*axis.nearEdge;
+    if (room < 0)
+        room = 0; // a layout smaller than its inset: only children that need room need the bar
     const int64_t thickness = (bar->*axis.fixedCross)();
     const bool wasShown = bar->IsVisible();
     const int posBefore = bar->GetScrollPos();

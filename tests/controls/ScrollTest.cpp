@@ -293,6 +293,21 @@ TEST(Scroll, TheHorizontalLayoutKeepsItsOwnBar) {
     EXPECT_EQ(bar->GetScrollRange(), 0);
     EXPECT_EQ(row->GetScrollPos().cx, 0);
     EXPECT_RECT((RECT{0, 0, 30, 100}), row->GetItemAt(0)->GetPos());
+
+    // Needed again, then no child at all: the bar goes with the last child.
+    for (int i = 0; i < 4; ++i) {
+        CControlUI* child = new CControlUI;
+        child->SetFixedWidth(30);
+        row->Add(child);
+    }
+    row->SetPos(kBox);
+    row->EndRight();
+    ASSERT_TRUE(bar->IsVisible());
+    row->RemoveAll();
+    row->SetPos(kBox);
+    EXPECT_FALSE(bar->IsVisible());
+    EXPECT_EQ(bar->GetScrollRange(), 0);
+    EXPECT_EQ(bar->GetScrollPos(), 0);
 }
 
 // A vertical bar in a horizontal layout has nothing to scroll, and the vertical layout's horizontal bar
