@@ -32,11 +32,10 @@ struct BoxAxis {
     CScrollBarUI* (CContainerUI::*crossScrollBar)() const;
     // An empty layout hands on its rectangle less the inset only, not less its bars as well.
     bool emptyIgnoresScrollBars;
-    // Whether the bar across the axis moves the children (by its position) and widens those that fill
-    // the cross size (by its range); otherwise they start at the content's cross edge and fill the content.
-    bool crossFollowsScroll;
-    // Whether the layout keeps the range of the bar along its axis itself, showing and hiding it.
-    bool keepsMainScrollBar;
+    // Whether the children scroll across the axis too: the bar across the axis then moves them by its
+    // position and widens those that fill the cross size by its range. Otherwise they start at the
+    // content's cross edge and fill the content.
+    bool crossScrolls;
 };
 
 inline constexpr BoxAxis kVerticalAxis = {
@@ -58,8 +57,7 @@ inline constexpr BoxAxis kVerticalAxis = {
     .mainScrollBar = &CContainerUI::GetVerticalScrollBar,
     .crossScrollBar = &CContainerUI::GetHorizontalScrollBar,
     .emptyIgnoresScrollBars = false,
-    .crossFollowsScroll = true,
-    .keepsMainScrollBar = false,
+    .crossScrolls = true,
 };
 
 inline constexpr BoxAxis kHorizontalAxis = {
@@ -81,8 +79,7 @@ inline constexpr BoxAxis kHorizontalAxis = {
     .mainScrollBar = &CContainerUI::GetHorizontalScrollBar,
     .crossScrollBar = &CContainerUI::GetVerticalScrollBar,
     .emptyIgnoresScrollBars = true,
-    .crossFollowsScroll = false,
-    .keepsMainScrollBar = true,
+    .crossScrolls = false,
 };
 
 // Adds no virtual operation to CContainerUI, and its fields are the ones both layouts add to a container.
@@ -111,11 +108,11 @@ protected:
     bool immMode = false;
 
 private:
-    // Brings the bar along the axis in line with the room the children need; true when that took a
-    // second layout, which then has done the rest.
-    bool KeepMainScrollBar(RECT& content, int64_t needed);
+    // Brings the horizontal bar in line with the width the children need; true when that took a second
+    // layout, which then has done the rest.
+    bool KeepHorizontalScrollBar(RECT& content, int64_t neededWidth);
 
-    // Set during the second layout KeepMainScrollBar asks for, which never asks for a third.
+    // Set during the second layout KeepHorizontalScrollBar asks for, which never asks for a third.
     bool secondLayout = false;
 };
 

@@ -310,8 +310,9 @@ TEST(Scroll, TheHorizontalLayoutKeepsItsOwnBar) {
     EXPECT_EQ(bar->GetScrollPos(), 0);
 }
 
-// A vertical bar in a horizontal layout has nothing to scroll, and the vertical layout's horizontal bar
-// (whose range nobody keeps) moves its children sideways by its position.
+// A vertical bar in a horizontal layout has nothing to scroll. A vertical layout keeps its horizontal bar
+// from its widest child of fixed width; the children that fill the width become as wide as that, and the
+// horizontal position moves them all sideways.
 TEST(Scroll, TheBarAcrossTheAxis) {
     std::unique_ptr<CHorizontalLayoutUI> row(MakeScrolling<CHorizontalLayoutUI>(10, 30));
     row->EnableScrollBar(true, true);
@@ -319,19 +320,31 @@ TEST(Scroll, TheBarAcrossTheAxis) {
     EXPECT_FALSE(row->GetVerticalScrollBar()->IsVisible());
     EXPECT_EQ(row->GetHorizontalScrollBar()->GetPos().right, 100);
 
-    std::unique_ptr<CVerticalLayoutUI> column(MakeScrolling<CVerticalLayoutUI>(3));
+    std::unique_ptr<CVerticalLayoutUI> column(MakeScrolling<CVerticalLayoutUI>(20));
     column->EnableScrollBar(true, true);
+    column->GetItemAt(0)->SetFixedWidth(250);
+    column->SetPos(kBox);
     CScrollBarUI* across = column->GetHorizontalScrollBar();
-    across->SetScrollRange(50);
+    EXPECT_TRUE(across->IsVisible());
+    EXPECT_EQ(column->GetScrollRange().cx, 166);
+    EXPECT_EQ(column->GetScrollRange().cy, 316);
+    EXPECT_RECT((RECT{0, 84, 84, 100}), across->GetPos());
+    EXPECT_RECT((RECT{84, 0, 100, 84}), column->GetVerticalScrollBar()->GetPos());
+    EXPECT_RECT((RECT{0, 0, 250, 20}), column->GetItemAt(0)->GetPos());
+    EXPECT_RECT((RECT{0, 20, 250, 40}), column->GetItemAt(1)->GetPos());
+
+    column->EndRight();
+    EXPECT_RECT((RECT{-166, 20, 84, 40}), column->GetItemAt(1)->GetPos());
     column->SetPos(kBox);
-    EXPECT_RECT((RECT{0, 84, 100, 100}), across->GetPos());
-    EXPECT_RECT((RECT{0, 0, 150, 20}), column->GetItemAt(0)->GetPos()) << "as wide as the range makes room";
-    tagTEventUI right = Key(VK_END); // the vertical bar is hidden, so the keys go across
-    column->DoEvent(right);
-    EXPECT_EQ(column->GetScrollPos().cx, 50);
-    EXPECT_RECT((RECT{-50, 0, 100, 20}), column->GetItemAt(0)->GetPos());
+    EXPECT_RECT((RECT{-166, 20, 84, 40}), column->GetItemAt(1)->GetPos());
+
+    // No child of fixed width any more: the bar goes and the children fit the width again.
+    column->GetItemAt(0)->SetFixedWidth(0);
     column->SetPos(kBox);
-    EXPECT_RECT((RECT{-50, 0, 100, 20}), column->GetItemAt(0)->GetPos());
+    EXPECT_FALSE(across->IsVisible());
+    EXPECT_EQ(column->GetScrollPos().cx, 0);
+    EXPECT_EQ(column->GetScrollRange().cy, 300);
+    EXPECT_RECT((RECT{0, 20, 84, 40}), column->GetItemAt(1)->GetPos());
 }
 
 // The builder's element "ScrollBar" and the default lists "VScrollBar" / "HScrollBar" style the bars a
