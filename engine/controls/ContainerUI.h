@@ -1,6 +1,6 @@
 // CContainerUI: a control that owns an ordered list of children, passes the manager and its states down,
-// paints them clipped to itself, searches them, and places float children. IContainerUI is its list face,
-// which the dialog builder asks for when it nests elements.
+// paints them clipped to itself, searches them, places float children, and scrolls them with the two bars
+// it may own. IContainerUI is its list face, which the dialog builder asks for when it nests elements.
 #pragma once
 
 #include "engine/controls/ControlUI.h"
