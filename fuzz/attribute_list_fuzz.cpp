@@ -1,8 +1,9 @@
 // Fuzz entry for attribute lists: arbitrary text applied with ApplyAttributeList to a small tree (a plain
 // control, a container or one of the box layouts at the root, with a layout and a plain control below),
-// which is then laid out in a rectangle taken from the input, painted, hit-tested and sent a separator
-// drag.
+// which is then laid out in a rectangle taken from the input, painted, hit-tested, sent a separator drag,
+// scrolled by keys and wheel, and sent a thumb drag and clicks on the scroll bars the lists asked for.
 #include "engine/controls/HorizontalLayoutUI.h"
+#include "engine/controls/ScrollBarUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderEngine.h"
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +109,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                          "height=\"99999999999\" maxheight=\"2147483647\" padding=\"2147483647,,,\"|"
                          "width=\"1,2,,\" bordersize=\"1,2,,\" bkcolor=\" #zzzzzz\""},
         {"broken.txt", head(0, 3, 3, 1, 1) + "width=\"5\"height=\"6\" =\"\" text=\"a<n>b|tooltip=\"x"},
+        {"scroll.txt", head(2, 0, 0, 32, 32) +
+                           "vscrollbar=\"true\" scrollstepsize=\"3\" hscrollbar=\"true\" "
+                           "hscrollbarstyle=\"height=4\"|height=\"90\" hscrollbar=\"true\"|"
+                           "width=\"70\" height=\"30\""},
+        {"scrollrow.txt", head(3, 0, 0, 32, 32) +
+                              "hscrollbar=\"true\" vscrollbar=\"true\"|width=\"2147483647\" "
+                              "maxwidth=\"2147483647\"|"},
     });
     GetWorld();
     return 0;
@@ -174,6 +183,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Send(target, SkinUI::EventMouseMove, Near(r, -8));
         target->DoPostPaint(world.dc, RECT{0, 0, kSize, kSize});
         Send(target, SkinUI::EventButtonUp, corner);
+    }
+    // Scrolling: keys and the wheel on the containers, then every bar's parts pressed and its thumb dragged.
+    for (SkinUI::CControlUI* target : targets) {
+        auto* scroller = target != nullptr
+                             ? static_cast<SkinUI::CContainerUI*>(target->GetInterface(UITEXT("Container")))
+                             : nullptr;
+        if (scroller == nullptr)
+            continue;
+        for (WCHAR key : {VK_NEXT, VK_END, VK_DOWN, VK_PRIOR, VK_HOME, VK_UP}) {
+            SkinUI::tagTEventUI event = {};
+            event.type = SkinUI::EventKeyDown;
+            event.keyCode = key;
+            scroller->Event(event);
+        }
+        for (WPARAM direction : {1, 0, 2}) {
+            SkinUI::tagTEventUI event = {};
+            event.type = SkinUI::EventScrollWheel;
+            event.wParam = direction;
+            scroller->Event(event);
+        }
+        for (SkinUI::CScrollBarUI* bar :
+             {scroller->GetVerticalScrollBar(), scroller->GetHorizontalScrollBar()}) {
+            if (bar == nullptr)
+                continue;
+            for (const RECT& part : {bar->GetButton1Rect(), bar->GetButton2Rect(), bar->GetTrackRect()}) {
+                Send(bar, SkinUI::EventButtonDown, POINT{part.left, part.top});
+                Send(bar, SkinUI::EventButtonUp, POINT{part.left, part.top});
+            }
+            const RECT thumb = bar->GetThumbRect();
+            Send(bar, SkinUI::EventButtonDown, POINT{thumb.left, thumb.top});
+            Send(bar, SkinUI::EventMouseMove, Near(thumb, 5));
+            Send(bar, SkinUI::EventMouseMove, Near(thumb, -1000));
+            Send(bar, SkinUI::EventButtonUp, Near(thumb, 0));
+        }
+        root->DoPaint(world.dc, RECT{0, 0, kSize, kSize});
     }
     world.manager.RemovePostPaint(root.get());
     if (nested != nullptr)

@@ -77,6 +77,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         {"unknown.xml",
          "<Window><VerticalLayout><Abc><Label/></Abc><label/><Label><Control/><Control/></Label>"
          "</VerticalLayout><Control/></Window>"},
+        {"scroll.xml",
+         "<Window><Default name=\"VScrollBar\" value=\"width=&quot;10&quot; "
+         "thumbcolor=&quot;#ff00ff00&quot;\"/>"
+         "<VerticalLayout vscrollbar=\"true\" hscrollbarstyle=\"height=&quot;6&quot;\">"
+         "<HorizontalLayout hscrollbar=\"true\" height=\"300\"><Control width=\"400\"/></HorizontalLayout>"
+         "<ScrollBar horizontal=\"true\" range=\"50\" value=\"60\" "
+         "linesize=\"-1\"/></VerticalLayout></Window>"},
         {"gif.xml",
          "<Window><GifAnim bkimage=\"x.gif\" autoplay=\"false\" autosize=\"true\" pos=\"1,2,3,4\"/>"
          "</Window>"},

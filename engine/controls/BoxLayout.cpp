@@ -2,6 +2,7 @@
 #include "engine/controls/BoxLayout.h"
 
 #include "engine/controls/ControlUIDetail.h"
+#include "engine/controls/ScrollBarUI.h"
 #include "engine/core/SkinValue.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderEngine.h"
@@ -105,18 +106,41 @@ template <const BoxAxis& axis> UINT CBoxLayoutUI<axis>::GetControlFlags() const 
 // starts at the content's cross edge plus its padding there. Nothing ever shrinks to fit: children that
 // need more than the layout has run past its far edge and are cut off by the container's clip.
 //
+// Scrolling: the content is the inner rectangle (less the inset and the visible bars). The bar along the
+// axis moves every child back by its position; the vertical layout's horizontal bar also moves its children
+// left, and its range widens the room across the axis. Last, the layout keeps the horizontal bar's range
+// (KeepHorizontalScrollBar) from the width the children need: their total in a horizontal layout, the
+// widest child of fixed width in a vertical one; ProcessScrollBar then places the bars and keeps the
+// vertical one's.
+//
 // All sums run in 64 bits and are saturated when stored, so that skin sizes near the ends of the 32-bit
 // range cannot wrap into small or negative rectangles.
 template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    const RECT content = GetInnerRect(); // scroll bars, which would narrow it further, are never present
+    RECT content = GetInnerRect();
     if (items.IsEmpty()) {
+        // Nothing to scroll: a bar the layout keeps goes (and the layout is placed again without it).
+        if (KeepHorizontalScrollBar(content, 0))
+            return;
+        if (axis.emptyIgnoresScrollBars)
+            content = detail::MakeRect(int64_t(itemRect.left) + inset.left, int64_t(itemRect.top) + inset.top,
+                                       int64_t(itemRect.right) - inset.right,
+                                       int64_t(itemRect.bottom) - inset.bottom);
         ProcessScrollBar(content, 0, 0);
         return;
     }
-    const SIZE available = {detail::RectWidth(content), detail::RectHeight(content)};
+    const CScrollBarUI* mainBar = (this->*axis.mainScrollBar)();
+    const CScrollBarUI* crossBar = (this->*axis.crossScrollBar)();
+    const bool mainScrolls = mainBar != nullptr && mainBar->IsVisible();
+    const bool crossScrolls = crossBar != nullptr && crossBar->IsVisible();
+    SIZE available = {detail::RectWidth(content), detail::RectHeight(content)};
+    if (crossScrolls)
+        available.*axis.crossSize =
+            ClampToInt(int64_t(available.*axis.crossSize) + crossBar->GetScrollRange());
     const int64_t mainAvailable = available.*axis.mainSize;
-    const int64_t crossAvailable = available.*axis.crossSize;
+    const int64_t crossAvailable = axis.crossScrolls
+                                       ? available.*axis.crossSize
+                                       : int64_t(content.*axis.crossFar) - content.*axis.crossNear;
 
     // Pass 1: measuring.
     int64_t fixedTotal = 0;
@@ -145,10 +169,12 @@ template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetPos(RECT rc) {
     }
 
     // Pass 2: placing.
-    int64_t position = content.*axis.nearEdge;
-    const int64_t crossPosition = content.*axis.crossNear;
+    int64_t position = int64_t(content.*axis.nearEdge) - (mainScrolls ? mainBar->GetScrollPos() : 0);
+    const int64_t crossPosition =
+        int64_t(content.*axis.crossNear) - (axis.crossScrolls && crossScrolls ? crossBar->GetScrollPos() : 0);
     int64_t remaining = mainAvailable;
     int64_t needed = 0;
+    int64_t widestFixed = 0; // across the axis, over the children of fixed cross size
     for (int i = 0; i < items.GetSize(); ++i) {
         CControlUI* child = static_cast<CControlUI*>(items.GetAt(i));
         if (!child->IsVisible())
@@ -166,12 +192,15 @@ template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetPos(RECT rc) {
             size = stretchSize;
         size = Clamp(size, (child->*axis.minMain)(), (child->*axis.maxMain)());
 
-        int64_t cross = (child->*axis.fixedCross)();
+        const int64_t fixedCross = (child->*axis.fixedCross)();
+        int64_t cross = fixedCross;
         if (cross == 0)
             cross = crossAvailable - p.*axis.crossNear - p.*axis.crossFar;
         if (cross < 0)
             cross = 0;
         cross = Clamp(cross, (child->*axis.minCross)(), (child->*axis.maxCross)());
+        if (fixedCross != 0 && int64_t(p.*axis.crossNear) + cross + p.*axis.crossFar > widestFixed)
+            widestFixed = int64_t(p.*axis.crossNear) + cross + p.*axis.crossFar;
 
         const int64_t start = position + p.*axis.nearEdge;
         const int64_t crossStart = crossPosition + p.*axis.crossNear;
@@ -182,11 +211,56 @@ template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetPos(RECT rc) {
         remaining -= size + p.*axis.farEdge + childPadding;
     }
     needed += int64_t(childPadding) * (placed - 1);
-    // A horizontal layout would keep its own horizontal scroll bar in step with the needed width here,
-    // before handing on; scroll bars are never present.
+    if (KeepHorizontalScrollBar(content, axis.crossScrolls ? widestFixed : needed))
+        return;
     SIZE required = {0, 0};
     required.*axis.mainSize = ClampToInt(needed);
     ProcessScrollBar(content, required.cx, required.cy);
+}
+
+// The bar shows while the children need more width than the content has, with the difference as its
+// range, and takes its height off the content's bottom; it goes, at position 0, when they fit.
+//
+// The children were placed for the bar as it was. When it came or went (the room below changed), the new
+// range pulled its position back, or (in a vertical layout) the range changed the width of the children
+// that fill it, they are placed once more, so that what shows matches the bar; that second layout does
+// not ask for a third, whatever it finds.
+template <const BoxAxis& axis>
+bool CBoxLayoutUI<axis>::KeepHorizontalScrollBar(RECT& content, int64_t neededWidth) {
+    CScrollBarUI* bar = horizontalScrollBar;
+    if (bar == nullptr)
+        return false;
+    int64_t room = int64_t(content.right) - content.left;
+    if (room < 0)
+        room = 0; // a layout smaller than its inset: only children that need room need the bar
+    const int64_t thickness = bar->GetFixedHeight();
+    const bool wasShown = bar->IsVisible();
+    const int posBefore = bar->GetScrollPos();
+    const int rangeBefore = bar->GetScrollRange();
+    if (neededWidth > room) {
+        if (!wasShown) {
+            bar->SetVisible(true);
+            bar->SetScrollRange(ClampToInt(neededWidth - room));
+            bar->SetScrollPos(0);
+            content.bottom = ClampToInt(content.bottom - thickness);
+        } else {
+            bar->SetScrollRange(ClampToInt(neededWidth - room));
+        }
+    } else if (wasShown) {
+        bar->SetVisible(false);
+        bar->SetScrollRange(0);
+        bar->SetScrollPos(0);
+        content.bottom = ClampToInt(content.bottom + thickness);
+    }
+    // Children that fill the width across a vertical layout are as wide as the range makes room for.
+    const bool placedAsBefore = wasShown == bar->IsVisible() && posBefore <= bar->GetScrollPos() &&
+                                (!axis.crossScrolls || rangeBefore == bar->GetScrollRange());
+    if (secondLayout || placedAsBefore)
+        return false;
+    secondLayout = true;
+    SetPos(itemRect);
+    secondLayout = false;
+    return true;
 }
 
 template <const BoxAxis& axis> bool CBoxLayoutUI<axis>::IsSepImmMode() const {

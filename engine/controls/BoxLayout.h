@@ -27,6 +27,15 @@ struct BoxAxis {
     // then reaches out beyond the layout's near (or far) edge, and the hit test and the drag preview
     // follow it there.
     bool stripLimitedToLayout;
+    // The bar that scrolls along the axis and the one that scrolls across it.
+    CScrollBarUI* (CContainerUI::*mainScrollBar)() const;
+    CScrollBarUI* (CContainerUI::*crossScrollBar)() const;
+    // An empty layout hands on its rectangle less the inset only, not less its bars as well.
+    bool emptyIgnoresScrollBars;
+    // Whether the children scroll across the axis too: the bar across the axis then moves them by its
+    // position and widens those that fill the cross size by its range. Otherwise they start at the
+    // content's cross edge and fill the content.
+    bool crossScrolls;
 };
 
 inline constexpr BoxAxis kVerticalAxis = {
@@ -45,6 +54,10 @@ inline constexpr BoxAxis kVerticalAxis = {
     .sepAttribute = UITEXT("sepheight"),
     .resizeCursor = []() -> LPCWSTR { return IDC_SIZENS; },
     .stripLimitedToLayout = true,
+    .mainScrollBar = &CContainerUI::GetVerticalScrollBar,
+    .crossScrollBar = &CContainerUI::GetHorizontalScrollBar,
+    .emptyIgnoresScrollBars = false,
+    .crossScrolls = true,
 };
 
 inline constexpr BoxAxis kHorizontalAxis = {
@@ -63,6 +76,10 @@ inline constexpr BoxAxis kHorizontalAxis = {
     .sepAttribute = UITEXT("sepwidth"),
     .resizeCursor = []() -> LPCWSTR { return IDC_SIZEWE; },
     .stripLimitedToLayout = false,
+    .mainScrollBar = &CContainerUI::GetHorizontalScrollBar,
+    .crossScrollBar = &CContainerUI::GetVerticalScrollBar,
+    .emptyIgnoresScrollBars = true,
+    .crossScrolls = false,
 };
 
 // Adds no virtual operation to CContainerUI, and its fields are the ones both layouts add to a container.
@@ -89,6 +106,14 @@ protected:
     POINT lastMouse = {};
     RECT newPos = {};
     bool immMode = false;
+
+private:
+    // Brings the horizontal bar in line with the width the children need; true when that took a second
+    // layout, which then has done the rest.
+    bool KeepHorizontalScrollBar(RECT& content, int64_t neededWidth);
+
+    // Set during the second layout KeepHorizontalScrollBar asks for, which never asks for a third.
+    bool secondLayout = false;
 };
 
 extern template class CBoxLayoutUI<kVerticalAxis>;

@@ -1,15 +1,15 @@
-// CContainerUI: the child list, propagation of manager and states, float placement, painting, searching.
-//
-// Scroll bars (CScrollBarUI) are a further control that this engine does not build: both pointers stay
-// null, EnableScrollBar does nothing, every scroll operation is a no-op and the position and range read
-// as zero sizes. The container's code treats the bars as absent throughout.
+// CContainerUI: the child list, propagation of manager and states, float placement, painting, searching,
+// and the two scroll bars it owns with the scrolling steps.
 #include "engine/controls/ContainerUI.h"
 
 #include "engine/controls/ControlUIDetail.h"
+#include "engine/controls/ScrollBarUI.h"
 #include "engine/core/SkinValue.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderClip.h"
 
+#include <initializer_list>
+#include <new>
 #include <vector>
 
 namespace SkinUI {
@@ -61,9 +61,18 @@ void CContainerUI::DestroyTree(CControlUI* control) {
 CContainerUI::CContainerUI() = default;
 
 CContainerUI::~CContainerUI() {
+    tearingDown = true;
     delayedDestroy = false;
     RemoveAll();
-    // No scroll bars are ever made (see the top of this file).
+    DeleteScrollBar(verticalScrollBar);
+    DeleteScrollBar(horizontalScrollBar);
+}
+
+// The field is cleared before the bar goes, so that nothing its destroy handlers reach finds it half gone.
+void CContainerUI::DeleteScrollBar(CScrollBarUI*& bar) {
+    CScrollBarUI* doomed = bar;
+    bar = nullptr;
+    delete doomed;
 }
 
 LPCWSTR CContainerUI::GetClass() const {
@@ -290,12 +299,22 @@ int CContainerUI::FindSelectable(int index, bool forward) const {
 void CContainerUI::SetManager(CPaintManagerUI* newManager, CControlUI* newParent, bool init) {
     for (int i = 0; i < items.GetSize(); ++i)
         static_cast<CControlUI*>(items.GetAt(i))->SetManager(newManager, this, init);
+    if (verticalScrollBar != nullptr)
+        verticalScrollBar->SetManager(newManager, this, init);
+    if (horizontalScrollBar != nullptr)
+        horizontalScrollBar->SetManager(newManager, this, init);
     CControlUI::SetManager(newManager, newParent, init);
 }
 
 RECT CContainerUI::GetInnerRect() const {
-    return detail::MakeRect(int64_t(itemRect.left) + inset.left, int64_t(itemRect.top) + inset.top,
-                            int64_t(itemRect.right) - inset.right, int64_t(itemRect.bottom) - inset.bottom);
+    int64_t right = int64_t(itemRect.right) - inset.right;
+    int64_t bottom = int64_t(itemRect.bottom) - inset.bottom;
+    if (verticalScrollBar != nullptr && verticalScrollBar->IsVisible())
+        right -= verticalScrollBar->GetFixedWidth();
+    if (horizontalScrollBar != nullptr && horizontalScrollBar->IsVisible())
+        bottom -= horizontalScrollBar->GetFixedHeight();
+    return detail::MakeRect(int64_t(itemRect.left) + inset.left, int64_t(itemRect.top) + inset.top, right,
+                            bottom);
 }
 
 void CContainerUI::SetPos(RECT rc) {
@@ -340,6 +359,10 @@ void CContainerUI::SetEnabled(bool enable) {
 }
 
 void CContainerUI::SetMouseEnabled(bool enable) {
+    if (verticalScrollBar != nullptr)
+        verticalScrollBar->SetMouseEnabled(enable);
+    if (horizontalScrollBar != nullptr)
+        horizontalScrollBar->SetMouseEnabled(enable);
     mouseEnabled = enable;
 }
 
@@ -360,8 +383,56 @@ void CContainerUI::DoEvent(tagTEventUI& event) {
         focused = false;
         return;
     }
-    // The keyboard and wheel scrolling steps need scroll bars, which are never present.
+    if (ScrollByInput(false, event) || ScrollByInput(true, event))
+        return;
     CControlUI::DoEvent(event);
+}
+
+// The keys Page Up, Page Down, End, Home, Up and Down, and the wheel's two directions, scroll along the
+// bar given when it can scroll; true when the event was one of them.
+bool CContainerUI::ScrollByInput(bool horizontal, const tagTEventUI& event) {
+    const CScrollBarUI* bar = horizontal ? horizontalScrollBar : verticalScrollBar;
+    if (bar == nullptr || !bar->IsVisible() || !bar->IsEnabled())
+        return false;
+    using Step = void (CContainerUI::*)();
+    // Page back, page forward, to the end, to the start, a line back, a line forward.
+    static constexpr Step kVerticalSteps[] = {&CContainerUI::PageUp,  &CContainerUI::PageDown,
+                                              &CContainerUI::EndDown, &CContainerUI::HomeUp,
+                                              &CContainerUI::LineUp,  &CContainerUI::LineDown};
+    static constexpr Step kHorizontalSteps[] = {&CContainerUI::PageLeft, &CContainerUI::PageRight,
+                                                &CContainerUI::EndRight, &CContainerUI::HomeLeft,
+                                                &CContainerUI::LineLeft, &CContainerUI::LineRight};
+    int step = -1;
+    if (event.type == EventKeyDown) {
+        switch (event.keyCode) {
+        case VK_PRIOR:
+            step = 0;
+            break;
+        case VK_NEXT:
+            step = 1;
+            break;
+        case VK_END:
+            step = 2;
+            break;
+        case VK_HOME:
+            step = 3;
+            break;
+        case VK_UP:
+            step = 4;
+            break;
+        case VK_DOWN:
+            step = 5;
+            break;
+        default:
+            break;
+        }
+    } else if (event.type == EventScrollWheel && LOWORD(event.wParam) <= 1) {
+        step = LOWORD(event.wParam) == 0 ? 4 : 5;
+    }
+    if (step < 0)
+        return false;
+    (this->*(horizontal ? kHorizontalSteps : kVerticalSteps)[step])();
+    return true;
 }
 
 void CContainerUI::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
@@ -375,13 +446,17 @@ void CContainerUI::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
         SetMouseChildEnabled(ParseSkinBool(value));
     else if (SameText(attrName, UITEXT("vscrollbar")))
         EnableScrollBar(ParseSkinBool(value), horizontalScrollBar != nullptr);
-    else if (SameText(attrName, UITEXT("vscrollbarstyle")))
-        EnableScrollBar(true, horizontalScrollBar != nullptr); // no bar exists to take the style
-    else if (SameText(attrName, UITEXT("hscrollbar")))
+    else if (SameText(attrName, UITEXT("vscrollbarstyle"))) {
+        EnableScrollBar(true, horizontalScrollBar != nullptr);
+        if (verticalScrollBar != nullptr)
+            verticalScrollBar->ApplyAttributeList(value);
+    } else if (SameText(attrName, UITEXT("hscrollbar")))
         EnableScrollBar(verticalScrollBar != nullptr, ParseSkinBool(value));
-    else if (SameText(attrName, UITEXT("hscrollbarstyle")))
+    else if (SameText(attrName, UITEXT("hscrollbarstyle"))) {
         EnableScrollBar(verticalScrollBar != nullptr, true);
-    else if (SameText(attrName, UITEXT("childpadding")))
+        if (horizontalScrollBar != nullptr)
+            horizontalScrollBar->ApplyAttributeList(value);
+    } else if (SameText(attrName, UITEXT("childpadding")))
         SetChildPadding(ParseSkinInt(value));
     else if (SameText(attrName, UITEXT("scrollstepsize")))
         SetScrollStepSize(ParseSkinInt(value));
@@ -396,7 +471,17 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& paint) {
     CRenderClip outerClip;
     CRenderClip::GenerateClip(hDC, outer, outerClip);
     CControlUI::DoPaint(hDC, paint);
+    PaintChildren(hDC, paint);
+    // The bars go over the children: they sit outside the inner rectangle, but a float child may reach
+    // there.
+    RECT unused;
+    for (CScrollBarUI* bar : {verticalScrollBar, horizontalScrollBar}) {
+        if (bar != nullptr && bar->IsVisible() && detail::IntersectRects(unused, paint, bar->GetPos()))
+            bar->DoPaint(hDC, paint);
+    }
+}
 
+void CContainerUI::PaintChildren(HDC hDC, const RECT& paint) {
     if (items.IsEmpty())
         return;
     const RECT innerRect = GetInnerRect();
@@ -444,9 +529,13 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT fl
         pt = *static_cast<const POINT*>(data);
         if (!::PtInRect(&itemRect, pt))
             return nullptr;
-        if (!mouseChildEnabled)
-            return CControlUI::FindControl(proc, data, flags);
+        if (!mouseChildEnabled) {
+            CControlUI* bar = FindInScrollBars(proc, data, flags);
+            return bar != nullptr ? bar : CControlUI::FindControl(proc, data, flags);
+        }
     }
+    if (CControlUI* bar = FindInScrollBars(proc, data, flags))
+        return bar;
     if ((flags & FINDFLAG_SELF_FIRST) != 0) {
         CControlUI* self = CControlUI::FindControl(proc, data, flags);
         if (self != nullptr)
@@ -472,15 +561,60 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT fl
     return CControlUI::FindControl(proc, data, flags);
 }
 
+CControlUI* CContainerUI::FindInScrollBars(FINDCONTROLPROC proc, LPVOID data, UINT flags) {
+    if (verticalScrollBar != nullptr) {
+        if (CControlUI* found = verticalScrollBar->FindControl(proc, data, flags))
+            return found;
+    }
+    if (horizontalScrollBar != nullptr)
+        return horizontalScrollBar->FindControl(proc, data, flags);
+    return nullptr;
+}
+
+namespace {
+
+bool Shows(const CScrollBarUI* bar) {
+    return bar != nullptr && bar->IsVisible();
+}
+
+} // namespace
+
 SIZE CContainerUI::GetScrollPos() const {
-    return SIZE{0, 0};
+    return SIZE{Shows(horizontalScrollBar) ? horizontalScrollBar->GetScrollPos() : 0,
+                Shows(verticalScrollBar) ? verticalScrollBar->GetScrollPos() : 0};
 }
 
 SIZE CContainerUI::GetScrollRange() const {
-    return SIZE{0, 0};
+    return SIZE{Shows(horizontalScrollBar) ? horizontalScrollBar->GetScrollRange() : 0,
+                Shows(verticalScrollBar) ? verticalScrollBar->GetScrollRange() : 0};
 }
 
-void CContainerUI::SetScrollPos(SIZE) {}
+// The children move by what the bars actually moved, after the bars kept the position in range.
+void CContainerUI::SetScrollPos(SIZE pos) {
+    int64_t dx = 0;
+    int64_t dy = 0;
+    if (Shows(verticalScrollBar)) {
+        const int before = verticalScrollBar->GetScrollPos();
+        verticalScrollBar->SetScrollPos(pos.cy);
+        dy = int64_t(verticalScrollBar->GetScrollPos()) - before;
+    }
+    if (Shows(horizontalScrollBar)) {
+        const int before = horizontalScrollBar->GetScrollPos();
+        horizontalScrollBar->SetScrollPos(pos.cx);
+        dx = int64_t(horizontalScrollBar->GetScrollPos()) - before;
+    }
+    if (dx == 0 && dy == 0)
+        return;
+    // A child's SetPos runs its size handlers, which may change the list: indices outside it are skipped.
+    for (int i = 0; i < items.GetSize(); ++i) {
+        CControlUI* child = GetItemAt(i);
+        if (child == nullptr || !child->IsVisible() || child->IsFloat())
+            continue;
+        const RECT r = child->GetPos();
+        child->SetPos(detail::MakeRect(r.left - dx, r.top - dy, r.right - dx, r.bottom - dy));
+    }
+    Invalidate();
+}
 
 void CContainerUI::SetScrollStepSize(int size) {
     if (size > 0)
@@ -491,20 +625,110 @@ int CContainerUI::GetScrollStepSize() const {
     return scrollStepSize;
 }
 
-void CContainerUI::LineUp() {}
-void CContainerUI::LineDown() {}
-void CContainerUI::PageUp() {}
-void CContainerUI::PageDown() {}
-void CContainerUI::HomeUp() {}
-void CContainerUI::EndDown() {}
-void CContainerUI::LineLeft() {}
-void CContainerUI::LineRight() {}
-void CContainerUI::PageLeft() {}
-void CContainerUI::PageRight() {}
-void CContainerUI::HomeLeft() {}
-void CContainerUI::EndRight() {}
+int CContainerUI::VerticalLineSize() const {
+    if (scrollStepSize > 0)
+        return scrollStepSize;
+    if (manager == nullptr)
+        return 8;
+    const tagTFontInfo* font = manager->GetDefaultFontInfo();
+    return 8 + (font != nullptr ? font->metrics.tmHeight : 0);
+}
 
-void CContainerUI::EnableScrollBar(bool, bool) {}
+// A page is what the inner rectangle shows along the direction. A container smaller than its inset shows
+// nothing and pages by nothing, rather than backwards.
+int CContainerUI::VerticalPageSize() const {
+    int64_t page = int64_t(detail::RectHeight(itemRect)) - inset.top - inset.bottom;
+    if (Shows(horizontalScrollBar))
+        page -= horizontalScrollBar->GetFixedHeight();
+    return page > 0 ? ClampToInt(page) : 0;
+}
+
+int CContainerUI::HorizontalPageSize() const {
+    int64_t page = int64_t(detail::RectWidth(itemRect)) - inset.left - inset.right;
+    if (Shows(verticalScrollBar))
+        page -= verticalScrollBar->GetFixedWidth();
+    return page > 0 ? ClampToInt(page) : 0;
+}
+
+void CContainerUI::ScrollBy(int64_t dx, int64_t dy) {
+    const SIZE pos = GetScrollPos();
+    SetScrollPos(SIZE{ClampToInt(pos.cx + dx), ClampToInt(pos.cy + dy)});
+}
+
+void CContainerUI::LineUp() {
+    ScrollBy(0, -int64_t(VerticalLineSize()));
+}
+
+void CContainerUI::LineDown() {
+    ScrollBy(0, VerticalLineSize());
+}
+
+void CContainerUI::PageUp() {
+    ScrollBy(0, -int64_t(VerticalPageSize()));
+}
+
+void CContainerUI::PageDown() {
+    ScrollBy(0, VerticalPageSize());
+}
+
+void CContainerUI::HomeUp() {
+    SetScrollPos(SIZE{GetScrollPos().cx, 0});
+}
+
+void CContainerUI::EndDown() {
+    SetScrollPos(SIZE{GetScrollPos().cx, GetScrollRange().cy});
+}
+
+void CContainerUI::LineLeft() {
+    ScrollBy(-int64_t(scrollStepSize > 0 ? scrollStepSize : 8), 0);
+}
+
+void CContainerUI::LineRight() {
+    ScrollBy(scrollStepSize > 0 ? scrollStepSize : 8, 0);
+}
+
+void CContainerUI::PageLeft() {
+    ScrollBy(-int64_t(HorizontalPageSize()), 0);
+}
+
+void CContainerUI::PageRight() {
+    ScrollBy(HorizontalPageSize(), 0);
+}
+
+void CContainerUI::HomeLeft() {
+    SetScrollPos(SIZE{0, GetScrollPos().cy});
+}
+
+void CContainerUI::EndRight() {
+    SetScrollPos(SIZE{GetScrollRange().cx, GetScrollPos().cy});
+}
+
+CScrollBarUI* CContainerUI::MakeScrollBar(bool horizontal) {
+    CScrollBarUI* bar = new (std::nothrow) CScrollBarUI;
+    if (bar == nullptr)
+        return nullptr;
+    bar->SetOwner(this);
+    bar->SetHorizontal(horizontal);
+    bar->SetManager(manager, nullptr, false);
+    if (manager != nullptr)
+        bar->ApplyAttributeList(
+            manager->GetDefaultAttributeList(horizontal ? UITEXT("HScrollBar") : UITEXT("VScrollBar")));
+    return bar;
+}
+
+// While the container is being deleted no new bar is made: its destructor has no second chance to
+// delete one that a destroy handler asked for.
+void CContainerUI::EnableScrollBar(bool enableVertical, bool enableHorizontal) {
+    if (!enableVertical)
+        DeleteScrollBar(verticalScrollBar);
+    else if (verticalScrollBar == nullptr && !tearingDown)
+        verticalScrollBar = MakeScrollBar(false);
+    if (!enableHorizontal)
+        DeleteScrollBar(horizontalScrollBar);
+    else if (horizontalScrollBar == nullptr && !tearingDown)
+        horizontalScrollBar = MakeScrollBar(true);
+    NeedUpdate();
+}
 
 CScrollBarUI* CContainerUI::GetVerticalScrollBar() const {
     return verticalScrollBar;
@@ -514,7 +738,57 @@ CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const {
     return horizontalScrollBar;
 }
 
-void CContainerUI::ProcessScrollBar(RECT, int, int) {}
+// Called by the layouts at the end of their SetPos with the inner rectangle and the room the children
+// need. The horizontal bar only gets its place here: its range is the horizontal layout's business.
+//
+// The vertical bar appears when the children need more height than there is: it is shown at position 0
+// and the container lays itself out once more, narrower by the bar (scrollProcessing marks that second
+// pass, which must not hide the bar again). It goes when the children fit, and the container lays itself
+// out again without it. Otherwise it takes its place on the right and the new range; when that range
+// pulled the position back, the children are placed again for the new position.
+void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
+    (void)cxRequired;
+    if (Shows(horizontalScrollBar))
+        horizontalScrollBar->SetPos(detail::MakeRect(
+            rc.left, rc.bottom, rc.right, int64_t(rc.bottom) + horizontalScrollBar->GetFixedHeight()));
+    if (verticalScrollBar == nullptr)
+        return;
+    const int64_t height = detail::RectHeight(rc);
+    if (cyRequired > height && !verticalScrollBar->IsVisible()) {
+        verticalScrollBar->SetVisible(true);
+        verticalScrollBar->SetScrollRange(ClampToInt(cyRequired - height));
+        verticalScrollBar->SetScrollPos(0);
+        scrollProcessing = true;
+        SetPos(itemRect);
+        scrollProcessing = false;
+        return;
+    }
+    if (!verticalScrollBar->IsVisible())
+        return;
+    const int64_t range = cyRequired - height;
+    if (range <= 0 && !scrollProcessing) {
+        verticalScrollBar->SetVisible(false);
+        verticalScrollBar->SetScrollPos(0);
+        verticalScrollBar->SetScrollRange(0);
+        SetPos(itemRect);
+        return;
+    }
+    verticalScrollBar->SetPos(detail::MakeRect(
+        rc.right, rc.top, int64_t(rc.right) + verticalScrollBar->GetFixedWidth(), rc.bottom));
+    // Children that need less room once the bar narrows them leave nothing to scroll: the bar goes
+    // rather than scroll over a made-up distance.
+    const int newRange = range > 0 ? ClampToInt(range) : 0;
+    if (verticalScrollBar->GetScrollRange() == newRange)
+        return;
+    const int before = verticalScrollBar->GetScrollPos();
+    verticalScrollBar->SetScrollRange(newRange);
+    if (newRange == 0) {
+        verticalScrollBar->SetVisible(false);
+        verticalScrollBar->SetScrollPos(0);
+    }
+    if (before > verticalScrollBar->GetScrollPos())
+        SetPos(itemRect);
+}
 
 // Every figure is taken in 64 bits and the result saturated, so that fixed positions and sizes from a
 // skin, however large, and relative percentages of any size change cannot overflow.

@@ -1,10 +1,12 @@
 // CContainerUI: a control that owns an ordered list of children, passes the manager and its states down,
-// paints them clipped to itself, searches them, and places float children. IContainerUI is its list face,
-// which the dialog builder asks for when it nests elements.
+// paints them clipped to itself, searches them, places float children, and scrolls them with the two bars
+// it may own. IContainerUI is its list face, which the dialog builder asks for when it nests elements.
 #pragma once
 
 #include "engine/controls/ControlUI.h"
 #include "engine/core/StdPtrArray.h"
+
+#include <cstdint>
 
 namespace SkinUI {
 
@@ -103,6 +105,8 @@ public:
 protected:
     // The container's rectangle less its inset and visible scroll bars.
     RECT GetInnerRect() const;
+    // The children as DoPaint paints them, inside the inner rectangle (float ones may reach further).
+    void PaintChildren(HDC hDC, const RECT& paint);
     // Deletes a control with its owned subtree, children first, without recursion.
     static void DestroyTree(CControlUI* control);
 
@@ -119,6 +123,16 @@ private:
     void ForgetChild(CControlUI* control);
     // Deletes a removed child now or, under a manager with delayed destroy, from a posted message.
     void Discard(CControlUI* control);
+    CScrollBarUI* MakeScrollBar(bool horizontal);
+    void DeleteScrollBar(CScrollBarUI*& bar);
+    CControlUI* FindInScrollBars(FINDCONTROLPROC proc, LPVOID data, UINT flags);
+    bool ScrollByInput(bool horizontal, const tagTEventUI& event);
+    // The step sizes: a line is the step size or, vertically, 8 more than the default font's height; a
+    // page is what the inner rectangle shows.
+    int VerticalLineSize() const;
+    int VerticalPageSize() const;
+    int HorizontalPageSize() const;
+    void ScrollBy(int64_t dx, int64_t dy);
 
 protected:
     CStdPtrArray items;
@@ -131,6 +145,10 @@ protected:
     int scrollStepSize = 0;
     CScrollBarUI* verticalScrollBar = nullptr;
     CScrollBarUI* horizontalScrollBar = nullptr;
+
+private:
+    // Set once the destructor runs: no scroll bar is made any more.
+    bool tearingDown = false;
 };
 
 } // namespace SkinUI

@@ -6,6 +6,7 @@
 #include "engine/controls/GifAnimUI.h"
 #include "engine/controls/HorizontalLayoutUI.h"
 #include "engine/controls/LabelUI.h"
+#include "engine/controls/ScrollBarUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 
 #include <cstddef>
@@ -57,7 +58,7 @@ constexpr Entry kControls[] = {
     Control(UITEXT("ListContainerElement"), nullptr),
     Control(UITEXT("Progress"), nullptr),
     Control(UITEXT("Slider"), nullptr),
-    Control(UITEXT("ScrollBar"), nullptr),
+    Control(UITEXT("ScrollBar"), Create<CScrollBarUI>),
     Control(UITEXT("DateTime"), nullptr),
     Control(UITEXT("TreeView"), nullptr),
     Control(UITEXT("TabLayout"), nullptr),

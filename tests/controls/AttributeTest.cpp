@@ -1,6 +1,7 @@
 // The attribute vocabulary of the control base, the container and the box layouts, and attribute lists.
 #include "controls/ControlsTestSupport.h"
 #include "engine/controls/HorizontalLayoutUI.h"
+#include "engine/controls/ScrollBarUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 
 #include <climits>
@@ -206,9 +207,22 @@ TEST(ContainerAttributes, OwnNamesFirstTheRestGoToTheBase) {
         {"scrollstepsize", "12",
          [](CControlUI& c) { EXPECT_EQ(static_cast<CContainerUI&>(c).GetScrollStepSize(), 12); }},
         {"vscrollbar", "true",
-         [](CControlUI& c) { EXPECT_EQ(static_cast<CContainerUI&>(c).GetVerticalScrollBar(), nullptr); }},
-        {"hscrollbarstyle", "width=\"4\"",
-         [](CControlUI& c) { EXPECT_EQ(static_cast<CContainerUI&>(c).GetHorizontalScrollBar(), nullptr); }},
+         [](CControlUI& c) {
+             CScrollBarUI* bar = static_cast<CContainerUI&>(c).GetVerticalScrollBar();
+             ASSERT_NE(bar, nullptr);
+             EXPECT_FALSE(bar->IsHorizontal());
+             EXPECT_EQ(bar->GetOwner(), &c);
+             EXPECT_EQ(static_cast<CContainerUI&>(c).GetHorizontalScrollBar(), nullptr);
+         }},
+        {"hscrollbarstyle", "height=\"4\" thumbcolor=\"#ff00ff00\"",
+         [](CControlUI& c) {
+             CScrollBarUI* bar = static_cast<CContainerUI&>(c).GetHorizontalScrollBar();
+             ASSERT_NE(bar, nullptr);
+             EXPECT_TRUE(bar->IsHorizontal());
+             EXPECT_EQ(bar->GetFixedHeight(), 4);
+             EXPECT_EQ(bar->GetPartColor(CScrollBarUI::PartThumb, CScrollBarUI::StateNormal), 0xFF00FF00u);
+             EXPECT_EQ(static_cast<CContainerUI&>(c).GetVerticalScrollBar(), nullptr);
+         }},
         {"bkcolor", "#ff102030", [](CControlUI& c) { EXPECT_EQ(c.GetBkColor(), 0xFF102030u); }},
         {"width", "40", [](CControlUI& c) { EXPECT_EQ(c.GetFixedWidth(), 40); }},
         {"sepheight", "4", [](CControlUI& c) { EXPECT_EQ(c.GetControlFlags(), 0u); }},

@@ -22,6 +22,7 @@ TEST(ControlFactory, CreatesTheControlOfEachKnownNameAndNothingForOthers) {
         {"HorizontalLayout", "HorizontalLayoutUI"},
         {"Label", "LabelUI"},
         {"GifAnim", "GifAnimUI"},
+        {"ScrollBar", "ScrollBarUI"},
         // Names of controls the engine does not have go on to the plug-ins and the callback.
         {"Button", nullptr},
         {"ListContainerElement", nullptr},
