@@ -61,12 +61,13 @@ check_frame() {
 
 run_target() {
     local target=$1 tree=$root/build/$1 work=$root/build/example-$1
-    local prefix=$work/prefix exe_name=hello toolchain=()
+    local prefix=$work/prefix exe_name=hello toolchain=() libraries="skinui skinwin32_winmain"
     echo "=== example ($target) ==="
     rm -rf "$work"
     mkdir -p "$work"
     if [ "$target" = windows ]; then
         exe_name=hello.exe
+        libraries=skinui # the Win32 layer and the entry are the system's there
         toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" -DSkinUI_DIR="$prefix/lib/cmake/SkinUI")
     else
         toolchain=(-DCMAKE_PREFIX_PATH="$prefix")
@@ -74,7 +75,7 @@ run_target() {
 
     # The installed package, used through find_package.
     local ok=1
-    if step "$work/install.log" bash -c "cmake --build '$tree' --target skinui skinui_imaging skinwin32_winmain \
+    if step "$work/install.log" bash -c "cmake --build '$tree' --target $libraries \
             && cmake --install '$tree' --prefix '$prefix'"; then
         ok=0
     fi
