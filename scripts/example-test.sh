@@ -59,6 +59,20 @@ check_frame() {
     result "$name" $ok
 }
 
+# headers_compile <prefix> <compiler>: each installed engine header alone, with pkg-config's flags.
+headers_compile() {
+    local prefix=$1 cxx=$2 flags header bad=0
+    flags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags skinui) || return 1
+    while read -r header; do
+        # shellcheck disable=SC2086 # the flags are words
+        if ! echo "#include \"$header\"" | $cxx -std=c++20 -fsyntax-only -x c++ - $flags; then
+            echo "does not compile on its own: $header"
+            bad=1
+        fi
+    done < <(cd "$prefix/include/skinui" && find engine -name '*.h' | sort)
+    return $bad
+}
+
 run_target() {
     local target=$1 tree=$root/build/$1 work=$root/build/example-$1
     local prefix=$work/prefix exe_name=hello toolchain=() libraries="skinui skinwin32_winmain"
@@ -80,6 +94,14 @@ run_target() {
         ok=0
     fi
     result "$target: cmake --install" $ok
+    # Every installed header compiles on its own with the flags the installed pkg-config file gives.
+    local cxx=c++
+    [ "$target" = windows ] && cxx=x86_64-w64-mingw32-g++-posix
+    ok=1
+    if [ -d "$prefix/include/skinui/engine" ] && step "$work/headers.log" headers_compile "$prefix" $cxx; then
+        ok=0
+    fi
+    result "$target: every installed header compiles on its own" $ok
     ok=1
     if [ -d "$prefix" ] && step "$work/configure.log" cmake -S examples/hello -B "$work/installed" -G Ninja \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo "${toolchain[@]}" &&
@@ -93,22 +115,26 @@ run_target() {
     else
         result "$target: example frame against the installed package" 1
     fi
-    [ "$target" = native ] || return 0
 
     # The installed package, used through pkg-config.
+    local pc_flags=(-O1)
+    [ "$target" = windows ] && pc_flags=(-O1 -static -mwindows)
     mkdir -p "$work/pkg-config"
     ok=1
-    if step "$work/pkg-config/build.log" bash -c "g++ -std=c++20 -O1 -o '$work/pkg-config/hello' examples/hello/*.cpp \
-            \$(PKG_CONFIG_PATH='$prefix/lib/pkgconfig' pkg-config --cflags --libs skinui-winmain zlib)"; then
+    if step "$work/pkg-config/build.log" bash -c "$cxx -std=c++20 ${pc_flags[*]} -o '$work/pkg-config/$exe_name' \
+            examples/hello/*.cpp \$(PKG_CONFIG_PATH='$prefix/lib/pkgconfig' pkg-config --cflags --libs skinui-winmain)"
+    then
         cp -r examples/hello/skin "$work/pkg-config/skin"
         ok=0
     fi
     result "$target: example builds with pkg-config" $ok
     if [ $ok -eq 0 ]; then
-        check_frame "$target: example frame with pkg-config" "$target" "$work/pkg-config/hello" "$work/pkg-config"
+        check_frame "$target: example frame with pkg-config" "$target" "$work/pkg-config/$exe_name" \
+            "$work/pkg-config"
     else
         result "$target: example frame with pkg-config" 1
     fi
+    [ "$target" = native ] || return 0
 
     # The engine's sources inside the consumer's build.
     ok=1
