@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the example program (examples/hello) the ways a project of its own would, runs it headless and
 # compares its first frame with the golden picture of that target:
-#   - against the package installed from build/<target> into a fresh prefix (find_package(SkinUI));
-#   - native only: with pkg-config's flags, and with the engine's sources added by add_subdirectory.
+#   - against the package installed from build/<target> into a fresh prefix, through find_package(SkinUI)
+#     and through pkg-config (after checking that every installed header compiles on its own);
+#   - native only: with the engine's sources added by add_subdirectory.
 # Usage: scripts/example-test.sh native|windows...
 #        scripts/example-test.sh --refresh native|windows...   (writes the frames as the new goldens)
 # Needs build/native (the picture comparison) and build/<target> configured; builds what it installs.
@@ -31,15 +32,16 @@ step() {
     tail -n 25 "$log" | sed 's/^/      /'
     return 1
 }
-# frame <target> <exe> <out.png>: runs the example once for its first frame.
+# frame <target> <exe> <out.png>: runs the example once for its first frame (a program that hangs is
+# stopped after two minutes).
 frame() {
     local target=$1 exe=$2 out=$3
     rm -f "$out"
     if [ "$target" = windows ]; then
-        (cd "$(dirname "$out")" && "$root/cmake/wine-run.sh" "$root/build/windows/wineprefix" "$exe" --frame \
+        (cd "$(dirname "$out")" && timeout 120 "$root/cmake/wine-run.sh" "$root/build/windows/wineprefix" "$exe" --frame \
             "$(basename "$out")")
     else
-        SKINWIN32_BACKEND=headless SKINWIN32_RUNTIME_DIR="$(dirname "$out")/runtime" "$exe" --frame "$out"
+        SKINWIN32_BACKEND=headless SKINWIN32_RUNTIME_DIR="$(dirname "$out")/runtime" timeout 120 "$exe" --frame "$out"
     fi
     [ -s "$out" ]
 }
