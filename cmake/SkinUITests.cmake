@@ -1,12 +1,12 @@
 # skinui_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...])
 # One executable per test area; ctest runs it as one test (natively or under Wine through the
 # cross-compiling emulator) and GoogleTest writes an XML report that the test script sums up.
-set(SKINUI_TEST_REPORT_DIR ${CMAKE_BINARY_DIR}/test-reports)
+set(SKINUI_TEST_REPORT_DIR ${PROJECT_BINARY_DIR}/test-reports)
 function(skinui_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   set(report ${SKINUI_TEST_REPORT_DIR}/${name}.xml)
   if(WIN32 AND CMAKE_CROSSCOMPILING)
     set(report Z:${report}) # Wine maps the host's root to drive Z:

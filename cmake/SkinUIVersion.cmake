@@ -16,10 +16,10 @@ set(SKINUI_VERSION_MINOR ${CMAKE_MATCH_2})
 set(SKINUI_VERSION_PATCH ${CMAKE_MATCH_3})
 set(SKINUI_VERSION_TEMPLATES ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "")
 
-configure_file(${SKINUI_VERSION_TEMPLATES}/skinui_version.h.in ${CMAKE_BINARY_DIR}/generated/skinui_version.h
+configure_file(${SKINUI_VERSION_TEMPLATES}/skinui_version.h.in ${PROJECT_BINARY_DIR}/generated/skinui_version.h
                @ONLY)
 add_library(skinui_version INTERFACE)
-target_include_directories(skinui_version INTERFACE ${CMAKE_BINARY_DIR}/generated)
+target_include_directories(skinui_version INTERFACE ${PROJECT_BINARY_DIR}/generated)
 
 # skinui_version_resource(<out.rc> <description>): writes a resource script that holds only the version
 # resource (product SkinSplash, the project's version, `description` as the file description). A program

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Sets up, builds the native target and runs the splash with the tick sender posting its six ticks.
+# Sets up (the native packages only), builds the native target and runs the splash with the tick sender
+# posting its six ticks.
 # With DISPLAY set the splash shows on the X display. Without one it runs on the headless display, which
 # writes every frame the splash presents as a PNG into build/native/splash-frames (FRAMES_DIR changes
 # that); the script says where they are when the splash has finished.
 set -eu
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake --preset native >build-native-configure.log 2>&1 || { cat build-native-configure.log; exit 1; }
-rm -f build-native-configure.log
+# Only what the splash needs: the test suites' packages (Wine, mingw-w64, clang, ...) come with
+# scripts/test.sh, which also turns the tests back on in this build tree.
+bash scripts/setup.sh native
+echo "=== configure (build/native) ==="
+cmake --preset native -DSKINUI_TESTS=OFF -DSKINUI_BENCH=OFF
+echo "=== build the splash and the tick sender ==="
 cmake --build --preset native --target LoadingSplash ticksender
 
 frames="${FRAMES_DIR:-$PWD/build/native/splash-frames}"

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds both targets and runs every test: native, native with sanitizers, short fuzz runs,
-# Windows under Wine.
+# Windows under Wine, and on each target the example program built against the installed package.
 # Ends with one line "N passed, N failed" (GoogleTest cases, plus whole-process tests) and exits non-zero
 # when anything failed.
 set -u
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=${JOBS:-$(nproc)}
-bash scripts/setup.sh || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
+bash scripts/setup.sh all || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
 
 total_pass=0
 total_fail=0
@@ -59,8 +59,22 @@ run_target() {
     summary+=("$label: $p passed, $f failed")
 }
 
+# The example program against the package installed from a target's build tree (scripts/example-test.sh),
+# each check counted as one result.
+run_examples() {
+    local target=$1 p f
+    echo "=== examples ($target): install the package, build the example against it, compare its frame ==="
+    bash scripts/example-test.sh "$target" | tee "build/example-$target.summary.log" | tail -n 20
+    read -r p f < <(awk '/^example-test: [0-9]+ passed, [0-9]+ failed/{print $2, $4}' \
+        "build/example-$target.summary.log")
+    p=${p:-0}; f=${f:-1}
+    total_pass=$((total_pass + p)); total_fail=$((total_fail + f))
+    summary+=("examples ($target): $p passed, $f failed")
+}
+
 mkdir -p build
 run_target native "native"
+run_examples native
 run_target native-asan "native (ASan+UBSan)"
 
 # Short fuzz runs of every libFuzzer target (clang), each counted as one result.
@@ -80,9 +94,11 @@ if [ -z "${DISPLAY:-}" ]; then
     export DISPLAY=":$(head -n1 build/xvfb.display)"
 fi
 run_target windows "windows (Wine)"
+run_examples windows
 if [ -d build/windows ]; then
     bad=0
-    for exe in $(find build/windows -name '*.exe' -not -path '*/_googletest/*' -not -path '*/wineprefix/*'); do
+    for exe in $(find build/windows build/example-windows -name '*.exe' -not -path '*/_googletest/*' \
+                     -not -path '*/wineprefix/*' 2>/dev/null); do
         while read -r dll; do
             case "${dll,,}" in
                 kernel32.dll|user32.dll|gdi32.dll|gdiplus.dll|msimg32.dll|comctl32.dll|ole32.dll|oleaut32.dll|\
