@@ -156,10 +156,6 @@ bool x11_init(std::string& why) {
     c.shm = XShmQueryExtension(dpy);
     // Held keys repeat as presses only, as on Windows (bit 30 of the key's lParam tells them apart).
     XkbSetDetectableAutoRepeat(dpy, True, nullptr);
-    if (XSupportsLocale()) {
-        XSetLocaleModifiers("");
-        c.im = XOpenIM(dpy, nullptr, nullptr, nullptr);
-    }
     c.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     return true;
 }

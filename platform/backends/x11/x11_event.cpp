@@ -28,6 +28,8 @@ void key_event(TopWindow* w, XKeyEvent& key, bool down, std::vector<backend::Inp
     KeySym sym = NoSymbol;
     int n = 0;
     bool utf8 = false;
+    if (down)
+        ensure_input_context(w);
     if (down && w->ic) {
         Status status = 0;
         n = Xutf8LookupString(w->ic, &key, text, sizeof text - 1, &sym, &status);
@@ -235,6 +237,8 @@ void handle(XEvent& ev, std::vector<backend::InputEvent>* out) {
     case FocusOut:
         if (!focus_event_counts(ev.xfocus) || !w->hwnd)
             break;
+        if (ev.type == FocusIn)
+            ensure_input_context(w);
         if (w->ic)
             (ev.type == FocusIn ? XSetICFocus : XUnsetICFocus)(w->ic);
         e = window_news(backend::InputEvent::WindowFocus, w);

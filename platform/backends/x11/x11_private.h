@@ -93,6 +93,7 @@ struct Connection {
     bool shm = false;   // the server takes shared-memory images
     bool useShm = true; // tests turn it off to compare both paths
     XIM im = nullptr;
+    bool imOpened = false; // the input method is opened on the first focus, not at start
     Atoms atoms{};
     int wakeFd = -1;
     std::map<::Window, TopWindow*> windows;
@@ -114,6 +115,8 @@ TopWindow* find_hwnd(HWND hwnd);
 TopWindow* make_window(const RECT& rect, const std::string& name, const std::string& className, Atom type,
                        bool noActivate);
 void free_window(TopWindow* w);
+// Gives the window its input context, opening the input method first if this is the first one.
+void ensure_input_context(TopWindow* w);
 void map_window(TopWindow* w, bool visible);
 void focus_window(TopWindow* w);
 // Puts premultiplied BGRA (alpha kept on an ARGB visual, dropped over black otherwise) at (x, y).

@@ -134,11 +134,26 @@ TopWindow* make_window(const RECT& rect, const std::string& name, const std::str
     Atom protocols[1] = {c.atoms.wmDeleteWindow};
     XSetWMProtocols(c.dpy, w->xid, protocols, 1);
     set_size_hints(w);
+    resize_store(w, width_of(rect), height_of(rect));
+    return w;
+}
+
+// Reading the locale's compose tables takes longer than everything else the connection does before the
+// first frame, and only typing needs them: the focus always comes before the first key.
+void ensure_input_context(TopWindow* w) {
+    Connection& c = conn();
+    if (w->ic)
+        return;
+    if (!c.imOpened) {
+        c.imOpened = true;
+        if (XSupportsLocale()) {
+            XSetLocaleModifiers("");
+            c.im = XOpenIM(c.dpy, nullptr, nullptr, nullptr);
+        }
+    }
     if (c.im)
         w->ic = XCreateIC(c.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w->xid,
                           XNFocusWindow, w->xid, nullptr);
-    resize_store(w, width_of(rect), height_of(rect));
-    return w;
 }
 
 void free_window(TopWindow* w) {
