@@ -10,6 +10,11 @@
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -95,7 +100,11 @@ public:
     }
     ~FtEngine();
     FtFont* font_for(const LOGFONTW& lf);
-    FtFaceInstance* instance(const char* file, int index, long ppem26, bool mono, bool bold, bool italic);
+    // The face of `file` at this size and style, made on first use. `opened`, when given, is that face
+    // already open and unsized; the engine takes it.
+    FtFaceInstance* instance(const char* file, int index, long ppem26, bool mono, bool bold, bool italic,
+                             FT_Face opened = nullptr);
+    FT_Error open_face(const char* file, int index, FT_Face* face);
     // Every installed face in order of preference for the description, its primary face first; null when
     // fontconfig has none. Reads fontconfig's configuration on first use.
     FcFontSet* sort_for(const LOGFONTW& lf, bool* exact = nullptr);
@@ -143,17 +152,72 @@ FtEngine::~FtEngine() {
         FcConfigDestroy(config_);
 }
 
+namespace {
+
+// Faces are read through pread rather than FreeType's mapping of the whole file: a CJK collection is
+// megabytes, and the pages the kernel maps around each one FreeType touches would stay resident for
+// nothing. FreeType copies what it keeps (the tables it parses, a glyph while it loads it).
+unsigned long read_face(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0)
+        return offset > stream->size ? 1 : 0; // a seek: non-zero is an error
+    unsigned long done = 0;
+    while (done < count) {
+        ssize_t n = pread(int(stream->descriptor.value), buffer + done, count - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<unsigned long>(n);
+    }
+    return done;
+}
+
+void close_face(FT_Stream stream) {
+    close(int(stream->descriptor.value));
+    delete stream;
+}
+
+} // namespace
+
+FT_Error FtEngine::open_face(const char* file, int index, FT_Face* face) {
+    *face = nullptr;
+    int fd = open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FT_Err_Cannot_Open_Resource;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > 0x7fffffff) {
+        close(fd);
+        return FT_Err_Cannot_Open_Resource;
+    }
+    auto* stream = new FT_StreamRec{};
+    stream->size = static_cast<unsigned long>(st.st_size);
+    stream->descriptor.value = fd;
+    stream->read = read_face;
+    stream->close = close_face;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    // FreeType closes the stream with the face, and also when the face cannot be opened.
+    return FT_Open_Face(library_, &args, index, face);
+}
+
 FtFaceInstance* FtEngine::instance(const char* file, int index, long ppem26, bool mono, bool bold,
-                                   bool italic) {
-    if (!library_ || !file)
+                                   bool italic, FT_Face opened) {
+    if (!library_ || !file) {
+        if (opened)
+            FT_Done_Face(opened);
         return nullptr;
+    }
     std::string key = std::string(file) + '\n' + std::to_string(index) + '\n' + std::to_string(ppem26) +
                       (mono ? "m" : "a") + (bold ? "b" : "r") + (italic ? "i" : "u");
     auto found = instances_.find(key);
-    if (found != instances_.end())
+    if (found != instances_.end()) {
+        if (opened)
+            FT_Done_Face(opened);
         return found->second.get();
-    FT_Face face = nullptr;
-    if (FT_New_Face(library_, file, index, &face) != 0)
+    }
+    FT_Face face = opened;
+    if (!face && open_face(file, index, &face) != 0)
         return nullptr;
     if (!FT_IS_SCALABLE(face) || FT_Set_Char_Size(face, 0, ppem26, 72, 72) != 0) {
         FT_Done_Face(face);
@@ -407,7 +471,7 @@ FtFont* FtEngine::font_for(const LOGFONTW& lf) {
 
     // Metrics need the face's tables before the size is known: open it once unsized.
     FT_Face probe = nullptr;
-    if (FT_New_Face(library_, match.file.c_str(), match.index, &probe) != 0) {
+    if (open_face(match.file.c_str(), match.index, &probe) != 0) {
         if (persisted) // the file changed in a way its identity did not show: ask fontconfig after all
             return config() ? font_for(lf) : nullptr;
         return give_up();
@@ -495,10 +559,10 @@ FtFont* FtEngine::font_for(const LOGFONTW& lf) {
     }
     if (m.strikeout_thickness < 1)
         m.strikeout_thickness = 1;
-    FT_Done_Face(probe);
 
+    // The probe becomes the sized face: a second open would parse (and keep) its tables twice.
     FtFaceInstance* first = instance(match.file.c_str(), match.index, ppem26, font->mono_, synth_bold,
-                                     font->want_italic_ && match.slant == FC_SLANT_ROMAN);
+                                     font->want_italic_ && match.slant == FC_SLANT_ROMAN, probe);
     if (!first)
         return give_up();
     font->chain_.push_back(first);
