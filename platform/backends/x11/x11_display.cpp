@@ -171,7 +171,15 @@ void x11_screen_rect(RECT* screen, RECT* work) {
     if (!work)
         return;
     *work = s;
-    std::vector<long> area = long_property(c.root, c.atoms.netWorkarea, XA_CARDINAL);
+    if (!c.rootWatched) {
+        c.rootWatched = true;
+        XSelectInput(c.dpy, c.root, PropertyChangeMask); // before the read: no change can fall in between
+    }
+    if (!c.workAreaKnown) {
+        c.workArea = long_property(c.root, c.atoms.netWorkarea, XA_CARDINAL);
+        c.workAreaKnown = true;
+    }
+    const std::vector<long>& area = c.workArea;
     if (area.size() >= 4 && area[2] > 0 && area[3] > 0)
         *work = RECT{static_cast<LONG>(area[0]), static_cast<LONG>(area[1]),
                      static_cast<LONG>(area[0] + area[2]), static_cast<LONG>(area[1] + area[3])};

@@ -102,6 +102,11 @@ void handle(XEvent& ev, std::vector<backend::InputEvent>* out) {
         XRefreshKeyboardMapping(&ev.xmapping);
         return;
     }
+    if (ev.type == PropertyNotify && ev.xproperty.window == c.root) {
+        if (ev.xproperty.atom == c.atoms.netWorkarea)
+            c.workAreaKnown = false;
+        return;
+    }
     TopWindow* w = find_window(ev.xany.window);
     if (!w)
         return;

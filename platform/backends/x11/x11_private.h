@@ -94,6 +94,11 @@ struct Connection {
     bool useShm = true; // tests turn it off to compare both paths
     XIM im = nullptr;
     bool imOpened = false; // the input method is opened on the first focus, not at start
+    // The window manager's work area, read once and again only after the root says it changed: user32
+    // asks for it many times while a window is created, and each read would be a round trip.
+    bool workAreaKnown = false;
+    bool rootWatched = false;
+    std::vector<long> workArea;
     Atoms atoms{};
     int wakeFd = -1;
     std::map<::Window, TopWindow*> windows;
