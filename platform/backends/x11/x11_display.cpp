@@ -2,7 +2,6 @@
 // the process, the screen's work area and what the running window manager supports.
 #include "platform/backends/x11/x11_private.h"
 
-#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 
 #include <algorithm>
@@ -154,8 +153,6 @@ bool x11_init(std::string& why) {
     }
     intern_atoms(c);
     c.shm = XShmQueryExtension(dpy);
-    // Held keys repeat as presses only, as on Windows (bit 30 of the key's lParam tells them apart).
-    XkbSetDetectableAutoRepeat(dpy, True, nullptr);
     c.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/common/utf_convert.h"
 #include "win32/user32.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 
 #include <algorithm>
@@ -139,13 +140,16 @@ TopWindow* make_window(const RECT& rect, const std::string& name, const std::str
 }
 
 // Reading the locale's compose tables takes longer than everything else the connection does before the
-// first frame, and only typing needs them: the focus always comes before the first key.
+// first frame, and asking for detectable auto-repeat costs round trips; only typing needs either, and the
+// focus always comes before the first key.
 void ensure_input_context(TopWindow* w) {
     Connection& c = conn();
     if (w->ic)
         return;
     if (!c.imOpened) {
         c.imOpened = true;
+        // Held keys repeat as presses only, as on Windows (bit 30 of the key's lParam tells them apart).
+        XkbSetDetectableAutoRepeat(c.dpy, True, nullptr);
         if (XSupportsLocale()) {
             XSetLocaleModifiers("");
             c.im = XOpenIM(c.dpy, nullptr, nullptr, nullptr);
