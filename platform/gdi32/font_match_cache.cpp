@@ -234,15 +234,25 @@ void FontMatchCache::load() {
     std::string file = path();
     if (file.empty())
         return;
-    FILE* f = std::fopen(file.c_str(), "rbe");
-    if (!f)
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return;
-    std::string text(kMaxFileBytes + 1, '\0');
-    size_t got = std::fread(text.data(), 1, text.size(), f);
-    std::fclose(f);
-    if (got > kMaxFileBytes)
-        return;
-    text.resize(got);
+    struct stat st;
+    std::string text;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && size_t(st.st_size) <= kMaxFileBytes) {
+        text.resize(size_t(st.st_size));
+        size_t got = 0;
+        while (got < text.size()) {
+            ssize_t n = read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += size_t(n);
+        }
+        text.resize(got); // a file that shrank while read ends without its last newline, and counts as absent
+    }
+    close(fd);
 
     std::vector<std::pair<std::string, FileStamp>> sources;
     std::vector<Record> records;
