@@ -3,7 +3,7 @@
 set -eu
 packages=(
     build-essential cmake ninja-build pkg-config git
-    zlib1g-dev libstb-dev libfreetype-dev libfontconfig-dev fontconfig libx11-dev libxext-dev libxtst-dev
+    zlib1g-dev libdeflate-dev libstb-dev libfreetype-dev libfontconfig-dev fontconfig libx11-dev libxext-dev libxtst-dev
     googletest libbenchmark-dev
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 libz-mingw-w64-dev
     wine wine64 xvfb xauth fonts-wqy-microhei
