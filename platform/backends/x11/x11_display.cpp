@@ -152,7 +152,6 @@ bool x11_init(std::string& why) {
         return false;
     }
     intern_atoms(c);
-    c.shm = XShmQueryExtension(dpy);
     c.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     return true;
 }

@@ -97,6 +97,17 @@ void x11_present_layered(backend::DriverWindow* handle, const uint32_t* pixels, 
 
 // --- uploads ---
 
+// The query (and the generic-event handshake libXext makes with it) are round trips that a layered splash,
+// whose frames go out from its own pixels, never needs before its first frame.
+bool shm_usable() {
+    Connection& c = conn();
+    if (!c.shmQueried) {
+        c.shmQueried = true;
+        c.shm = XShmQueryExtension(c.dpy);
+    }
+    return c.shm && c.useShm;
+}
+
 bool Upload::reserve(int width, int height) {
     Connection& c = conn();
     if (image_ && width_ == width && height_ == height) {
@@ -104,7 +115,7 @@ bool Upload::reserve(int width, int height) {
         return true;
     }
     release();
-    if (c.shm && c.useShm) {
+    if (shm_usable()) {
         image_ = XShmCreateImage(c.dpy, c.visual, c.depth, ZPixmap, nullptr, &shm_, width, height);
         if (image_) {
             shm_.shmid =
