@@ -6,8 +6,14 @@
 #include "imaging/StbImageGuard.h"
 
 #include <zlib.h>
+#if defined(SKINUI_HAVE_LIBDEFLATE)
+#include <libdeflate.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <new>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -190,10 +196,18 @@ void BuildLookup(const Header& header, const Colours& colours, const Tables& tab
     }
 }
 
-// Feeds the IDAT chunks that follow one another to zlib, which checks the Adler-32 at the end.
+std::atomic<size_t> g_wholeInflateLimit{kWholeInflateLimit};
+
+// Feeds the IDAT chunks that follow one another to zlib, which checks the Adler-32 at the end. A small
+// image's data is first inflated in one pass where libdeflate is built in: more than twice as fast as
+// zlib's stream for the same bytes. Only a clean answer is taken from it: the stream ending exactly at the
+// last row with its Adler-32 right and every IDAT's CRC good. Anything else (bytes past the image, a short
+// stream, a bad chunk) is left to the stream, so that every file gets the stream's answer.
 class DataStream {
 public:
-    DataStream(ChunkReader& reader, const Chunk& first) : reader_(reader) {
+    DataStream(ChunkReader& reader, const Chunk& first, size_t expected) : reader_(reader) {
+        if (InflateWhole(first, expected))
+            return;
         stream_.next_in = const_cast<Bytef*>(first.data);
         stream_.avail_in = first.length;
         ok_ = initialised_ = inflateInit(&stream_) == Z_OK;
@@ -207,6 +221,13 @@ public:
 
     // Exactly `size` bytes of the image data; false when the data is corrupt or ends first.
     bool Read(unsigned char* out, size_t size) {
+        if (whole_) {
+            if (size > wholeSize_ - begin_)
+                return false;
+            std::memcpy(out, whole_.get() + begin_, size);
+            begin_ += size;
+            return true;
+        }
         while (size > 0) {
             if (begin_ == end_ && !Refill())
                 return false;
@@ -222,6 +243,8 @@ public:
     // After the last row: the rest of the stream up to its end, for the check of its Adler-32. Bytes past
     // the image and a stream whose end is missing are let go, as libpng only warns of them.
     bool Finish() {
+        if (whole_)
+            return true;
         while (ok_ && !ended_) {
             begin_ = end_ = 0;
             if (!Refill())
@@ -258,6 +281,45 @@ private:
         return ok_ && end_ > 0;
     }
 
+    bool InflateWhole([[maybe_unused]] const Chunk& first, [[maybe_unused]] size_t expected) {
+#if defined(SKINUI_HAVE_LIBDEFLATE)
+        if (expected == 0 || expected > g_wholeInflateLimit.load(std::memory_order_relaxed))
+            return false;
+        const unsigned char* in = first.data;
+        size_t inSize = first.length;
+        std::vector<unsigned char> joined;
+        ChunkReader ahead = reader_;
+        while (ahead.NextIsData()) {
+            Chunk next;
+            if (!ahead.Next(&next) || !next.crcOk)
+                return false;
+            if (joined.empty())
+                joined.assign(first.data, first.data + first.length);
+            joined.insert(joined.end(), next.data, next.data + next.length);
+        }
+        if (!joined.empty()) {
+            in = joined.data();
+            inSize = joined.size();
+        }
+        std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[expected]);
+        libdeflate_decompressor* d = out ? libdeflate_alloc_decompressor() : nullptr;
+        if (d == nullptr)
+            return false;
+        const libdeflate_result result =
+            libdeflate_zlib_decompress(d, in, inSize, out.get(), expected, nullptr);
+        libdeflate_free_decompressor(d);
+        if (result != LIBDEFLATE_SUCCESS)
+            return false;
+        whole_ = std::move(out);
+        wholeSize_ = expected;
+        begin_ = 0;
+        ok_ = true;
+        return true;
+#else
+        return false;
+#endif
+    }
+
     bool NextChunk() {
         Chunk chunk;
         if (!reader_.NextIsData() || !reader_.Next(&chunk))
@@ -276,6 +338,8 @@ private:
     bool ended_ = false;
     std::vector<unsigned char> buffer_ = std::vector<unsigned char>(64 * 1024);
     size_t begin_ = 0, end_ = 0;
+    std::unique_ptr<unsigned char[]> whole_; // the whole image data, when inflated in one pass
+    size_t wholeSize_ = 0;
 };
 
 unsigned char Paeth(int a, int b, int c) {
@@ -549,7 +613,6 @@ PngStatus DecodePng(const unsigned char* bytes, size_t length, const PixelStorag
     uint32_t* pixels = storage(header.width, header.height);
     if (pixels == nullptr)
         return PngStatus::kNoStorage;
-    DataStream data(reader, chunk);
     const size_t bitsPerPixel = static_cast<size_t>(header.Channels()) * header.depth;
     const size_t unit = std::max<size_t>(1, bitsPerPixel / 8);
     const size_t width = static_cast<size_t>(header.width);
@@ -557,6 +620,17 @@ PngStatus DecodePng(const unsigned char* bytes, size_t length, const PixelStorag
     // Adam7: seven passes over sub-grids of the image; a plain file is one pass over every pixel.
     static const int kX0[7] = {0, 4, 0, 2, 0, 1, 0}, kY0[7] = {0, 0, 4, 0, 2, 0, 1};
     static const int kDx[7] = {8, 8, 4, 4, 2, 2, 1}, kDy[7] = {8, 8, 8, 4, 4, 2, 2};
+    size_t dataSize = 0; // every pass's rows with their filter bytes
+    for (int pass = header.interlace ? 0 : 6; pass < 7; ++pass) {
+        const int x0 = header.interlace ? kX0[pass] : 0, y0 = header.interlace ? kY0[pass] : 0;
+        const int dx = header.interlace ? kDx[pass] : 1, dy = header.interlace ? kDy[pass] : 1;
+        if (x0 >= header.width || y0 >= header.height)
+            continue;
+        const size_t count = static_cast<size_t>((header.width - x0 + dx - 1) / dx);
+        const size_t passRows = static_cast<size_t>((header.height - y0 + dy - 1) / dy);
+        dataSize += passRows * ((count * bitsPerPixel + 7) / 8 + 1);
+    }
+    DataStream data(reader, chunk, dataSize);
     unsigned opaque = 255;
     for (int pass = header.interlace ? 0 : 6; pass < 7; ++pass) {
         const int x0 = header.interlace ? kX0[pass] : 0, y0 = header.interlace ? kY0[pass] : 0;
@@ -581,6 +655,10 @@ PngStatus DecodePng(const unsigned char* bytes, size_t length, const PixelStorag
     if (translucent != nullptr)
         *translucent = opaque != 255;
     return PngStatus::kOk;
+}
+
+void SetWholeInflateLimit(size_t bytes) {
+    g_wholeInflateLimit.store(bytes, std::memory_order_relaxed);
 }
 
 } // namespace SkinUI::Imaging

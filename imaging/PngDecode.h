@@ -21,8 +21,10 @@ using PixelStorage = std::function<uint32_t*(int width, int height)>;
 
 // Decodes a PNG into premultiplied 0xAARRGGBB pixels (the rule of Premultiply.h) in storage asked of
 // `storage` once the header has passed; nothing else of image size is allocated, so the peak is the
-// caller's pixels plus two rows. On any result but kOk the storage's contents are undefined. `translucent`
-// (optional) says whether any alpha is below 255. What the pixels are, exactly:
+// caller's pixels plus two rows (plus, for an image whose inflated data is at most kWholeInflateLimit
+// bytes, that data, inflated in one pass where the build has libdeflate). On any result but kOk the storage's
+// contents are undefined. `translucent` (optional) says whether any alpha is below 255. What the pixels are,
+// exactly:
 //   - Integrity as libpng checks it by default: a CRC error in a critical chunk (IHDR, PLTE, IDAT),
 //     a bad Adler-32, data that ends before the last row or an unknown critical chunk refuses the file;
 //     an ancillary chunk with a bad CRC, or that is malformed or out of place, is ignored.
@@ -34,5 +36,10 @@ using PixelStorage = std::function<uint32_t*(int width, int height)>;
 //     unless 2.2 g is within 5% of 1; an sRGB chunk means no correction. Alpha is never corrected.
 PngStatus DecodePng(const unsigned char* bytes, size_t length, const PixelStorage& storage,
                     bool* translucent = nullptr);
+
+// Images whose inflated data (rows with their filter bytes) fits in this many bytes are inflated in one
+// pass rather than streamed; the answer is the same either way. 0 streams every image (tests compare).
+constexpr size_t kWholeInflateLimit = 1024 * 1024;
+void SetWholeInflateLimit(size_t bytes);
 
 } // namespace SkinUI::Imaging

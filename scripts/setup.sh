@@ -7,7 +7,7 @@
 set -eu
 native=(
     build-essential cmake ninja-build pkg-config git
-    zlib1g-dev libstb-dev libfreetype-dev libfontconfig-dev fontconfig libx11-dev libxext-dev fonts-wqy-microhei
+    zlib1g-dev libdeflate-dev libstb-dev libfreetype-dev libfontconfig-dev fontconfig libx11-dev libxext-dev fonts-wqy-microhei
 )
 tests=(
     googletest libbenchmark-dev libxtst-dev libpng-dev

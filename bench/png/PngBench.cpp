@@ -1,6 +1,7 @@
 // PNG decoding into premultiplied pixels: our decoder beside the path it replaced (stb_image's decode, then
 // premultiplication of the whole picture), on the splash background and on a large flat picture whose
-// cost is all in filtering and writing pixels. Prints each ratio; target <= 1.0.
+// cost is all in filtering and writing pixels. Prints each ratio; target <= 1.0. Also the background
+// decoded with its data streamed through zlib, against the one-pass inflate small images get.
 #include "imaging/PngDecode.h"
 #include "imaging/Premultiply.h"
 
@@ -86,6 +87,14 @@ void BM_Ours(benchmark::State& state, const std::vector<unsigned char>* png) {
     }
 }
 
+// Our decoder with every image's data streamed through zlib: what the one-pass inflate of a small image
+// is measured against.
+void BM_Streamed(benchmark::State& state, const std::vector<unsigned char>* png) {
+    SkinUI::Imaging::SetWholeInflateLimit(0);
+    BM_Ours(state, png);
+    SkinUI::Imaging::SetWholeInflateLimit(SkinUI::Imaging::kWholeInflateLimit);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -106,12 +115,17 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(p.ours, BM_Ours, p.png)->Unit(benchmark::kMicrosecond)->Repetitions(5);
         benchmark::RegisterBenchmark(p.stb, BM_Stb, p.png)->Unit(benchmark::kMicrosecond)->Repetitions(5);
     }
+    benchmark::RegisterBenchmark("Streamed/bk_loading_png", BM_Streamed, &g_background)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5);
     benchmark::Initialize(&argc, argv);
     SkinBench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Fastest repetitions compared; CPU time is the steadier figure on a shared machine.
     for (const auto& p : pairs)
         reporter.PrintRatio(p.ours + 5, p.ours, p.stb, " (ours / stb_image + premultiply, target <= 1.0)");
+    reporter.PrintRatio("bk_loading_png", "Ours/bk_loading_png", "Streamed/bk_loading_png",
+                        " (one-pass inflate / zlib stream, less is faster)");
     benchmark::Shutdown();
     return 0;
 }

@@ -61,6 +61,8 @@ private:
     std::u16string face_name_;
     std::vector<FtFaceInstance*> chain_; // chain_[0] is the primary face; fallbacks are added on demand
     void* sorted_ = nullptr;             // FcFontSet* of the fontconfig sort, for fallbacks
+    bool sortTried_ = false;             // sorted_ was asked for (a font from a persisted match has none yet)
+    LOGFONTW logfont_{};                 // the description, for that late sort
     std::unordered_map<char32_t, FtFaceInstance*> fallback_of_;
     int ppem_ = 16;
     long ppem26_ = 16 * 64;
@@ -73,6 +75,10 @@ private:
 // The realised font for a description, made on first use and kept for the process. Null only when no
 // usable font is installed at all.
 FtFont* ft_font_for(const LOGFONTW& logfont);
+
+// Whether this process has read fontconfig's configuration: a start whose faces were all persisted from an
+// earlier run and whose text has no character they lack never does.
+bool ft_fontconfig_loaded();
 
 // UTF-16 → code points (unpaired surrogates become U+FFFD), one entry per UTF-16 unit range.
 struct FtChar {

@@ -2,6 +2,7 @@
 // reports TrueType fonts.
 #include "platform/common/freetype_font.h"
 #include "platform/common/utf_convert.h"
+#include "font_match_cache.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -9,6 +10,11 @@
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -94,12 +100,23 @@ public:
     }
     ~FtEngine();
     FtFont* font_for(const LOGFONTW& lf);
-    FtFaceInstance* instance(FcPattern* font, long ppem26, bool mono, bool bold, bool italic);
+    // The face of `file` at this size and style, made on first use. `opened`, when given, is that face
+    // already open and unsized; the engine takes it.
+    FtFaceInstance* instance(const char* file, int index, long ppem26, bool mono, bool bold, bool italic,
+                             FT_Face opened = nullptr);
+    FT_Error open_face(const char* file, int index, FT_Face* face);
+    // Every installed face in order of preference for the description, its primary face first; null when
+    // fontconfig has none. Reads fontconfig's configuration on first use.
+    FcFontSet* sort_for(const LOGFONTW& lf, bool* exact = nullptr);
+    bool config_loaded() const { return configLoaded; }
 
 private:
     FtEngine();
+    FcConfig* config();
     FT_Library library_ = nullptr;
     FcConfig* config_ = nullptr;
+    bool configLoaded = false;
+    FontMatchCache matches;
     std::map<std::string, std::unique_ptr<FtFont>> fonts_;
     std::map<std::string, std::unique_ptr<FtFaceInstance>> instances_;
 };
@@ -107,9 +124,20 @@ private:
 FtEngine::FtEngine() {
     if (FT_Init_FreeType(&library_) != 0)
         library_ = nullptr;
-    // A configuration of our own (not fontconfig's process-wide one) so that it can be released at exit
-    // without pulling the rug from under anyone else in the process who uses fontconfig.
-    config_ = FcInitLoadConfigAndFonts();
+    // fontconfig's configuration pass (reading and parsing every configuration file, mapping every font
+    // cache) costs more than the rest of a start; a face chosen before is reopened without it while the
+    // files that answer came from are unchanged.
+    matches.load();
+}
+
+FcConfig* FtEngine::config() {
+    if (!configLoaded) {
+        configLoaded = true;
+        // A configuration of our own (not fontconfig's process-wide one) so that it can be released at exit
+        // without pulling the rug from under anyone else in the process who uses fontconfig.
+        config_ = FcInitLoadConfigAndFonts();
+    }
+    return config_;
 }
 
 FtEngine::~FtEngine() {
@@ -124,19 +152,72 @@ FtEngine::~FtEngine() {
         FcConfigDestroy(config_);
 }
 
-FtFaceInstance* FtEngine::instance(FcPattern* font, long ppem26, bool mono, bool bold, bool italic) {
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (!library_ || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+namespace {
+
+// Faces are read through pread rather than FreeType's mapping of the whole file: a CJK collection is
+// megabytes, and the pages the kernel maps around each one FreeType touches would stay resident for
+// nothing. FreeType copies what it keeps (the tables it parses, a glyph while it loads it).
+unsigned long read_face(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0)
+        return offset > stream->size ? 1 : 0; // a seek: non-zero is an error
+    unsigned long done = 0;
+    while (done < count) {
+        ssize_t n = pread(int(stream->descriptor.value), buffer + done, count - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<unsigned long>(n);
+    }
+    return done;
+}
+
+void close_face(FT_Stream stream) {
+    close(int(stream->descriptor.value));
+    delete stream;
+}
+
+} // namespace
+
+FT_Error FtEngine::open_face(const char* file, int index, FT_Face* face) {
+    *face = nullptr;
+    int fd = open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FT_Err_Cannot_Open_Resource;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > 0x7fffffff) {
+        close(fd);
+        return FT_Err_Cannot_Open_Resource;
+    }
+    auto* stream = new FT_StreamRec{};
+    stream->size = static_cast<unsigned long>(st.st_size);
+    stream->descriptor.value = fd;
+    stream->read = read_face;
+    stream->close = close_face;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    // FreeType closes the stream with the face, and also when the face cannot be opened.
+    return FT_Open_Face(library_, &args, index, face);
+}
+
+FtFaceInstance* FtEngine::instance(const char* file, int index, long ppem26, bool mono, bool bold,
+                                   bool italic, FT_Face opened) {
+    if (!library_ || !file) {
+        if (opened)
+            FT_Done_Face(opened);
         return nullptr;
-    FcPatternGetInteger(font, FC_INDEX, 0, &index);
-    std::string key = std::string(reinterpret_cast<const char*>(file)) + '\n' + std::to_string(index) + '\n' +
-                      std::to_string(ppem26) + (mono ? "m" : "a") + (bold ? "b" : "r") + (italic ? "i" : "u");
+    }
+    std::string key = std::string(file) + '\n' + std::to_string(index) + '\n' + std::to_string(ppem26) +
+                      (mono ? "m" : "a") + (bold ? "b" : "r") + (italic ? "i" : "u");
     auto found = instances_.find(key);
-    if (found != instances_.end())
+    if (found != instances_.end()) {
+        if (opened)
+            FT_Done_Face(opened);
         return found->second.get();
-    FT_Face face = nullptr;
-    if (FT_New_Face(library_, reinterpret_cast<const char*>(file), index, &face) != 0)
+    }
+    FT_Face face = opened;
+    if (!face && open_face(file, index, &face) != 0)
         return nullptr;
     if (!FT_IS_SCALABLE(face) || FT_Set_Char_Size(face, 0, ppem26, 72, 72) != 0) {
         FT_Done_Face(face);
@@ -248,14 +329,92 @@ long lround_pos(double v) {
     return long(std::floor(v + 0.5));
 }
 
+// What a description asks fontconfig for.
+struct Request {
+    std::string family; // UTF-8, empty for none
+    const char* lang = nullptr;
+    bool alias = false; // a Windows CJK face name standing for its language
+    int weight = FW_NORMAL;
+};
+
+Request request_of(const LOGFONTW& lf) {
+    Request r;
+    size_t face_len = 0;
+    while (face_len < LF_FACESIZE && lf.lfFaceName[face_len])
+        ++face_len;
+    r.family = to_valid_utf8(lf.lfFaceName, face_len);
+    r.lang = charset_lang(lf.lfCharSet);
+    for (const CjkAlias& a : kCjkAliases)
+        if (ascii_iequal(r.family, a.name)) {
+            r.lang = a.lang;
+            r.alias = true;
+        }
+    r.weight = lf.lfWeight > 0 ? int(lf.lfWeight) : FW_NORMAL;
+    if (r.weight > 1000)
+        r.weight = 1000;
+    return r;
+}
+
 } // namespace
 
 // Pass 1: ask fontconfig for every face in order of preference for this description.
 // Pass 2: choose the primary face: the requested family when installed; for a CJK face name or a CJK
-//         charset, the first face that writes the language; otherwise fontconfig's best.
-// Pass 3: size it and compute the metrics the GDI way from the primary face's tables.
+//         charset, the first face that writes the language; otherwise fontconfig's best. It goes first;
+//         the rest of the sort stays in order for fallbacks.
+FcFontSet* FtEngine::sort_for(const LOGFONTW& lf, bool* exact_out) {
+    FcConfig* fc = config();
+    if (!fc)
+        return nullptr;
+    Request req = request_of(lf);
+    FcPattern* pattern = FcPatternCreate();
+    if (!req.family.empty() && !req.alias)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(req.family.c_str()));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    if (req.lang)
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(req.lang));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(req.weight));
+    FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(fc, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult sort_result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(fc, pattern, FcTrue, nullptr, &sort_result);
+    FcPatternDestroy(pattern);
+    if (!sorted || sorted->nfont == 0) {
+        if (sorted)
+            FcFontSetDestroy(sorted);
+        return nullptr;
+    }
+
+    int primary = 0;
+    bool exact = false;
+    for (int i = 0; i < sorted->nfont && !req.family.empty() && !req.alias; ++i)
+        if (pattern_has_family(sorted->fonts[i], req.family)) {
+            primary = i;
+            exact = true;
+            break;
+        }
+    if (!exact && req.lang)
+        for (int i = 0; i < sorted->nfont; ++i)
+            if (pattern_writes(sorted->fonts[i], req.lang)) {
+                primary = i;
+                break;
+            }
+    if (primary != 0) {
+        FcPattern* chosen = sorted->fonts[primary];
+        for (int i = primary; i > 0; --i)
+            sorted->fonts[i] = sorted->fonts[i - 1];
+        sorted->fonts[0] = chosen;
+    }
+    if (exact_out)
+        *exact_out = exact;
+    return sorted;
+}
+
+// Pass 3: size the primary face (fontconfig's answer, or the one persisted from an earlier run) and compute
+// the metrics the GDI way from its tables.
 FtFont* FtEngine::font_for(const LOGFONTW& lf) {
-    if (!config_ || !library_)
+    if (!library_)
         return nullptr;
     size_t face_len = 0;
     while (face_len < LF_FACESIZE && lf.lfFaceName[face_len])
@@ -268,75 +427,54 @@ FtFont* FtEngine::font_for(const LOGFONTW& lf) {
     if (found != fonts_.end())
         return found->second.get();
 
-    std::string family = to_valid_utf8(lf.lfFaceName, face_len);
-    const char* lang = charset_lang(lf.lfCharSet);
-    bool alias = false;
-    for (const CjkAlias& a : kCjkAliases)
-        if (ascii_iequal(family, a.name)) {
-            lang = a.lang;
-            alias = true;
-        }
-    int weight = lf.lfWeight > 0 ? int(lf.lfWeight) : FW_NORMAL;
-    if (weight > 1000)
-        weight = 1000;
-
-    FcPattern* pattern = FcPatternCreate();
-    if (!family.empty() && !alias)
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    if (lang)
-        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-    FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config_, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult sort_result = FcResultNoMatch;
-    FcFontSet* sorted = FcFontSort(config_, pattern, FcTrue, nullptr, &sort_result);
-    FcPatternDestroy(pattern);
-    if (!sorted || sorted->nfont == 0) {
-        if (sorted)
+    Request req = request_of(lf);
+    FontMatch match;
+    FcFontSet* sorted = nullptr;
+    bool persisted = !configLoaded && matches.find(key, match);
+    if (!persisted) {
+        bool exact = false;
+        sorted = sort_for(key_lf, &exact);
+        if (!sorted)
+            return nullptr;
+        FcPattern* best = sorted->fonts[0];
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(best, FC_FILE, 0, &file) != FcResultMatch) {
             FcFontSetDestroy(sorted);
-        return nullptr;
-    }
-
-    int primary = 0;
-    bool exact = false;
-    for (int i = 0; i < sorted->nfont && !family.empty() && !alias; ++i)
-        if (pattern_has_family(sorted->fonts[i], family)) {
-            primary = i;
-            exact = true;
-            break;
+            return nullptr;
         }
-    if (!exact && lang)
-        for (int i = 0; i < sorted->nfont; ++i)
-            if (pattern_writes(sorted->fonts[i], lang)) {
-                primary = i;
-                break;
-            }
-    // The primary face goes first; the rest of the sort stays in order for fallbacks.
-    if (primary != 0) {
-        FcPattern* chosen = sorted->fonts[primary];
-        for (int i = primary; i > 0; --i)
-            sorted->fonts[i] = sorted->fonts[i - 1];
-        sorted->fonts[0] = chosen;
+        match.file = reinterpret_cast<const char*>(file);
+        match.index = pattern_int(best, FC_INDEX, 0);
+        match.weight = pattern_int(best, FC_WEIGHT, FC_WEIGHT_REGULAR);
+        match.slant = pattern_int(best, FC_SLANT, FC_SLANT_ROMAN);
+        match.spacing = pattern_int(best, FC_SPACING, FC_PROPORTIONAL);
+        FcChar8* actual = nullptr;
+        std::string actual_family;
+        if (FcPatternGetString(best, FC_FAMILY, 0, &actual) == FcResultMatch)
+            actual_family = reinterpret_cast<const char*>(actual);
+        // Empty stands for the requested name itself, kept as the caller spelled it.
+        bool requested = (exact || req.alias || req.family.empty()) && face_len > 0;
+        match.face_name = requested ? std::string() : actual_family;
     }
 
     auto font = std::make_unique<FtFont>();
     font->sorted_ = sorted;
+    font->logfont_ = key_lf;
     font->mono_ = lf.lfQuality == NONANTIALIASED_QUALITY;
-    font->want_bold_ = weight >= FW_SEMIBOLD;
+    font->want_bold_ = req.weight >= FW_SEMIBOLD;
     font->want_italic_ = lf.lfItalic != 0;
-
-    // Metrics need the face's tables before the size is known: open it once unsized.
-    FcChar8* file = nullptr;
-    FT_Face probe = nullptr;
-    if (FcPatternGetString(sorted->fonts[0], FC_FILE, 0, &file) != FcResultMatch ||
-        FT_New_Face(library_, reinterpret_cast<const char*>(file), pattern_int(sorted->fonts[0], FC_INDEX, 0),
-                    &probe) != 0) {
-        FcFontSetDestroy(sorted);
+    auto give_up = [&font]() -> FtFont* {
+        if (font->sorted_)
+            FcFontSetDestroy(static_cast<FcFontSet*>(font->sorted_));
         font->sorted_ = nullptr;
         return nullptr;
+    };
+
+    // Metrics need the face's tables before the size is known: open it once unsized.
+    FT_Face probe = nullptr;
+    if (open_face(match.file.c_str(), match.index, &probe) != 0) {
+        if (persisted) // the file changed in a way its identity did not show: ask fontconfig after all
+            return config() ? font_for(lf) : nullptr;
+        return give_up();
     }
     const double upem = probe->units_per_EM ? probe->units_per_EM : 2048;
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(probe, FT_SFNT_OS2));
@@ -386,19 +524,16 @@ FtFont* FtEngine::font_for(const LOGFONTW& lf) {
         double gap = hhea->Line_Gap - ((asc_u + desc_u) - (hhea->Ascender - hhea->Descender));
         m.external_leading = gap > 0 ? int(lround_pos(gap * scale)) : 0;
     }
-    int face_weight = pattern_int(sorted->fonts[0], FC_WEIGHT, FC_WEIGHT_REGULAR);
-    int face_slant = pattern_int(sorted->fonts[0], FC_SLANT, FC_SLANT_ROMAN);
-    bool synth_bold = font->want_bold_ && face_weight < FC_WEIGHT_DEMIBOLD;
+    bool synth_bold = font->want_bold_ && match.weight < FC_WEIGHT_DEMIBOLD;
     int extra = synth_bold ? 1 : 0;
     if (os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0)
         m.ave_char_width = int(lround_pos(os2->xAvgCharWidth * scale)) + extra;
     m.max_char_width = int(lround_pos((probe->bbox.xMax - probe->bbox.xMin) * scale)) + extra;
-    m.weight = weight;
+    m.weight = req.weight;
     m.italic = lf.lfItalic != 0;
     m.underline = lf.lfUnderline != 0;
     m.strikeout = lf.lfStrikeOut != 0;
-    bool fixed =
-        FT_IS_FIXED_WIDTH(probe) || pattern_int(sorted->fonts[0], FC_SPACING, FC_PROPORTIONAL) == FC_MONO;
+    bool fixed = FT_IS_FIXED_WIDTH(probe) || match.spacing == FC_MONO;
     m.pitch_and_family = uint8_t(TMPF_VECTOR | TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH) |
                                  (fixed ? FF_MODERN : FF_SWISS));
     m.charset = lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : lf.lfCharSet;
@@ -424,39 +559,30 @@ FtFont* FtEngine::font_for(const LOGFONTW& lf) {
     }
     if (m.strikeout_thickness < 1)
         m.strikeout_thickness = 1;
-    FT_Done_Face(probe);
 
-    FtFaceInstance* first = instance(sorted->fonts[0], ppem26, font->mono_, synth_bold,
-                                     font->want_italic_ && face_slant == FC_SLANT_ROMAN);
-    if (!first) {
-        FcFontSetDestroy(sorted);
-        font->sorted_ = nullptr;
-        return nullptr;
-    }
+    // The probe becomes the sized face: a second open would parse (and keep) its tables twice.
+    FtFaceInstance* first = instance(match.file.c_str(), match.index, ppem26, font->mono_, synth_bold,
+                                     font->want_italic_ && match.slant == FC_SLANT_ROMAN, probe);
+    if (!first)
+        return give_up();
     font->chain_.push_back(first);
     font->ppem26_ = ppem26;
     if (m.ave_char_width == 0)
         m.ave_char_width = font->glyph(U'x').advance;
-
-    if (exact || alias || family.empty()) {
+    if (match.face_name.empty())
         font->face_name_.assign(lf.lfFaceName, lf.lfFaceName + face_len);
-    } else {
-        FcChar8* actual = nullptr;
-        if (FcPatternGetString(sorted->fonts[0], FC_FAMILY, 0, &actual) == FcResultMatch)
-            font->face_name_ = to_utf16(reinterpret_cast<const char*>(actual));
-    }
-    if (font->face_name_.empty()) {
-        FcChar8* actual = nullptr;
-        if (FcPatternGetString(sorted->fonts[0], FC_FAMILY, 0, &actual) == FcResultMatch)
-            font->face_name_ = to_utf16(reinterpret_cast<const char*>(actual));
-    }
+    else
+        font->face_name_ = to_utf16(match.face_name.c_str());
+    if (!persisted)
+        matches.store(key, match, config_);
     FtFont* result = font.get();
     fonts_.emplace(std::move(key), std::move(font));
     return result;
 }
 
 // A code point the primary face lacks comes from the first face of the fontconfig sort that has it, so
-// that CJK text in a Latin face (or the other way round) never shows missing-glyph boxes.
+// that CJK text in a Latin face (or the other way round) never shows missing-glyph boxes. A font opened
+// from a persisted match asks fontconfig for the sort only now.
 FtFaceInstance* FtFont::instance_for(char32_t cp) {
     auto known = fallback_of_.find(cp);
     if (known != fallback_of_.end())
@@ -467,17 +593,23 @@ FtFaceInstance* FtFont::instance_for(char32_t cp) {
             chosen = inst;
             break;
         }
+    if (!chosen && !sorted_ && !sortTried_) {
+        sortTried_ = true;
+        sorted_ = FtEngine::get().sort_for(logfont_);
+    }
     auto* sorted = static_cast<FcFontSet*>(sorted_);
     for (int i = 1; !chosen && sorted && i < sorted->nfont; ++i) {
         FcCharSet* charset = nullptr;
+        FcChar8* file = nullptr;
         if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch ||
-            !FcCharSetHasChar(charset, cp))
+            !FcCharSetHasChar(charset, cp) ||
+            FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
             continue;
         int face_weight = pattern_int(sorted->fonts[i], FC_WEIGHT, FC_WEIGHT_REGULAR);
         int face_slant = pattern_int(sorted->fonts[i], FC_SLANT, FC_SLANT_ROMAN);
-        FtFaceInstance* inst = FtEngine::get().instance(sorted->fonts[i], ppem26_, mono_,
-                                                        want_bold_ && face_weight < FC_WEIGHT_DEMIBOLD,
-                                                        want_italic_ && face_slant == FC_SLANT_ROMAN);
+        FtFaceInstance* inst = FtEngine::get().instance(
+            reinterpret_cast<const char*>(file), pattern_int(sorted->fonts[i], FC_INDEX, 0), ppem26_, mono_,
+            want_bold_ && face_weight < FC_WEIGHT_DEMIBOLD, want_italic_ && face_slant == FC_SLANT_ROMAN);
         if (inst && inst->has(cp)) {
             bool present = false;
             for (FtFaceInstance* c : chain_)
@@ -499,6 +631,10 @@ const FtGlyph& FtFont::glyph(char32_t cp) {
 
 FtFont* ft_font_for(const LOGFONTW& logfont) {
     return FtEngine::get().font_for(logfont);
+}
+
+bool ft_fontconfig_loaded() {
+    return FtEngine::get().config_loaded();
 }
 
 std::vector<FtChar> ft_decode_utf16(const WCHAR* text, int count) {

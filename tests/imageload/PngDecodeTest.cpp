@@ -3,6 +3,7 @@
 // CRCs or Adler-32, each compared pixel for pixel with libpng's decode of the same file set up for an sRGB
 // display, premultiplied by the engine's rule. Facts that need no libpng are checked on their own as well.
 #include "engine/manager/PaintManagerUI.h"
+#include "imaging/PngDecode.h"
 #include "imaging/Premultiply.h"
 #include "support/GdiplusTestSupport.h"
 #include "tests/package/PackageTestSupport.h"
@@ -725,6 +726,39 @@ std::vector<ReferenceCase> ReferenceCases() {
         {"PLTE of a bad length on RGB", {.chunks = {Bytes("PLTE", {1, 2, 3, 4})}, .sample = Noise(8)}});
     cases.push_back({"PLTE on grey", {.depth = 8, .colourType = 0, .chunks = {Plte(4)}, .sample = Noise(8)}});
     return cases;
+}
+
+// Inflating a small image's data in one pass answers as streaming it does: the same status, pixels and
+// translucency for every reference file, damaged ones included.
+TEST_F(PngDecode, OnePassInflateAnswersAsTheStream) {
+    struct Result {
+        SkinUI::Imaging::PngStatus status;
+        std::vector<uint32_t> pixels;
+        bool translucent;
+    };
+    auto decode = [](const std::vector<uint8_t>& png, size_t limit) {
+        SkinUI::Imaging::SetWholeInflateLimit(limit);
+        Result r{SkinUI::Imaging::PngStatus::kOk, {}, false};
+        r.status = SkinUI::Imaging::DecodePng(
+            png.data(), png.size(),
+            [&r](int w, int h) {
+                r.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0x5A5A5A5Au);
+                return r.pixels.data();
+            },
+            &r.translucent);
+        SkinUI::Imaging::SetWholeInflateLimit(SkinUI::Imaging::kWholeInflateLimit);
+        return r;
+    };
+    for (const ReferenceCase& c : ReferenceCases()) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> png = WritePng(c.spec);
+        const Result streamed = decode(png, 0), whole = decode(png, SkinUI::Imaging::kWholeInflateLimit);
+        EXPECT_EQ(streamed.status, whole.status);
+        if (streamed.status == SkinUI::Imaging::PngStatus::kOk) {
+            EXPECT_TRUE(streamed.pixels == whole.pixels);
+            EXPECT_EQ(streamed.translucent, whole.translucent);
+        }
+    }
 }
 
 TEST_F(PngDecode, SameAsLibpng) {

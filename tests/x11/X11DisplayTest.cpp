@@ -944,6 +944,39 @@ TEST_F(X11Display, WindowManagerMoveUpdatesTheWindowRect) {
     EXPECT_EQ(261, r.bottom);
 }
 
+// The work area is the window manager's _NET_WORKAREA (the screen without it), also after it changes.
+TEST_F(X11Display, WorkAreaFollowsTheWindowManagersProperty) {
+    ::Window root = DefaultRootWindow(probe_);
+    Atom workarea = XInternAtom(probe_, "_NET_WORKAREA", False);
+    RECT screen{0, 0, DisplayWidth(probe_, DefaultScreen(probe_)),
+                DisplayHeight(probe_, DefaultScreen(probe_))};
+    const struct {
+        long area[4]; // x, y, width, height; a zero width deletes the property
+        RECT expect;
+    } cases[] = {
+        {{0, 0, 0, 0}, screen},
+        {{0, 0, 800, 570}, RECT{0, 0, 800, 570}},
+        {{100, 20, 600, 500}, RECT{100, 20, 700, 520}},
+        {{0, 0, 0, 0}, screen},
+    };
+    for (const auto& c : cases) {
+        if (c.area[2] > 0)
+            XChangeProperty(probe_, root, workarea, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(c.area), 4);
+        else
+            XDeleteProperty(probe_, root, workarea);
+        XSync(probe_, False);
+        UINT_PTR recheck = SetTimer(nullptr, 0, 10, nullptr);
+        RECT r{};
+        EXPECT_TRUE(wait_until([&] {
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+            return EqualRect(&r, &c.expect) != FALSE;
+        })) << r.left
+            << "," << r.top << "," << r.right << "," << r.bottom;
+        KillTimer(nullptr, recheck);
+    }
+}
+
 // --- idle ---
 
 // A window with a 40 ms timer sleeps in poll between ticks: the connection is read a few times per tick

@@ -200,13 +200,18 @@ void keep(DriverWindow* w, const uint32_t* pixels, int width, int height, int st
     p.width = width;
     p.height = height;
     p.constantAlpha = alpha;
-    p.pixels.resize(static_cast<size_t>(width) * height);
-    if (stride == width)
-        std::memcpy(p.pixels.data(), pixels, sizeof(uint32_t) * p.pixels.size());
-    else
-        for (int y = 0; y < height; ++y)
-            std::memcpy(&p.pixels[static_cast<size_t>(y) * width], pixels + static_cast<size_t>(y) * stride,
-                        sizeof(uint32_t) * width);
+    // Filled from the frame as it is copied, never zeroed first: the first frame's copy is the first touch
+    // of that memory.
+    if (stride == width) {
+        p.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    } else {
+        p.pixels.clear();
+        p.pixels.reserve(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* row = pixels + static_cast<size_t>(y) * stride;
+            p.pixels.insert(p.pixels.end(), row, row + width);
+        }
+    }
     state().totalPresents++;
     write_png(w);
 }

@@ -2,7 +2,6 @@
 // the process, the screen's work area and what the running window manager supports.
 #include "platform/backends/x11/x11_private.h"
 
-#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 
 #include <algorithm>
@@ -153,13 +152,6 @@ bool x11_init(std::string& why) {
         return false;
     }
     intern_atoms(c);
-    c.shm = XShmQueryExtension(dpy);
-    // Held keys repeat as presses only, as on Windows (bit 30 of the key's lParam tells them apart).
-    XkbSetDetectableAutoRepeat(dpy, True, nullptr);
-    if (XSupportsLocale()) {
-        XSetLocaleModifiers("");
-        c.im = XOpenIM(dpy, nullptr, nullptr, nullptr);
-    }
     c.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     return true;
 }
@@ -175,7 +167,15 @@ void x11_screen_rect(RECT* screen, RECT* work) {
     if (!work)
         return;
     *work = s;
-    std::vector<long> area = long_property(c.root, c.atoms.netWorkarea, XA_CARDINAL);
+    if (!c.rootWatched) {
+        c.rootWatched = true;
+        XSelectInput(c.dpy, c.root, PropertyChangeMask); // before the read: no change can fall in between
+    }
+    if (!c.workAreaKnown) {
+        c.workArea = long_property(c.root, c.atoms.netWorkarea, XA_CARDINAL);
+        c.workAreaKnown = true;
+    }
+    const std::vector<long>& area = c.workArea;
     if (area.size() >= 4 && area[2] > 0 && area[3] > 0)
         *work = RECT{static_cast<LONG>(area[0]), static_cast<LONG>(area[1]),
                      static_cast<LONG>(area[0] + area[2]), static_cast<LONG>(area[1] + area[3])};

@@ -65,8 +65,8 @@ bool argb_visual() {
 }
 
 bool uses_shared_memory() {
-    Connection& c = conn();
-    return c.shm && c.useShm;
+    std::lock_guard<std::recursive_mutex> g(conn().lock);
+    return shm_usable();
 }
 
 void set_shared_memory(bool use) {

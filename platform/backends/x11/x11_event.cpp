@@ -28,6 +28,8 @@ void key_event(TopWindow* w, XKeyEvent& key, bool down, std::vector<backend::Inp
     KeySym sym = NoSymbol;
     int n = 0;
     bool utf8 = false;
+    if (down)
+        ensure_input_context(w);
     if (down && w->ic) {
         Status status = 0;
         n = Xutf8LookupString(w->ic, &key, text, sizeof text - 1, &sym, &status);
@@ -98,6 +100,11 @@ void handle(XEvent& ev, std::vector<backend::InputEvent>* out) {
     if (ev.type == MappingNotify) {
         // Another layout, or keys given new symbols: later key events must be read with the new table.
         XRefreshKeyboardMapping(&ev.xmapping);
+        return;
+    }
+    if (ev.type == PropertyNotify && ev.xproperty.window == c.root) {
+        if (ev.xproperty.atom == c.atoms.netWorkarea)
+            c.workAreaKnown = false;
         return;
     }
     TopWindow* w = find_window(ev.xany.window);
@@ -235,6 +242,8 @@ void handle(XEvent& ev, std::vector<backend::InputEvent>* out) {
     case FocusOut:
         if (!focus_event_counts(ev.xfocus) || !w->hwnd)
             break;
+        if (ev.type == FocusIn)
+            ensure_input_context(w);
         if (w->ic)
             (ev.type == FocusIn ? XSetICFocus : XUnsetICFocus)(w->ic);
         e = window_news(backend::InputEvent::WindowFocus, w);

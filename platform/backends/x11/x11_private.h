@@ -90,9 +90,16 @@ struct Connection {
     int depth = 0;
     Colormap colormap = 0;
     bool argb = false;
-    bool shm = false;   // the server takes shared-memory images
+    bool shm = false; // the server takes shared-memory images (once shmQueried)
+    bool shmQueried = false;
     bool useShm = true; // tests turn it off to compare both paths
     XIM im = nullptr;
+    bool imOpened = false; // the input method is opened on the first focus, not at start
+    // The window manager's work area, read once and again only after the root says it changed: user32
+    // asks for it many times while a window is created, and each read would be a round trip.
+    bool workAreaKnown = false;
+    bool rootWatched = false;
+    std::vector<long> workArea;
     Atoms atoms{};
     int wakeFd = -1;
     std::map<::Window, TopWindow*> windows;
@@ -114,6 +121,10 @@ TopWindow* find_hwnd(HWND hwnd);
 TopWindow* make_window(const RECT& rect, const std::string& name, const std::string& className, Atom type,
                        bool noActivate);
 void free_window(TopWindow* w);
+// Whether uploads go through shared memory: asked of the server on first use.
+bool shm_usable();
+// Gives the window its input context, opening the input method first if this is the first one.
+void ensure_input_context(TopWindow* w);
 void map_window(TopWindow* w, bool visible);
 void focus_window(TopWindow* w);
 // Puts premultiplied BGRA (alpha kept on an ARGB visual, dropped over black otherwise) at (x, y).

@@ -18,6 +18,28 @@ void show_pixels(TopWindow* w, const uint32_t* pixels, int stride, int x, int y,
     int x1 = std::min(w->storeWidth, x + width), y1 = std::min(w->storeHeight, y + height);
     if (x1 <= x0 || y1 <= y0)
         return;
+    if (premultiplied && constantAlpha == 255 && c.argb) {
+        // The pixels are already what an ARGB window takes: Xlib sends them from the caller's memory, with
+        // no copy of ours, no shared segment to set up (and no round trip to attach it) for a splash that
+        // may present only a few frames.
+        const uint32_t* first = pixels + static_cast<size_t>(y0 - y) * stride + (x0 - x);
+        XImage* image = XCreateImage(c.dpy, c.visual, c.depth, ZPixmap, 0,
+                                     reinterpret_cast<char*>(const_cast<uint32_t*>(first)), x1 - x0, y1 - y0,
+                                     32, stride * 4);
+        if (image && image->bits_per_pixel == 32) {
+            image->byte_order = LSBFirst;
+            XPutImage(c.dpy, w->store, w->gc, image, 0, 0, x0, y0, x1 - x0, y1 - y0);
+            image->data = nullptr;
+            XDestroyImage(image);
+            XCopyArea(c.dpy, w->store, w->xid, w->gc, x0, y0, x1 - x0, y1 - y0, x0, y0);
+            w->presented = true;
+            return;
+        }
+        if (image) {
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+    }
     if (!w->upload.reserve(w->storeWidth, w->storeHeight))
         return;
     const uint32_t a = constantAlpha;
@@ -75,6 +97,17 @@ void x11_present_layered(backend::DriverWindow* handle, const uint32_t* pixels, 
 
 // --- uploads ---
 
+// The query (and the generic-event handshake libXext makes with it) are round trips that a layered splash,
+// whose frames go out from its own pixels, never needs before its first frame.
+bool shm_usable() {
+    Connection& c = conn();
+    if (!c.shmQueried) {
+        c.shmQueried = true;
+        c.shm = XShmQueryExtension(c.dpy);
+    }
+    return c.shm && c.useShm;
+}
+
 bool Upload::reserve(int width, int height) {
     Connection& c = conn();
     if (image_ && width_ == width && height_ == height) {
@@ -82,7 +115,7 @@ bool Upload::reserve(int width, int height) {
         return true;
     }
     release();
-    if (c.shm && c.useShm) {
+    if (shm_usable()) {
         image_ = XShmCreateImage(c.dpy, c.visual, c.depth, ZPixmap, nullptr, &shm_, width, height);
         if (image_) {
             shm_.shmid =

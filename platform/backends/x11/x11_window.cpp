@@ -4,6 +4,7 @@
 #include "platform/common/utf_convert.h"
 #include "win32/user32.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 
 #include <algorithm>
@@ -134,11 +135,29 @@ TopWindow* make_window(const RECT& rect, const std::string& name, const std::str
     Atom protocols[1] = {c.atoms.wmDeleteWindow};
     XSetWMProtocols(c.dpy, w->xid, protocols, 1);
     set_size_hints(w);
+    resize_store(w, width_of(rect), height_of(rect));
+    return w;
+}
+
+// Reading the locale's compose tables takes longer than everything else the connection does before the
+// first frame, and asking for detectable auto-repeat costs round trips; only typing needs either, and the
+// focus always comes before the first key.
+void ensure_input_context(TopWindow* w) {
+    Connection& c = conn();
+    if (w->ic)
+        return;
+    if (!c.imOpened) {
+        c.imOpened = true;
+        // Held keys repeat as presses only, as on Windows (bit 30 of the key's lParam tells them apart).
+        XkbSetDetectableAutoRepeat(c.dpy, True, nullptr);
+        if (XSupportsLocale()) {
+            XSetLocaleModifiers("");
+            c.im = XOpenIM(c.dpy, nullptr, nullptr, nullptr);
+        }
+    }
     if (c.im)
         w->ic = XCreateIC(c.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w->xid,
                           XNFocusWindow, w->xid, nullptr);
-    resize_store(w, width_of(rect), height_of(rect));
-    return w;
 }
 
 void free_window(TopWindow* w) {
