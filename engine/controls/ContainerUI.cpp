@@ -5,6 +5,7 @@
 // as zero sizes. The container's code treats the bars as absent throughout.
 #include "engine/controls/ContainerUI.h"
 
+#include "engine/controls/ControlAttributes.h"
 #include "engine/controls/ControlUIDetail.h"
 #include "engine/core/SkinValue.h"
 #include "engine/manager/PaintManagerUI.h"
@@ -364,28 +365,55 @@ void CContainerUI::DoEvent(tagTEventUI& event) {
     CControlUI::DoEvent(event);
 }
 
+const TSkinAttribute<CControlUI> CContainerUI::attributeRows[] = {
+    {UITEXT("inset"), SkinValueForm::Rect, "0,0,0,0", "4,4,4,4", "inner margins around the children",
+     [](CControlUI& c, LPCWSTR v) { static_cast<CContainerUI&>(c).SetInset(ParseSkinRect(v)); }},
+    {UITEXT("mousechild"), SkinValueForm::Bool, "true", "false", "whether the mouse reaches the children",
+     [](CControlUI& c, LPCWSTR v) { static_cast<CContainerUI&>(c).SetMouseChildEnabled(ParseSkinBool(v)); }},
+    {UITEXT("vscrollbar"), SkinValueForm::Bool, "false", "true", "show a vertical scroll bar",
+     [](CControlUI& c, LPCWSTR v) {
+         auto& self = static_cast<CContainerUI&>(c);
+         self.EnableScrollBar(ParseSkinBool(v), self.horizontalScrollBar != nullptr);
+     }},
+    {UITEXT("vscrollbarstyle"), SkinValueForm::Text, "", "width=\"8\"",
+     "attribute list for the vertical scroll bar; also turns it on",
+     [](CControlUI& c, LPCWSTR) {
+         auto& self = static_cast<CContainerUI&>(c);
+         self.EnableScrollBar(true, self.horizontalScrollBar != nullptr); // no bar exists to take the style
+     }},
+    {UITEXT("hscrollbar"), SkinValueForm::Bool, "false", "true", "show a horizontal scroll bar",
+     [](CControlUI& c, LPCWSTR v) {
+         auto& self = static_cast<CContainerUI&>(c);
+         self.EnableScrollBar(self.verticalScrollBar != nullptr, ParseSkinBool(v));
+     }},
+    {UITEXT("hscrollbarstyle"), SkinValueForm::Text, "", "height=\"8\"",
+     "attribute list for the horizontal scroll bar; also turns it on",
+     [](CControlUI& c, LPCWSTR) {
+         auto& self = static_cast<CContainerUI&>(c);
+         self.EnableScrollBar(self.verticalScrollBar != nullptr, true);
+     }},
+    {UITEXT("childpadding"), SkinValueForm::Int, "0", "6", "room between neighbouring children",
+     [](CControlUI& c, LPCWSTR v) { static_cast<CContainerUI&>(c).SetChildPadding(ParseSkinInt(v)); }},
+    {UITEXT("scrollstepsize"), SkinValueForm::Int, "0", "30",
+     "pixels one scroll step moves; 0 for the default",
+     [](CControlUI& c, LPCWSTR v) { static_cast<CContainerUI&>(c).SetScrollStepSize(ParseSkinInt(v)); }},
+};
+
+const TControlAttributes CContainerUI::attributeTable = {
+    UITEXT("Container"),
+    UITEXT("ContainerUI"),
+    &CControlUI::attributeTable,
+    attributeRows,
+    sizeof(attributeRows) / sizeof(attributeRows[0]),
+    "A control with children, each placed over the whole inner rectangle (inside inset).",
+};
+
 void CContainerUI::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
     if (attrName == nullptr)
         return;
     if (value == nullptr)
         value = UITEXT("");
-    if (SameText(attrName, UITEXT("inset")))
-        SetInset(ParseSkinRect(value));
-    else if (SameText(attrName, UITEXT("mousechild")))
-        SetMouseChildEnabled(ParseSkinBool(value));
-    else if (SameText(attrName, UITEXT("vscrollbar")))
-        EnableScrollBar(ParseSkinBool(value), horizontalScrollBar != nullptr);
-    else if (SameText(attrName, UITEXT("vscrollbarstyle")))
-        EnableScrollBar(true, horizontalScrollBar != nullptr); // no bar exists to take the style
-    else if (SameText(attrName, UITEXT("hscrollbar")))
-        EnableScrollBar(verticalScrollBar != nullptr, ParseSkinBool(value));
-    else if (SameText(attrName, UITEXT("hscrollbarstyle")))
-        EnableScrollBar(verticalScrollBar != nullptr, true);
-    else if (SameText(attrName, UITEXT("childpadding")))
-        SetChildPadding(ParseSkinInt(value));
-    else if (SameText(attrName, UITEXT("scrollstepsize")))
-        SetScrollStepSize(ParseSkinInt(value));
-    else
+    if (!ApplyControlAttribute(attributeTable, *this, attrName, value))
         CControlUI::SetAttribute(attrName, value);
 }
 

@@ -28,6 +28,9 @@ protected:
 
 class CContainerUI : public CControlUI, public IContainerUI {
 public:
+    // The attributes this class reads in SetAttribute, before its base class's.
+    static const TControlAttributes attributeTable;
+
     CContainerUI();
     ~CContainerUI() override;
 
@@ -122,6 +125,8 @@ private:
 
 protected:
     CStdPtrArray items;
+    static const TSkinAttribute<CControlUI> attributeRows[];
+
     RECT inset = {};
     int childPadding = 0;
     bool autoDestroy = true;
