@@ -51,40 +51,30 @@ bool IsBlank(WCHAR c) {
 // Whether the whole of [p, end) is one integer as the reader takes it, and whether it fits.
 enum class IntShape { Ok, NotInt, OutOfRange };
 
+// Leading blanks, a sign and digits, as the reader takes them, and nothing after.
 IntShape ShapeOfInt(LPCWSTR p, LPCWSTR end) {
     while (p < end && IsBlank(*p))
         ++p;
+    bool negative = false;
     if (p < end && (*p == '+' || *p == '-'))
-        ++p;
+        negative = *p++ == '-';
     if (p == end || !IsDigit(*p))
         return IntShape::NotInt;
-    LPCWSTR digits = p;
-    while (p < end && IsDigit(*p))
-        ++p;
-    while (p < end && IsBlank(*p))
-        ++p;
+    unsigned long long magnitude = 0;
+    for (; p < end && IsDigit(*p); ++p) {
+        magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+        if (magnitude > 2147483648ull)
+            magnitude = 2147483649ull; // past the range either way; stop growing
+    }
     if (p != end)
         return IntShape::NotInt;
-    // Ten digits or more may pass 32 bits; count without leading zeros.
-    while (digits < end && *digits == '0' && digits + 1 < end && IsDigit(digits[1]))
-        ++digits;
-    size_t count = 0;
-    for (LPCWSTR q = digits; q < end && IsDigit(*q); ++q)
-        ++count;
-    if (count > 10)
-        return IntShape::OutOfRange;
-    if (count == 10) {
-        unsigned long long magnitude = 0;
-        for (LPCWSTR q = digits; q < end && IsDigit(*q); ++q)
-            magnitude = magnitude * 10 + static_cast<unsigned>(*q - '0');
-        if (magnitude > 2147483648ull)
-            return IntShape::OutOfRange;
-    }
-    return IntShape::Ok;
+    return magnitude > (negative ? 2147483648ull : 2147483647ull) ? IntShape::OutOfRange : IntShape::Ok;
 }
 
 void CheckInt(LPCWSTR name, LPCWSTR value) {
-    const LPCWSTR end = value + TextLength(value);
+    LPCWSTR end = value + TextLength(value);
+    while (end > value && IsBlank(end[-1])) // the reader stops there anyway
+        --end;
     const IntShape shape = ShapeOfInt(value, end);
     if (shape == IntShape::Ok)
         return;
@@ -130,7 +120,7 @@ void CheckList(LPCWSTR name, LPCWSTR value, int count) {
                 ++p;
             if (p < end && (*p == '+' || *p == '-'))
                 ++p;
-            while (p < end && (IsDigit(*p) || IsBlank(*p)))
+            while (p < end && IsDigit(*p))
                 ++p;
         }
         const IntShape shape = ShapeOfInt(start, p);
