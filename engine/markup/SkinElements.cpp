@@ -86,7 +86,7 @@ const TSkinAttribute<CPaintManagerUI> kWindowRows[] = {
 };
 
 const TSkinAttribute<TImageElement> kImageRows[] = {
-    {UITEXT("name"), SkinValueForm::ImageFile, "(required)", "bk\\\\loading.png",
+    {UITEXT("name"), SkinValueForm::ImageFile, "(required)", "bk\\loading.png",
      "the image to load into the cache now", [](TImageElement& e, LPCWSTR v) { e.name = v; }},
     {UITEXT("restype"), SkinValueForm::Text, "", "PNG",
      "resource type: the image is a resource of the module, and name starts with its number",
