@@ -157,40 +157,10 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
     return true;
 }
 
-int Lint(const Options& options, std::string& out, std::string& err) {
-    StartEngine();
-    ForgetPackage();
-    const std::basic_string<WCHAR> path = Wide(options.path);
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        err += options.path + ": no such file or folder\n";
-        return kUnreadable;
-    }
+namespace {
 
-    // A folder is read as the splash reads a skin without package; anything else must hold a ZIP.
-    std::string prefix;
-    std::unique_ptr<BYTE[]> bytes;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        CPaintManagerUI::SetResourcePath(path.c_str());
-        if (options.path != ".")
-            prefix = options.path + (options.path.back() == '/' || options.path.back() == '\\' ? "" : "/");
-    } else {
-        int length = 0;
-        bytes.reset(ReadFileBytes(path.c_str(), &length, kAnyRead));
-        size_t offset = 0;
-        size_t size = 0;
-        if (bytes == nullptr || !FindZip(bytes.get(), static_cast<size_t>(length), &offset, &size)) {
-            err += options.path + (bytes == nullptr ? ": cannot be read\n" : ": holds no ZIP package\n");
-            return kUnreadable;
-        }
-        CPaintManagerUI::SetResourceZip(bytes.get() + offset, static_cast<UINT>(size));
-        if (CPaintManagerUI::GetResourceZipHandle() == nullptr) {
-            ForgetPackage();
-            err += options.path + ": its ZIP package cannot be opened\n";
-            return kUnreadable;
-        }
-    }
-
+// Builds the layout file from the package or folder now in force and formats what the builder reported.
+int BuildAndReport(const Options& options, const std::string& prefix, std::string& out) {
     CDiagnosticCollector collector;
     {
         CDiagnosticScope scope(&collector);
@@ -241,6 +211,54 @@ int Lint(const Options& options, std::string& out, std::string& err) {
         out +=
             "\n],\"errors\":" + std::to_string(errors) + ",\"warnings\":" + std::to_string(warnings) + "}\n";
     return errors > 0 ? kErrors : kClean;
+}
+
+} // namespace
+
+int LintBytes(const unsigned char* bytes, size_t size, const Options& options, std::string& out,
+              std::string& err) {
+    StartEngine();
+    ForgetPackage();
+    size_t offset = 0;
+    size_t length = 0;
+    if (bytes == nullptr || !FindZip(bytes, size, &offset, &length) || length > 0xFFFFFFFFu) {
+        err += options.path + ": holds no ZIP package\n";
+        return kUnreadable;
+    }
+    // The archive reader keeps the bytes it is given; they outlive the build, which ends in here.
+    CPaintManagerUI::SetResourceZip(const_cast<unsigned char*>(bytes) + offset, static_cast<UINT>(length));
+    if (CPaintManagerUI::GetResourceZipHandle() == nullptr) {
+        ForgetPackage();
+        err += options.path + ": its ZIP package cannot be opened\n";
+        return kUnreadable;
+    }
+    return BuildAndReport(options, std::string(), out);
+}
+
+int Lint(const Options& options, std::string& out, std::string& err) {
+    StartEngine();
+    ForgetPackage();
+    const std::basic_string<WCHAR> path = Wide(options.path);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        err += options.path + ": no such file or folder\n";
+        return kUnreadable;
+    }
+    // A folder is read as the splash reads a skin without package; anything else must hold a ZIP.
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        int length = 0;
+        std::unique_ptr<BYTE[]> bytes(ReadFileBytes(path.c_str(), &length, kAnyRead));
+        if (bytes == nullptr) {
+            err += options.path + ": cannot be read\n";
+            return kUnreadable;
+        }
+        return LintBytes(bytes.get(), static_cast<size_t>(length), options, out, err);
+    }
+    CPaintManagerUI::SetResourcePath(path.c_str());
+    std::string prefix;
+    if (options.path != ".")
+        prefix = options.path + (options.path.back() == '/' || options.path.back() == '\\' ? "" : "/");
+    return BuildAndReport(options, prefix, out);
 }
 
 } // namespace skinlint

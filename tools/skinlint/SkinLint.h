@@ -25,6 +25,10 @@ std::string UsageText();
 // Builds the skin and appends the report to `out` (one "file:line:column: severity: message" line each,
 // or one JSON document); why the input could not be read goes to `err`. Returns the exit code.
 int Lint(const Options& options, std::string& out, std::string& err);
+// The same for bytes already read: a package, or an executable carrying one (`options.path` only names
+// them in messages).
+int LintBytes(const unsigned char* bytes, size_t size, const Options& options, std::string& out,
+              std::string& err);
 
 // The ZIP archive inside `bytes` (a package itself, or an executable carrying one): found by its
 // end-of-central-directory record, checked against the central directory and the first local header it
