@@ -286,8 +286,7 @@ const char* SkinValueFormDescription(SkinValueForm form) {
         return "`#AARRGGBB`, hexadecimal; alpha counts, so `#RRGGBB` (six digits) gives alpha 0 and draws "
                "nothing; 0 means none";
     case SkinValueForm::ColorRgb:
-        return "`#RRGGBB` or `#AARRGGBB`, hexadecimal; only red, green and blue are used; 0 means the "
-               "window's default";
+        return "`#RRGGBB` or `#AARRGGBB`, hexadecimal; only red, green and blue are used";
     case SkinValueForm::Image:
         return "an image attribute string: a file name, or `file='…'` with further keys";
     case SkinValueForm::ImageFile:

@@ -8,6 +8,7 @@
 #include <stb_image.h>
 
 #include <climits>
+#include <cstdint>
 
 namespace SkinUI {
 
@@ -23,6 +24,11 @@ struct Seen {
 
 thread_local Seen* seen = nullptr;
 
+uint32_t BigEndian32(const BYTE* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
 // Records what the source holds and refuses it, so nothing past the head is inflated.
 bool Record(const BYTE* head, size_t headLength, size_t fullLength) {
     if (seen == nullptr)
@@ -30,13 +36,23 @@ bool Record(const BYTE* head, size_t headLength, size_t fullLength) {
     seen->found = true;
     seen->length = fullLength;
     seen->format = StbImageGuard::FormatOf(head, headLength);
-    int channels = 0;
-    const int shown = headLength < static_cast<size_t>(INT_MAX) ? static_cast<int>(headLength) : INT_MAX;
-    if (seen->format != StbImageGuard::kNone &&
-        !(seen->format == StbImageGuard::kJpeg && !StbImageGuard::JpegHuffmanTablesFit(head, headLength)) &&
-        !stbi_info_from_memory(head, shown, &seen->width, &seen->height, &channels)) {
-        seen->width = 0;
-        seen->height = 0;
+    // PNG and GIF say their size at fixed places; stb_image's header reader refuses some sizes it would
+    // not decode, which is just what is to be reported.
+    if (seen->format == StbImageGuard::kPng && headLength >= 24) {
+        seen->width = static_cast<int>(BigEndian32(head + 16) & 0x7FFFFFFF);
+        seen->height = static_cast<int>(BigEndian32(head + 20) & 0x7FFFFFFF);
+    } else if (seen->format == StbImageGuard::kGif && headLength >= 10) {
+        seen->width = head[6] | head[7] << 8;
+        seen->height = head[8] | head[9] << 8;
+    } else if (seen->format != StbImageGuard::kNone &&
+               !(seen->format == StbImageGuard::kJpeg &&
+                 !StbImageGuard::JpegHuffmanTablesFit(head, headLength))) {
+        int channels = 0;
+        const int shown = headLength < static_cast<size_t>(INT_MAX) ? static_cast<int>(headLength) : INT_MAX;
+        if (!stbi_info_from_memory(head, shown, &seen->width, &seen->height, &channels)) {
+            seen->width = 0;
+            seen->height = 0;
+        }
     }
     return false;
 }

@@ -84,6 +84,13 @@ std::string Skin(const std::string& window, const std::string& label, const std:
            "</Window>\n";
 }
 
+std::string Repeat(const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
 const std::string kWindow = "<Window size=\"410,280\" caption=\"0,0,0,180\">";
 const std::string kLabel = "  <Label text=\"hi\" font=\"0\" textcolor=\"#ffffff\" />";
 
@@ -123,6 +130,16 @@ TEST_F(SkinDiagnostics, BrokenSkinsReportTheirPlaceAndBuildAsWithoutASink) {
         {"d_gif.xml",
          Skin(kWindow, "  <GifAnim bkimage=\"bk\\gone.gif\" />"),
          {"d_gif.xml:5:12: error: bkimage: \"bk\\gone.gif\" is not in the skin folder"}},
+        {"d_huge_image.xml",
+         Skin(kWindow, "  <Control bkimage=\"d_huge.png\" />"),
+         {"d_huge_image.xml:5:12: error: bkimage: \"d_huge.png\" is over the size limit (more than 16384 "
+          "pixels a "
+          "side or 256 MiB of pixels)"}},
+        {"d_depth.xml",
+         "<Window>" + Repeat("<Container>", 300) + Repeat("</Container>", 300) + "</Window>",
+         {"d_depth.xml:1:2826: error: build limit reached: controls nest more than 256 levels deep; the rest "
+          "is "
+          "not built"}},
         {"d_color_digits.xml",
          Skin(kWindow, "  <Label text=\"hi\" textcolor=\"#zzffff\" />"),
          {"d_color_digits.xml:5:20: error: textcolor: \"#zzffff\" is not a colour (#RRGGBB or #AARRGGBB); it "
@@ -168,6 +185,12 @@ TEST_F(SkinDiagnostics, BrokenSkinsReportTheirPlaceAndBuildAsWithoutASink) {
          Skin(kWindow, kLabel, "  <Include source=\"d_gone.xml\" />\n"),
          {"d_include.xml:6:4: error: skin file d_gone.xml is not in the skin folder"}},
     };
+    // A PNG whose header declares more pixels than the decoder takes (stb_image reads the header without
+    // its checksum).
+    ASSERT_TRUE(WriteFile("d_huge.png",
+                          std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0"
+                                      "\0\0\0\0",
+                                      33)));
     ASSERT_TRUE(WriteFile("d_cycle_b.xml", "<Window><VerticalLayout><Include source=\"d_cycle.xml\" />"
                                            "</VerticalLayout></Window>"));
     for (const BrokenSkin& skin : cases) {

@@ -165,7 +165,7 @@ TEST(FindZip, FindsThePackageByItsEndRecordAndChecksWhatItPointsAt) {
 // The committed page is what the tables give: an attribute added without its line fails here. To refresh
 // it: skinlint --reference > docs/skin-format.md
 TEST(SkinReference, TheCommittedPageIsTheGeneratedOne) {
-    const std::string committed = ReadAll(SKINLINT_SOURCE_DIR "/docs/skin-format.md");
+    const std::string committed = ReadAll(e2e::HostPath(SKINLINT_SOURCE_DIR "/docs/skin-format.md"));
     ASSERT_FALSE(committed.empty());
     EXPECT_TRUE(committed == skinlint::SkinReference())
         << "docs/skin-format.md is out of date; run: skinlint --reference > docs/skin-format.md";

@@ -10,6 +10,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 #endif
 
@@ -37,6 +39,10 @@ std::vector<std::string> arguments_of(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The reference and the reports are UTF-8 text with LF line ends on every system.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     skinlint::Options options;
     std::string error;
     if (!skinlint::ParseOptions(arguments_of(argc, argv), options, error)) {
