@@ -137,9 +137,9 @@ CUIString FileLabel(STRINGorID xml) {
     return label;
 }
 
-// Reads and parses a skin file. A failure is reported at `place` when the file cannot be read, and at the
-// parser's place in the file when it does not parse; `fatal` marks the report of the file the whole build
-// depends on.
+// Reads and parses a skin file. A file that cannot be read is reported at the place in force (the Include
+// that names it), one that does not parse at the parser's place in it; `fatal` marks the report of the
+// file the whole build depends on.
 bool ParseSkinFile(CMarkup& markup, STRINGorID xml, LPCWSTR type, unsigned long long* length, bool fatal) {
     int read = 0;
     BYTE* bytes = ReadSkinFile(xml, type, &read);

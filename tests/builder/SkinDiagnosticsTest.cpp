@@ -117,6 +117,13 @@ TEST_F(SkinDiagnostics, BrokenSkinsReportTheirPlaceAndBuildAsWithoutASink) {
         {"d_element.xml",
          Skin(kWindow, "  <Lable text=\"hi\" />"),
          {"d_element.xml:5:4: error: unknown element Lable: did you mean Label?"}},
+        {"d_far_name.xml",
+         Skin(kWindow, "  <Control qqqqqq=\"1\" />"),
+         {"d_far_name.xml:5:12: error: unknown attribute qqqqqq of Control"}},
+        {"d_not_built.xml",
+         Skin(kWindow, "  <Button text=\"go\" />"),
+         {"d_not_built.xml:5:4: error: element Button is not built by this engine; it is skipped with its "
+          "children"}},
         {"d_image.xml",
          Skin(kWindow, "  <Control bkimage=\"bk\\lodaing.png\" />"),
          {"d_image.xml:5:12: error: bkimage: \"bk\\lodaing.png\" is not in the skin folder"}},
