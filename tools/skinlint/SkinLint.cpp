@@ -96,6 +96,10 @@ bool FindZip(const unsigned char* bytes, size_t size, size_t* offset, size_t* le
             continue;
         const size_t start = at - directorySize - directoryOffset;
         const unsigned entries = Read16(e + 10);
+        // An empty archive has nothing to check it by: a stray signature in an executable's code or data
+        // would pass. It counts only as the whole input.
+        if (entries == 0 && (start != 0 || end != size))
+            continue;
         if (entries > 0) {
             const unsigned char* central = bytes + start + directoryOffset;
             const unsigned char* local = bytes + start;

@@ -32,7 +32,8 @@ int LintBytes(const unsigned char* bytes, size_t size, const Options& options, s
 
 // The ZIP archive inside `bytes` (a package itself, or an executable carrying one): found by its
 // end-of-central-directory record, checked against the central directory and the first local header it
-// points to. The last such archive in the bytes wins.
+// points to. The last such archive in the bytes wins; an empty archive counts only when it is all of the
+// bytes.
 bool FindZip(const unsigned char* bytes, size_t size, size_t* offset, size_t* length);
 
 } // namespace skinlint
