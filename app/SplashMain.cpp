@@ -1,5 +1,6 @@
 // The splash process: one splash at a time, closed by the launcher's sixth countdown tick.
 #include "app/FrameWnd.h"
+#include "app/SplashDiagnostics.h"
 #include "engine/manager/PaintManagerUI.h"
 
 #include <new>
@@ -18,6 +19,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return 0;
     }
 
+    Splash::CSplashDiagnosticSink diagnostics;
+    SkinUI::CDiagnosticScope diagnosticScope(&diagnostics);
     auto* frame = new (std::nothrow) Splash::CFrameWnd();
     if (frame != nullptr) {
         frame->SetSkinFileName(Splash::kSkinFileName);

@@ -1,8 +1,10 @@
 // Fuzz entry for the dialog builder: any text, read as UTF-8 and handed over as markup text (with a "<" put
-// in front when it lacks one), built with a paint manager that has no window, without any manager, and
-// into a parent container. Includes resolve in a small skin package made in code, which holds a plain
-// file, a file that includes itself and two that include each other.
+// in front when it lacks one), built with a paint manager that has no window (with a diagnostics sink that
+// formats every report), without any manager, and into a parent container. Includes resolve in a small skin
+// package made in code, which holds a plain file, a file that includes itself and two that include each
+// other.
 #include "engine/controls/ContainerUI.h"
+#include "engine/core/Diagnostics.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/markup/DialogBuilder.h"
 #include "fuzz/FuzzSeeds.h"
@@ -44,6 +46,17 @@ void UsePackage() {
                                         static_cast<UINT>(package.bytes.size()));
     }
 }
+
+// Formats what it is told, so that every report's text and place pass through the formatter.
+class FormattingSink : public IDiagnosticSink {
+public:
+    void Report(const Diagnostic& diagnostic) override {
+        char line[256];
+        FormatDiagnostic(diagnostic, line, sizeof line);
+        reports += line[0] != 0 ? 1 : 0;
+    }
+    size_t reports = 0;
+};
 
 std::basic_string<WCHAR> MarkupText(const uint8_t* data, size_t size) {
     std::basic_string<WCHAR> text(1, '<');
@@ -99,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::basic_string<WCHAR> text = MarkupText(data, size);
     FuzzCallback callback;
     {
+        FormattingSink sink;
+        CDiagnosticScope scope(&sink);
         CPaintManagerUI manager;
         CDialogBuilder builder;
         delete builder.Create(text.c_str(), NULL, &callback, &manager);

@@ -1,6 +1,7 @@
 // CBoxLayoutUI: the box layout's two passes and its separator drag, written once over the axis.
 #include "engine/controls/BoxLayout.h"
 
+#include "engine/controls/ControlAttributes.h"
 #include "engine/controls/ControlUIDetail.h"
 #include "engine/controls/ScrollBarUI.h"
 #include "engine/core/SkinValue.h"
@@ -350,16 +351,38 @@ template <const BoxAxis& axis> void CBoxLayoutUI<axis>::DoEvent(tagTEventUI& eve
     CContainerUI::DoEvent(event);
 }
 
+template <const BoxAxis& axis>
+const TSkinAttribute<CControlUI> CBoxLayoutUI<axis>::attributeRows[2] = {
+    // Stored as it comes, as SetSepHeight / SetSepWidth do.
+    {axis.sepAttribute, SkinValueForm::Int, "0", "4",
+     "a separator strip this thick at the layout's near edge (negative: at the far edge) that drags to "
+     "resize the layout",
+     [](CControlUI& c, LPCWSTR v) { static_cast<CBoxLayoutUI&>(c).sepSize = ParseSkinInt(v); }},
+    {UITEXT("sepimm"), SkinValueForm::Bool, "false", "true",
+     "resize at once while the separator is dragged, instead of on release",
+     [](CControlUI& c, LPCWSTR v) { static_cast<CBoxLayoutUI&>(c).SetSepImmMode(ParseSkinBool(v)); }},
+};
+
+template <const BoxAxis& axis>
+const TControlAttributes CBoxLayoutUI<axis>::attributeTable = {
+    axis.element,
+    axis.className,
+    &CContainerUI::attributeTable,
+    attributeRows,
+    sizeof(attributeRows) / sizeof(attributeRows[0]),
+    &axis == &kVerticalAxis
+        ? "A container that stacks its children from top to bottom; children without a fixed height share "
+          "the room left."
+        : "A container that lines its children up from left to right; children without a fixed width "
+          "share the room left.",
+};
+
 template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
     if (attrName == nullptr)
         return;
     if (value == nullptr)
         value = UITEXT("");
-    if (SameText(attrName, axis.sepAttribute))
-        sepSize = ParseSkinInt(value); // stored as it comes, as SetSepHeight / SetSepWidth do
-    else if (SameText(attrName, UITEXT("sepimm")))
-        SetSepImmMode(ParseSkinBool(value));
-    else
+    if (!ApplyControlAttribute(attributeTable, *this, attrName, value))
         CContainerUI::SetAttribute(attrName, value);
 }
 

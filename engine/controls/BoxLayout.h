@@ -22,6 +22,8 @@ struct BoxAxis {
     int (CControlUI::*minCross)() const;
     int (CControlUI::*maxCross)() const;
     LPCWSTR sepAttribute; // the skin attribute that sets the separator size
+    LPCWSTR element;      // the skin element and class of the layout along this axis
+    LPCWSTR className;
     LPCWSTR (*resizeCursor)();
     // Whether a separator thicker than the layout is cut to the layout. The horizontal strip is not: it
     // then reaches out beyond the layout's near (or far) edge, and the hit test and the drag preview
@@ -52,6 +54,8 @@ inline constexpr BoxAxis kVerticalAxis = {
     .minCross = &CControlUI::GetMinWidth,
     .maxCross = &CControlUI::GetMaxWidth,
     .sepAttribute = UITEXT("sepheight"),
+    .element = UITEXT("VerticalLayout"),
+    .className = UITEXT("VerticalLayoutUI"),
     .resizeCursor = []() -> LPCWSTR { return IDC_SIZENS; },
     .stripLimitedToLayout = true,
     .mainScrollBar = &CContainerUI::GetVerticalScrollBar,
@@ -74,6 +78,8 @@ inline constexpr BoxAxis kHorizontalAxis = {
     .minCross = &CControlUI::GetMinHeight,
     .maxCross = &CControlUI::GetMaxHeight,
     .sepAttribute = UITEXT("sepwidth"),
+    .element = UITEXT("HorizontalLayout"),
+    .className = UITEXT("HorizontalLayoutUI"),
     .resizeCursor = []() -> LPCWSTR { return IDC_SIZEWE; },
     .stripLimitedToLayout = false,
     .mainScrollBar = &CContainerUI::GetHorizontalScrollBar,
@@ -85,6 +91,9 @@ inline constexpr BoxAxis kHorizontalAxis = {
 // Adds no virtual operation to CContainerUI, and its fields are the ones both layouts add to a container.
 template <const BoxAxis& axis> class CBoxLayoutUI : public CContainerUI {
 public:
+    // The attributes this class reads in SetAttribute, before its base class's.
+    static const TControlAttributes attributeTable;
+
     ~CBoxLayoutUI() override;
 
     UINT GetControlFlags() const override;
@@ -100,6 +109,7 @@ public:
 
 protected:
     CBoxLayoutUI();
+    static const TSkinAttribute<CControlUI> attributeRows[2];
 
     int sepSize = 0;
     UINT buttonState = 0;

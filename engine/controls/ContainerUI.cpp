@@ -2,6 +2,7 @@
 // and the two scroll bars it owns with the scrolling steps.
 #include "engine/controls/ContainerUI.h"
 
+#include "engine/controls/ControlAttributes.h"
 #include "engine/controls/ControlUIDetail.h"
 #include "engine/controls/ScrollBarUI.h"
 #include "engine/core/SkinValue.h"
@@ -435,32 +436,59 @@ bool CContainerUI::ScrollByInput(bool horizontal, const tagTEventUI& event) {
     return true;
 }
 
+const TSkinAttribute<CControlUI> CContainerUI::attributeRows[] = {
+    {UITEXT("inset"), SkinValueForm::Rect, "0,0,0,0", "4,4,4,4", "inner margins around the children",
+     [](CControlUI& c, LPCWSTR v) { static_cast<CContainerUI&>(c).SetInset(ParseSkinRect(v)); }},
+    {UITEXT("mousechild"), SkinValueForm::Bool, "true", "false", "whether the mouse reaches the children",
+     [](CControlUI& c, LPCWSTR v) { static_cast<CContainerUI&>(c).SetMouseChildEnabled(ParseSkinBool(v)); }},
+    {UITEXT("vscrollbar"), SkinValueForm::Bool, "false", "true", "show a vertical scroll bar",
+     [](CControlUI& c, LPCWSTR v) {
+         auto& self = static_cast<CContainerUI&>(c);
+         self.EnableScrollBar(ParseSkinBool(v), self.horizontalScrollBar != nullptr);
+     }},
+    {UITEXT("vscrollbarstyle"), SkinValueForm::Text, "", "width=\"8\"",
+     "attribute list for the vertical scroll bar; also turns it on",
+     [](CControlUI& c, LPCWSTR v) {
+         auto& self = static_cast<CContainerUI&>(c);
+         self.EnableScrollBar(true, self.horizontalScrollBar != nullptr);
+         if (self.verticalScrollBar != nullptr)
+             self.verticalScrollBar->ApplyAttributeList(v);
+     }},
+    {UITEXT("hscrollbar"), SkinValueForm::Bool, "false", "true", "show a horizontal scroll bar",
+     [](CControlUI& c, LPCWSTR v) {
+         auto& self = static_cast<CContainerUI&>(c);
+         self.EnableScrollBar(self.verticalScrollBar != nullptr, ParseSkinBool(v));
+     }},
+    {UITEXT("hscrollbarstyle"), SkinValueForm::Text, "", "height=\"8\"",
+     "attribute list for the horizontal scroll bar; also turns it on",
+     [](CControlUI& c, LPCWSTR v) {
+         auto& self = static_cast<CContainerUI&>(c);
+         self.EnableScrollBar(self.verticalScrollBar != nullptr, true);
+         if (self.horizontalScrollBar != nullptr)
+             self.horizontalScrollBar->ApplyAttributeList(v);
+     }},
+    {UITEXT("childpadding"), SkinValueForm::Int, "0", "6", "room between neighbouring children",
+     [](CControlUI& c, LPCWSTR v) { static_cast<CContainerUI&>(c).SetChildPadding(ParseSkinInt(v)); }},
+    {UITEXT("scrollstepsize"), SkinValueForm::Int, "0", "30",
+     "pixels one scroll step moves; 0 for the default",
+     [](CControlUI& c, LPCWSTR v) { static_cast<CContainerUI&>(c).SetScrollStepSize(ParseSkinInt(v)); }},
+};
+
+const TControlAttributes CContainerUI::attributeTable = {
+    UITEXT("Container"),
+    UITEXT("ContainerUI"),
+    &CControlUI::attributeTable,
+    attributeRows,
+    sizeof(attributeRows) / sizeof(attributeRows[0]),
+    "A control with children, each placed over the whole inner rectangle (inside inset).",
+};
+
 void CContainerUI::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
     if (attrName == nullptr)
         return;
     if (value == nullptr)
         value = UITEXT("");
-    if (SameText(attrName, UITEXT("inset")))
-        SetInset(ParseSkinRect(value));
-    else if (SameText(attrName, UITEXT("mousechild")))
-        SetMouseChildEnabled(ParseSkinBool(value));
-    else if (SameText(attrName, UITEXT("vscrollbar")))
-        EnableScrollBar(ParseSkinBool(value), horizontalScrollBar != nullptr);
-    else if (SameText(attrName, UITEXT("vscrollbarstyle"))) {
-        EnableScrollBar(true, horizontalScrollBar != nullptr);
-        if (verticalScrollBar != nullptr)
-            verticalScrollBar->ApplyAttributeList(value);
-    } else if (SameText(attrName, UITEXT("hscrollbar")))
-        EnableScrollBar(verticalScrollBar != nullptr, ParseSkinBool(value));
-    else if (SameText(attrName, UITEXT("hscrollbarstyle"))) {
-        EnableScrollBar(verticalScrollBar != nullptr, true);
-        if (horizontalScrollBar != nullptr)
-            horizontalScrollBar->ApplyAttributeList(value);
-    } else if (SameText(attrName, UITEXT("childpadding")))
-        SetChildPadding(ParseSkinInt(value));
-    else if (SameText(attrName, UITEXT("scrollstepsize")))
-        SetScrollStepSize(ParseSkinInt(value));
-    else
+    if (!ApplyControlAttribute(attributeTable, *this, attrName, value))
         CControlUI::SetAttribute(attrName, value);
 }
 

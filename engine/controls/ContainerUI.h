@@ -30,6 +30,9 @@ protected:
 
 class CContainerUI : public CControlUI, public IContainerUI {
 public:
+    // The attributes this class reads in SetAttribute, before its base class's.
+    static const TControlAttributes attributeTable;
+
     CContainerUI();
     ~CContainerUI() override;
 
@@ -136,6 +139,8 @@ private:
 
 protected:
     CStdPtrArray items;
+    static const TSkinAttribute<CControlUI> attributeRows[];
+
     RECT inset = {};
     int childPadding = 0;
     bool autoDestroy = true;

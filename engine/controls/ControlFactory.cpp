@@ -2,6 +2,7 @@
 #include "engine/controls/ControlFactory.h"
 
 #include "engine/controls/ContainerUI.h"
+#include "engine/controls/ControlAttributes.h"
 #include "engine/controls/ControlUIDetail.h"
 #include "engine/controls/GifAnimUI.h"
 #include "engine/controls/HorizontalLayoutUI.h"
@@ -26,10 +27,13 @@ struct Entry {
     LPCWSTR name;
     size_t length; // compared first: most names are told apart by their length alone
     CreateFn create;
+    const TControlAttributes* attributes;
 };
 
-template <size_t N> constexpr Entry Control(const WCHAR (&name)[N], CreateFn create) {
-    return Entry{name, N - 1, create};
+template <size_t N>
+constexpr Entry Control(const WCHAR (&name)[N], CreateFn create,
+                        const TControlAttributes* attributes = nullptr) {
+    return Entry{name, N - 1, create, attributes};
 }
 
 // The element names a skin may use. The names with a null create function belong to controls this engine
@@ -37,12 +41,12 @@ template <size_t N> constexpr Entry Control(const WCHAR (&name)[N], CreateFn cre
 // control that comes to implement one replaces its null here. ("TreeNode" is no entry: a tree node is
 // attached through its parent's tree interface, not as a container child.)
 constexpr Entry kControls[] = {
-    Control(UITEXT("Control"), Create<CControlUI>),
-    Control(UITEXT("Container"), Create<CContainerUI>),
-    Control(UITEXT("VerticalLayout"), Create<CVerticalLayoutUI>),
-    Control(UITEXT("HorizontalLayout"), Create<CHorizontalLayoutUI>),
-    Control(UITEXT("Label"), Create<CLabelUI>),
-    Control(UITEXT("GifAnim"), Create<CGifAnimUI>),
+    Control(UITEXT("Control"), Create<CControlUI>, &CControlUI::attributeTable),
+    Control(UITEXT("Container"), Create<CContainerUI>, &CContainerUI::attributeTable),
+    Control(UITEXT("VerticalLayout"), Create<CVerticalLayoutUI>, &CVerticalLayoutUI::attributeTable),
+    Control(UITEXT("HorizontalLayout"), Create<CHorizontalLayoutUI>, &CHorizontalLayoutUI::attributeTable),
+    Control(UITEXT("Label"), Create<CLabelUI>, &CLabelUI::attributeTable),
+    Control(UITEXT("GifAnim"), Create<CGifAnimUI>, &CGifAnimUI::attributeTable),
     Control(UITEXT("Text"), nullptr),
     Control(UITEXT("Button"), nullptr),
     Control(UITEXT("Option"), nullptr),
@@ -58,7 +62,7 @@ constexpr Entry kControls[] = {
     Control(UITEXT("ListContainerElement"), nullptr),
     Control(UITEXT("Progress"), nullptr),
     Control(UITEXT("Slider"), nullptr),
-    Control(UITEXT("ScrollBar"), Create<CScrollBarUI>),
+    Control(UITEXT("ScrollBar"), Create<CScrollBarUI>, &CScrollBarUI::attributeTable),
     Control(UITEXT("DateTime"), nullptr),
     Control(UITEXT("TreeView"), nullptr),
     Control(UITEXT("TabLayout"), nullptr),
@@ -69,9 +73,7 @@ constexpr Entry kControls[] = {
     Control(UITEXT("Flash"), nullptr),
 };
 
-} // namespace
-
-CControlUI* CControlFactory::CreateControl(LPCWSTR elementName) {
+const Entry* Find(LPCWSTR elementName) {
     if (elementName == nullptr)
         return nullptr;
     size_t length = 0;
@@ -79,8 +81,41 @@ CControlUI* CControlFactory::CreateControl(LPCWSTR elementName) {
         ++length;
     for (const Entry& entry : kControls) {
         if (entry.length == length && SameText(entry.name, elementName))
-            return entry.create != nullptr ? entry.create() : nullptr;
+            return &entry;
     }
+    return nullptr;
+}
+
+} // namespace
+
+CControlUI* CControlFactory::CreateControl(LPCWSTR elementName) {
+    const Entry* entry = Find(elementName);
+    return entry != nullptr && entry->create != nullptr ? entry->create() : nullptr;
+}
+
+size_t CControlFactory::GetElementCount() {
+    return sizeof(kControls) / sizeof(kControls[0]);
+}
+
+LPCWSTR CControlFactory::GetElementName(size_t index) {
+    return index < GetElementCount() ? kControls[index].name : nullptr;
+}
+
+bool CControlFactory::IsElementBuilt(size_t index) {
+    return index < GetElementCount() && kControls[index].create != nullptr;
+}
+
+const TControlAttributes* CControlFactory::GetAttributes(LPCWSTR elementName) {
+    const Entry* entry = Find(elementName);
+    return entry != nullptr ? entry->attributes : nullptr;
+}
+
+const TControlAttributes* CControlFactory::GetAttributesOfClass(LPCWSTR className) {
+    if (className == nullptr)
+        return nullptr;
+    for (const Entry& entry : kControls)
+        if (entry.attributes != nullptr && SameText(entry.attributes->className, className))
+            return entry.attributes;
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/controls/EventSource.h"
+#include "engine/core/SkinAttribute.h"
 #include "engine/core/UIPlatform.h"
 #include "engine/core/UIString.h"
 #include "engine/manager/UIEvents.h"
@@ -29,8 +30,13 @@ struct tagTRelativePosUI {
     int zoomYPercent;
 };
 
+struct TControlAttributes;
+
 class CControlUI {
 public:
+    // The attributes this class reads in SetAttribute (engine/controls/ControlAttributes.h).
+    static const TControlAttributes attributeTable;
+
     CControlUI();
     CControlUI(const CControlUI&) = delete;
     CControlUI& operator=(const CControlUI&) = delete;
@@ -179,6 +185,8 @@ public:
     CEventSource notifyHandlers;
 
 protected:
+    static const TSkinAttribute<CControlUI> attributeRows[];
+
     CPaintManagerUI* manager = nullptr;
     CControlUI* parent = nullptr;
     CUIString virtualWnd;

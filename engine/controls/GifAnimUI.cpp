@@ -1,5 +1,6 @@
 #include "engine/controls/GifAnimUI.h"
 
+#include "engine/controls/ControlAttributes.h"
 #include "engine/core/SkinValue.h"
 #include "engine/core/UIText.h"
 #include "engine/manager/PaintManagerUI.h"
@@ -60,14 +61,27 @@ void CGifAnimUI::DoEvent(tagTEventUI& event) {
         OnTimer(static_cast<UINT_PTR>(event.wParam));
 }
 
+const TSkinAttribute<CControlUI> CGifAnimUI::attributeRows[] = {
+    {UITEXT("bkimage"), SkinValueForm::ImageFile, "", "bk\\loading1.gif",
+     "the GIF file shown, scaled to the control (not an image attribute string)",
+     [](CControlUI& c, LPCWSTR value) { static_cast<CGifAnimUI&>(c).SetBkImage(value); }},
+    {UITEXT("autoplay"), SkinValueForm::Bool, "true", "false", "start the animation when the control starts",
+     [](CControlUI& c, LPCWSTR value) { static_cast<CGifAnimUI&>(c).SetAutoPlay(ParseSkinBool(value)); }},
+    {UITEXT("autosize"), SkinValueForm::Bool, "false", "true", "take the GIF's own size when loaded",
+     [](CControlUI& c, LPCWSTR value) { static_cast<CGifAnimUI&>(c).SetAutoSize(ParseSkinBool(value)); }},
+};
+
+const TControlAttributes CGifAnimUI::attributeTable = {
+    UITEXT("GifAnim"),
+    UITEXT("GifAnimUI"),
+    &CControlUI::attributeTable,
+    attributeRows,
+    sizeof(attributeRows) / sizeof(attributeRows[0]),
+    "An animated GIF scaled into the control, stepped through its frames at the delays the file gives.",
+};
+
 void CGifAnimUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
-    if (SameText(name, UITEXT("bkimage")))
-        SetBkImage(value);
-    else if (SameText(name, UITEXT("autoplay")))
-        SetAutoPlay(ParseSkinBool(value));
-    else if (SameText(name, UITEXT("autosize")))
-        SetAutoSize(ParseSkinBool(value));
-    else
+    if (!ApplyControlAttribute(attributeTable, *this, name, value))
         CControlUI::SetAttribute(name, value);
 }
 

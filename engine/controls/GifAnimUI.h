@@ -9,6 +9,9 @@ namespace SkinUI {
 
 class CGifAnimUI : public CControlUI {
 public:
+    // The attributes this class reads in SetAttribute, before its base class's.
+    static const TControlAttributes attributeTable;
+
     // The control's own timer identifier (CPaintManagerUI::SetTimer).
     static constexpr UINT kFrameTimerId = 100;
 
@@ -44,6 +47,8 @@ public:
     UINT GetTimerInterval() const;
 
 private:
+    static const TSkinAttribute<CControlUI> attributeRows[];
+
     void InitGifImage();
     void DeleteGif();
     GpImage* LoadGifFromFile(LPCWSTR name, IStream** stream);

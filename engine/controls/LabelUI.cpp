@@ -1,5 +1,6 @@
 #include "engine/controls/LabelUI.h"
 
+#include "engine/controls/ControlAttributes.h"
 #include "engine/core/SkinValue.h"
 #include "engine/core/UIText.h"
 #include "engine/manager/PaintManagerUI.h"
@@ -54,51 +55,88 @@ void CLabelUI::DoEvent(tagTEventUI& event) {
     CControlUI::DoEvent(event);
 }
 
+namespace {
+
+const LPCWSTR kAlignWords[] = {UITEXT("left"), UITEXT("center"), UITEXT("right"), nullptr};
+const LPCWSTR kVAlignWords[] = {UITEXT("top"), UITEXT("center"), UITEXT("bottom"), nullptr};
+
+} // namespace
+
+const TSkinAttribute<CControlUI> CLabelUI::attributeRows[] = {
+    {UITEXT("align"), SkinValueForm::Keywords, "left", "center",
+     "horizontal alignment of the text: left, center or right",
+     [](CControlUI& c, LPCWSTR value) {
+         auto& self = static_cast<CLabelUI&>(c);
+         if (Contains(value, UITEXT("left")))
+             self.textStyle &= ~(DT_CENTER | DT_RIGHT | DT_SINGLELINE);
+         if (Contains(value, UITEXT("center"))) {
+             self.textStyle &= ~DT_RIGHT;
+             self.textStyle |= DT_CENTER;
+         }
+         if (Contains(value, UITEXT("right"))) {
+             self.textStyle &= ~(DT_CENTER | DT_SINGLELINE);
+             self.textStyle |= DT_RIGHT;
+         }
+     },
+     kAlignWords},
+    {UITEXT("valign"), SkinValueForm::Keywords, "center", "top",
+     "vertical alignment of the text: top, center or bottom",
+     [](CControlUI& c, LPCWSTR value) {
+         auto& self = static_cast<CLabelUI&>(c);
+         if (Contains(value, UITEXT("top"))) {
+             self.textStyle &= ~(DT_VCENTER | DT_BOTTOM);
+             self.textStyle |= DT_SINGLELINE;
+         }
+         if (Contains(value, UITEXT("center"))) {
+             self.textStyle &= ~DT_BOTTOM;
+             self.textStyle |= DT_VCENTER | DT_SINGLELINE;
+         }
+         if (Contains(value, UITEXT("bottom"))) {
+             self.textStyle &= ~DT_VCENTER;
+             self.textStyle |= DT_BOTTOM | DT_SINGLELINE;
+         }
+     },
+     kVAlignWords},
+    {UITEXT("endellipsis"), SkinValueForm::Bool, "false", "true", "end text that does not fit with \"...\"",
+     [](CControlUI& c, LPCWSTR value) {
+         auto& self = static_cast<CLabelUI&>(c);
+         if (ParseSkinBool(value))
+             self.textStyle |= DT_END_ELLIPSIS;
+         else
+             self.textStyle &= ~DT_END_ELLIPSIS;
+     }},
+    {UITEXT("font"), SkinValueForm::FontIndex, "-1", "0", "the font of the text",
+     [](CControlUI& c, LPCWSTR value) { static_cast<CLabelUI&>(c).SetFont(ParseSkinInt(value)); }},
+    {UITEXT("textcolor"), SkinValueForm::ColorRgb, "0", "#ffffff",
+     "text colour; 0 takes the window's defaultfontcolor",
+     [](CControlUI& c, LPCWSTR value) { static_cast<CLabelUI&>(c).SetTextColor(ParseSkinColor(value)); }},
+    {UITEXT("disabledtextcolor"), SkinValueForm::ColorRgb, "0", "#808080",
+     "text colour when disabled; 0 takes the window's disabledfontcolor",
+     [](CControlUI& c, LPCWSTR value) {
+         static_cast<CLabelUI&>(c).SetDisabledTextColor(ParseSkinColor(value));
+     }},
+    {UITEXT("textpadding"), SkinValueForm::Rect, "0,0,0,0", "4,0,4,0",
+     "margins between the edges and the text",
+     [](CControlUI& c, LPCWSTR value) { static_cast<CLabelUI&>(c).SetTextPadding(ParseSkinRect(value)); }},
+    {UITEXT("showhtml"), SkinValueForm::Bool, "false", "true",
+     "draw the text as formatted text (see formatted-text.md)",
+     [](CControlUI& c, LPCWSTR value) { static_cast<CLabelUI&>(c).SetShowHtml(ParseSkinBool(value)); }},
+    {UITEXT("autocalcwidth"), SkinValueForm::Bool, "false", "true", "take the width the text needs",
+     [](CControlUI& c, LPCWSTR value) { static_cast<CLabelUI&>(c).SetAutoCalcWidth(ParseSkinBool(value)); }},
+};
+
+const TControlAttributes CLabelUI::attributeTable = {
+    UITEXT("Label"),
+    UITEXT("LabelUI"),
+    &CControlUI::attributeTable,
+    attributeRows,
+    sizeof(attributeRows) / sizeof(attributeRows[0]),
+    "One line of text in one of the skin's fonts, aligned inside the control.",
+};
+
 void CLabelUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
-    if (SameText(name, UITEXT("align"))) {
-        if (Contains(value, UITEXT("left")))
-            textStyle &= ~(DT_CENTER | DT_RIGHT | DT_SINGLELINE);
-        if (Contains(value, UITEXT("center"))) {
-            textStyle &= ~DT_RIGHT;
-            textStyle |= DT_CENTER;
-        }
-        if (Contains(value, UITEXT("right"))) {
-            textStyle &= ~(DT_CENTER | DT_SINGLELINE);
-            textStyle |= DT_RIGHT;
-        }
-    } else if (SameText(name, UITEXT("valign"))) {
-        if (Contains(value, UITEXT("top"))) {
-            textStyle &= ~(DT_VCENTER | DT_BOTTOM);
-            textStyle |= DT_SINGLELINE;
-        }
-        if (Contains(value, UITEXT("center"))) {
-            textStyle &= ~DT_BOTTOM;
-            textStyle |= DT_VCENTER | DT_SINGLELINE;
-        }
-        if (Contains(value, UITEXT("bottom"))) {
-            textStyle &= ~DT_VCENTER;
-            textStyle |= DT_BOTTOM | DT_SINGLELINE;
-        }
-    } else if (SameText(name, UITEXT("endellipsis"))) {
-        if (ParseSkinBool(value))
-            textStyle |= DT_END_ELLIPSIS;
-        else
-            textStyle &= ~DT_END_ELLIPSIS;
-    } else if (SameText(name, UITEXT("font"))) {
-        SetFont(ParseSkinInt(value));
-    } else if (SameText(name, UITEXT("textcolor"))) {
-        SetTextColor(ParseSkinColor(value));
-    } else if (SameText(name, UITEXT("disabledtextcolor"))) {
-        SetDisabledTextColor(ParseSkinColor(value));
-    } else if (SameText(name, UITEXT("textpadding"))) {
-        SetTextPadding(ParseSkinRect(value));
-    } else if (SameText(name, UITEXT("showhtml"))) {
-        SetShowHtml(ParseSkinBool(value));
-    } else if (SameText(name, UITEXT("autocalcwidth"))) {
-        SetAutoCalcWidth(ParseSkinBool(value));
-    } else {
+    if (!ApplyControlAttribute(attributeTable, *this, name, value))
         CControlUI::SetAttribute(name, value);
-    }
 }
 
 SIZE CLabelUI::EstimateSize(SIZE available) {

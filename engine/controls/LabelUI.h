@@ -8,6 +8,9 @@ namespace SkinUI {
 
 class CLabelUI : public CControlUI {
 public:
+    // The attributes this class reads in SetAttribute, before its base class's.
+    static const TControlAttributes attributeTable;
+
     CLabelUI();
     ~CLabelUI() override;
 
@@ -36,6 +39,8 @@ public:
     void SetShowHtml(bool showHtml = true);
 
 protected:
+    static const TSkinAttribute<CControlUI> attributeRows[];
+
     DWORD textColor = 0;
     DWORD disabledTextColor = 0;
     int font = -1;

@@ -2,6 +2,7 @@
 #include "engine/controls/ScrollBarUI.h"
 
 #include "engine/controls/ContainerUI.h"
+#include "engine/controls/ControlAttributes.h"
 #include "engine/controls/ControlUIDetail.h"
 #include "engine/core/SkinValue.h"
 #include "engine/manager/PaintManagerUI.h"
@@ -383,88 +384,132 @@ void CScrollBarUI::DoEvent(tagTEventUI& event) {
     CControlUI::DoEvent(event);
 }
 
+namespace {
+
+CScrollBarUI& Bar(CControlUI& control) {
+    return static_cast<CScrollBarUI&>(control);
+}
+
+template <CScrollBarUI::Part part, CScrollBarUI::PartState state> void SetColor(CControlUI& c, LPCWSTR v) {
+    Bar(c).SetPartColor(part, state, ParseSkinColor(v));
+}
+
+template <CScrollBarUI::Part part, CScrollBarUI::PartState state> void SetImage(CControlUI& c, LPCWSTR v) {
+    Bar(c).SetPartImage(part, state, v);
+}
+
+// A state without its own colour or image uses the normal one.
+const TSkinAttribute<CControlUI> scrollBarRows[] = {
+    {UITEXT("horizontal"), SkinValueForm::Bool, "false", "true",
+     "lies left to right; turning it gives the default thickness 16 across and no fixed length",
+     [](CControlUI& c, LPCWSTR v) { Bar(c).SetHorizontal(ParseSkinBool(v)); }},
+    {UITEXT("range"), SkinValueForm::Int, "100", "400", "the scroll range; below 0 reads as 0",
+     [](CControlUI& c, LPCWSTR v) { Bar(c).SetScrollRange(ParseSkinInt(v)); }},
+    {UITEXT("value"), SkinValueForm::Int, "0", "40", "the position, kept within 0..range",
+     [](CControlUI& c, LPCWSTR v) { Bar(c).SetScrollPos(ParseSkinInt(v)); }},
+    {UITEXT("linesize"), SkinValueForm::Int, "8", "20",
+     "step of the buttons and wheel for a bar without an owner; 0 or below is ignored",
+     [](CControlUI& c, LPCWSTR v) { Bar(c).SetLineSize(ParseSkinInt(v)); }},
+    {UITEXT("showbutton1"), SkinValueForm::Bool, "true", "false", "show the button at the start",
+     [](CControlUI& c, LPCWSTR v) { Bar(c).SetShowButton1(ParseSkinBool(v)); }},
+    {UITEXT("showbutton2"), SkinValueForm::Bool, "true", "false", "show the button at the end",
+     [](CControlUI& c, LPCWSTR v) { Bar(c).SetShowButton2(ParseSkinBool(v)); }},
+    {UITEXT("trackcolor"), SkinValueForm::ColorArgb, "0", "#FF5A6A90",
+     "colour of the track (the whole bar), normal",
+     SetColor<CScrollBarUI::PartTrack, CScrollBarUI::StateNormal>},
+    {UITEXT("trackhotcolor"), SkinValueForm::ColorArgb, "0", "#FF5A6A90",
+     "colour of the track (the whole bar), under the mouse",
+     SetColor<CScrollBarUI::PartTrack, CScrollBarUI::StateHot>},
+    {UITEXT("trackpushedcolor"), SkinValueForm::ColorArgb, "0", "#FF5A6A90",
+     "colour of the track (the whole bar), pushed",
+     SetColor<CScrollBarUI::PartTrack, CScrollBarUI::StatePushed>},
+    {UITEXT("trackdisabledcolor"), SkinValueForm::ColorArgb, "0", "#FF5A6A90",
+     "colour of the track (the whole bar), disabled",
+     SetColor<CScrollBarUI::PartTrack, CScrollBarUI::StateDisabled>},
+    {UITEXT("tracknormalimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the track (the whole bar), normal",
+     SetImage<CScrollBarUI::PartTrack, CScrollBarUI::StateNormal>},
+    {UITEXT("trackhotimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the track (the whole bar), under the mouse",
+     SetImage<CScrollBarUI::PartTrack, CScrollBarUI::StateHot>},
+    {UITEXT("trackpushedimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the track (the whole bar), pushed",
+     SetImage<CScrollBarUI::PartTrack, CScrollBarUI::StatePushed>},
+    {UITEXT("trackdisabledimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the track (the whole bar), disabled",
+     SetImage<CScrollBarUI::PartTrack, CScrollBarUI::StateDisabled>},
+    {UITEXT("thumbcolor"), SkinValueForm::ColorArgb, "0", "#FF5A6A90", "colour of the thumb, normal",
+     SetColor<CScrollBarUI::PartThumb, CScrollBarUI::StateNormal>},
+    {UITEXT("thumbhotcolor"), SkinValueForm::ColorArgb, "0", "#FF5A6A90",
+     "colour of the thumb, under the mouse", SetColor<CScrollBarUI::PartThumb, CScrollBarUI::StateHot>},
+    {UITEXT("thumbpushedcolor"), SkinValueForm::ColorArgb, "0", "#FF5A6A90", "colour of the thumb, pushed",
+     SetColor<CScrollBarUI::PartThumb, CScrollBarUI::StatePushed>},
+    {UITEXT("thumbdisabledcolor"), SkinValueForm::ColorArgb, "0", "#FF5A6A90",
+     "colour of the thumb, disabled", SetColor<CScrollBarUI::PartThumb, CScrollBarUI::StateDisabled>},
+    {UITEXT("thumbnormalimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the thumb, normal", SetImage<CScrollBarUI::PartThumb, CScrollBarUI::StateNormal>},
+    {UITEXT("thumbhotimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the thumb, under the mouse", SetImage<CScrollBarUI::PartThumb, CScrollBarUI::StateHot>},
+    {UITEXT("thumbpushedimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the thumb, pushed", SetImage<CScrollBarUI::PartThumb, CScrollBarUI::StatePushed>},
+    {UITEXT("thumbdisabledimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the thumb, disabled", SetImage<CScrollBarUI::PartThumb, CScrollBarUI::StateDisabled>},
+    {UITEXT("button1color"), SkinValueForm::ColorArgb, "0", "#FF5A6A90", "colour of the start button, normal",
+     SetColor<CScrollBarUI::PartButton1, CScrollBarUI::StateNormal>},
+    {UITEXT("button1hotcolor"), SkinValueForm::ColorArgb, "0", "#FF5A6A90",
+     "colour of the start button, under the mouse",
+     SetColor<CScrollBarUI::PartButton1, CScrollBarUI::StateHot>},
+    {UITEXT("button1pushedcolor"), SkinValueForm::ColorArgb, "0", "#FF5A6A90",
+     "colour of the start button, pushed", SetColor<CScrollBarUI::PartButton1, CScrollBarUI::StatePushed>},
+    {UITEXT("button1disabledcolor"), SkinValueForm::ColorArgb, "0", "#FF5A6A90",
+     "colour of the start button, disabled",
+     SetColor<CScrollBarUI::PartButton1, CScrollBarUI::StateDisabled>},
+    {UITEXT("button1normalimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the start button, normal", SetImage<CScrollBarUI::PartButton1, CScrollBarUI::StateNormal>},
+    {UITEXT("button1hotimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the start button, under the mouse",
+     SetImage<CScrollBarUI::PartButton1, CScrollBarUI::StateHot>},
+    {UITEXT("button1pushedimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the start button, pushed", SetImage<CScrollBarUI::PartButton1, CScrollBarUI::StatePushed>},
+    {UITEXT("button1disabledimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the start button, disabled", SetImage<CScrollBarUI::PartButton1, CScrollBarUI::StateDisabled>},
+    {UITEXT("button2color"), SkinValueForm::ColorArgb, "0", "#FF5A6A90", "colour of the end button, normal",
+     SetColor<CScrollBarUI::PartButton2, CScrollBarUI::StateNormal>},
+    {UITEXT("button2hotcolor"), SkinValueForm::ColorArgb, "0", "#FF5A6A90",
+     "colour of the end button, under the mouse",
+     SetColor<CScrollBarUI::PartButton2, CScrollBarUI::StateHot>},
+    {UITEXT("button2pushedcolor"), SkinValueForm::ColorArgb, "0", "#FF5A6A90",
+     "colour of the end button, pushed", SetColor<CScrollBarUI::PartButton2, CScrollBarUI::StatePushed>},
+    {UITEXT("button2disabledcolor"), SkinValueForm::ColorArgb, "0", "#FF5A6A90",
+     "colour of the end button, disabled", SetColor<CScrollBarUI::PartButton2, CScrollBarUI::StateDisabled>},
+    {UITEXT("button2normalimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the end button, normal", SetImage<CScrollBarUI::PartButton2, CScrollBarUI::StateNormal>},
+    {UITEXT("button2hotimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the end button, under the mouse", SetImage<CScrollBarUI::PartButton2, CScrollBarUI::StateHot>},
+    {UITEXT("button2pushedimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the end button, pushed", SetImage<CScrollBarUI::PartButton2, CScrollBarUI::StatePushed>},
+    {UITEXT("button2disabledimage"), SkinValueForm::Image, "", "file='thumb.png' corner='2,2,2,2'",
+     "image of the end button, disabled", SetImage<CScrollBarUI::PartButton2, CScrollBarUI::StateDisabled>},
+};
+
+} // namespace
+
+const TControlAttributes CScrollBarUI::attributeTable = {
+    UITEXT("ScrollBar"),
+    UITEXT("ScrollBarUI"),
+    &CControlUI::attributeTable,
+    scrollBarRows,
+    sizeof(scrollBarRows) / sizeof(scrollBarRows[0]),
+    "A scroll bar: buttons at both ends, a track that pages on a click and a thumb to drag; containers make "
+    "their own from the default lists VScrollBar and HScrollBar.",
+};
+
 void CScrollBarUI::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
     if (attrName == nullptr)
         return;
     if (value == nullptr)
         value = UITEXT("");
-    if (SameText(attrName, UITEXT("horizontal")))
-        SetHorizontal(ParseSkinBool(value));
-    else if (SameText(attrName, UITEXT("range")))
-        SetScrollRange(ParseSkinInt(value));
-    else if (SameText(attrName, UITEXT("value")))
-        SetScrollPos(ParseSkinInt(value));
-    else if (SameText(attrName, UITEXT("linesize")))
-        SetLineSize(ParseSkinInt(value));
-    else if (SameText(attrName, UITEXT("showbutton1")))
-        SetShowButton1(ParseSkinBool(value));
-    else if (SameText(attrName, UITEXT("showbutton2")))
-        SetShowButton2(ParseSkinBool(value));
-    else if (SameText(attrName, UITEXT("trackcolor")))
-        SetPartColor(PartTrack, StateNormal, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("trackhotcolor")))
-        SetPartColor(PartTrack, StateHot, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("trackpushedcolor")))
-        SetPartColor(PartTrack, StatePushed, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("trackdisabledcolor")))
-        SetPartColor(PartTrack, StateDisabled, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("tracknormalimage")))
-        SetPartImage(PartTrack, StateNormal, value);
-    else if (SameText(attrName, UITEXT("trackhotimage")))
-        SetPartImage(PartTrack, StateHot, value);
-    else if (SameText(attrName, UITEXT("trackpushedimage")))
-        SetPartImage(PartTrack, StatePushed, value);
-    else if (SameText(attrName, UITEXT("trackdisabledimage")))
-        SetPartImage(PartTrack, StateDisabled, value);
-    else if (SameText(attrName, UITEXT("thumbcolor")))
-        SetPartColor(PartThumb, StateNormal, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("thumbhotcolor")))
-        SetPartColor(PartThumb, StateHot, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("thumbpushedcolor")))
-        SetPartColor(PartThumb, StatePushed, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("thumbdisabledcolor")))
-        SetPartColor(PartThumb, StateDisabled, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("thumbnormalimage")))
-        SetPartImage(PartThumb, StateNormal, value);
-    else if (SameText(attrName, UITEXT("thumbhotimage")))
-        SetPartImage(PartThumb, StateHot, value);
-    else if (SameText(attrName, UITEXT("thumbpushedimage")))
-        SetPartImage(PartThumb, StatePushed, value);
-    else if (SameText(attrName, UITEXT("thumbdisabledimage")))
-        SetPartImage(PartThumb, StateDisabled, value);
-    else if (SameText(attrName, UITEXT("button1color")))
-        SetPartColor(PartButton1, StateNormal, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("button1hotcolor")))
-        SetPartColor(PartButton1, StateHot, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("button1pushedcolor")))
-        SetPartColor(PartButton1, StatePushed, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("button1disabledcolor")))
-        SetPartColor(PartButton1, StateDisabled, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("button1normalimage")))
-        SetPartImage(PartButton1, StateNormal, value);
-    else if (SameText(attrName, UITEXT("button1hotimage")))
-        SetPartImage(PartButton1, StateHot, value);
-    else if (SameText(attrName, UITEXT("button1pushedimage")))
-        SetPartImage(PartButton1, StatePushed, value);
-    else if (SameText(attrName, UITEXT("button1disabledimage")))
-        SetPartImage(PartButton1, StateDisabled, value);
-    else if (SameText(attrName, UITEXT("button2color")))
-        SetPartColor(PartButton2, StateNormal, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("button2hotcolor")))
-        SetPartColor(PartButton2, StateHot, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("button2pushedcolor")))
-        SetPartColor(PartButton2, StatePushed, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("button2disabledcolor")))
-        SetPartColor(PartButton2, StateDisabled, ParseSkinColor(value));
-    else if (SameText(attrName, UITEXT("button2normalimage")))
-        SetPartImage(PartButton2, StateNormal, value);
-    else if (SameText(attrName, UITEXT("button2hotimage")))
-        SetPartImage(PartButton2, StateHot, value);
-    else if (SameText(attrName, UITEXT("button2pushedimage")))
-        SetPartImage(PartButton2, StatePushed, value);
-    else if (SameText(attrName, UITEXT("button2disabledimage")))
-        SetPartImage(PartButton2, StateDisabled, value);
-    else
+    if (!ApplyControlAttribute(attributeTable, *this, attrName, value))
         CControlUI::SetAttribute(attrName, value);
 }
 

@@ -17,6 +17,9 @@ public:
     // The shortest thumb, however large the range.
     static constexpr int kMinThumbSize = 8;
 
+    // The attributes this class reads in SetAttribute, before its base class's.
+    static const TControlAttributes attributeTable;
+
     CScrollBarUI();
     ~CScrollBarUI() override;
 

@@ -93,11 +93,20 @@ CDiagnosticPlace::~CDiagnosticPlace() {
 }
 
 void ReportDiagnostic(DiagnosticSeverity severity, LPCWSTR message) {
+    ReportPlaced(severity, message, false);
+}
+
+void ReportFatalDiagnostic(LPCWSTR message) {
+    ReportPlaced(DiagnosticSeverity::Error, message, true);
+}
+
+void ReportPlaced(DiagnosticSeverity severity, LPCWSTR message, bool fatal) {
     IDiagnosticSink* sink = currentSink;
     if (sink == nullptr)
         return;
     Diagnostic diagnostic;
     diagnostic.severity = severity;
+    diagnostic.fatal = fatal;
     diagnostic.message = message != nullptr ? message : UITEXT("");
     if (const CDiagnosticPlace* place = currentPlace) {
         diagnostic.file = place->file != nullptr ? place->file : UITEXT("");

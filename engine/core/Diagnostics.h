@@ -14,7 +14,8 @@ struct Diagnostic {
     int line = 0;   // 1-based; 0 when the place is not known
     int column = 0; // 1-based; 0 when the place is not known
     DiagnosticSeverity severity = DiagnosticSeverity::Warning;
-    CUIString message; // one line, no file or severity in it
+    CUIString message;  // one line, no file or severity in it
+    bool fatal = false; // the skin cannot be built at all (its layout file does not parse or cannot be read)
 };
 
 // Receives every report made on the installing thread while it is installed.
@@ -42,9 +43,14 @@ private:
 bool DiagnosticsWanted();
 // Reports at the place the builder is working on (see CDiagnosticPlace); does nothing without a sink.
 void ReportDiagnostic(DiagnosticSeverity severity, LPCWSTR message);
+// The same, marking the report as the reason the whole skin cannot be built.
+void ReportFatalDiagnostic(LPCWSTR message);
 
 // The place reports are attributed to, set by the builder around the element or attribute it works on;
 // places nest and the innermost holds.
+// What both of the above call.
+void ReportPlaced(DiagnosticSeverity severity, LPCWSTR message, bool fatal);
+
 class CDiagnosticPlace {
 public:
     CDiagnosticPlace(LPCWSTR file, int line, int column);
@@ -57,7 +63,7 @@ private:
     LPCWSTR file;
     int line;
     int column;
-    friend void ReportDiagnostic(DiagnosticSeverity, LPCWSTR);
+    friend void ReportPlaced(DiagnosticSeverity, LPCWSTR, bool);
 };
 
 // "file:line:column: error: message" (the form compilers print), UTF-8, no newline; the place parts that

@@ -2,10 +2,14 @@
 
 #include "engine/controls/ContainerUI.h"
 #include "engine/controls/ControlFactory.h"
+#include "engine/core/Diagnostics.h"
+#include "engine/core/NearestName.h"
 #include "engine/core/SkinValue.h"
 #include "engine/core/StdPtrArray.h"
 #include "engine/core/UIText.h"
 #include "engine/manager/PaintManagerUI.h"
+#include "engine/markup/SkinElements.h"
+#include "engine/resources/ResourceCheck.h"
 #include "engine/resources/ResourceRead.h"
 
 #include <memory>
@@ -48,6 +52,12 @@ struct CDialogBuilder::BuildState {
     int includes = 0;
     int fonts = 0;
     unsigned long long markupBytes = 0;
+    // Each bound is reported once per build, where it is first hit.
+    bool reportedDepth = false;
+    bool reportedControls = false;
+    bool reportedIncludes = false;
+    bool reportedFonts = false;
+    bool reportedMarkup = false;
 
     // Each file an Include names is read and parsed once per build; a file that could not be read or
     // parsed is remembered as such.
@@ -117,16 +127,136 @@ BYTE* ReadSkinFile(STRINGorID xml, LPCWSTR type, int* length) {
     return ReadResourceZipEntry(xml.m_lpstr, length, kMarkupRead);
 }
 
-bool ParseSkinFile(CMarkup& markup, STRINGorID xml, LPCWSTR type, unsigned long long* length) {
+// The name reports about a skin file carry: its name as written, or its resource number.
+CUIString FileLabel(STRINGorID xml) {
+    CUIString label;
+    if (IS_INTRESOURCE(xml.m_lpstr))
+        label.Format(UITEXT("#%u"), static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(xml.m_lpstr)));
+    else
+        label = xml.m_lpstr;
+    return label;
+}
+
+// Reads and parses a skin file. A file that cannot be read is reported at the place in force (the Include
+// that names it), one that does not parse at the parser's place in it; `fatal` marks the report of the
+// file the whole build depends on.
+bool ParseSkinFile(CMarkup& markup, STRINGorID xml, LPCWSTR type, unsigned long long* length, bool fatal) {
     int read = 0;
     BYTE* bytes = ReadSkinFile(xml, type, &read);
-    if (bytes == nullptr)
+    if (bytes == nullptr) {
+        if (DiagnosticsWanted()) {
+            CUIString message;
+            message.Format(UITEXT("skin file %s %s"), FileLabel(xml).GetData(), SkinFileProblem(xml, type));
+            ReportPlaced(DiagnosticSeverity::Error, message, fatal);
+        }
         return false;
+    }
     const bool parsed =
         read > 0 && markup.LoadFromMem(bytes, static_cast<DWORD>(read), CMarkup::XMLFILE_ENCODING_UTF8);
     delete[] bytes;
     *length = static_cast<unsigned long long>(read);
+    if (!parsed && DiagnosticsWanted()) {
+        WCHAR error[100] = {};
+        markup.GetLastErrorMessage(error, 99);
+        int line = 0;
+        int column = 0;
+        markup.GetLastErrorPlace(&line, &column);
+        const CUIString file = FileLabel(xml);
+        CDiagnosticPlace place(file, line, column);
+        ReportPlaced(DiagnosticSeverity::Error, error[0] != 0 ? error : UITEXT("the file is empty"), fatal);
+    }
     return parsed;
+}
+
+void ReportBound(bool& reported, LPCWSTR message) {
+    if (reported || !DiagnosticsWanted())
+        return;
+    reported = true;
+    ReportDiagnostic(DiagnosticSeverity::Error, message);
+}
+
+// Where an element or one of its attributes stands, for reports about it.
+class NodePlace {
+public:
+    NodePlace(LPCWSTR file, CMarkupNode& node, int attribute = -1)
+        : where(Find(node, attribute)), place(file, where.line, where.column) {}
+
+private:
+    struct Where {
+        int line = 0;
+        int column = 0;
+    };
+
+    static Where Find(CMarkupNode& node, int attribute) {
+        Where found;
+        if (DiagnosticsWanted()) {
+            if (attribute < 0)
+                node.GetPlace(&found.line, &found.column);
+            else
+                node.GetAttributePlace(attribute, &found.line, &found.column);
+        }
+        return found;
+    }
+
+    Where where;
+    CDiagnosticPlace place;
+};
+
+// Applies an element's attributes in document order from its table (only checks them when `target` is
+// null); with a diagnostics sink, reports unknown attributes and values that do not fit their form.
+template <class Target>
+void ApplyElementAttributes(LPCWSTR file, CMarkupNode& node, const TSkinElement<Target>& element,
+                            Target* target) {
+    const int count = node.GetAttributeCount();
+    const bool wanted = DiagnosticsWanted();
+    for (int i = 0; i < count; ++i) {
+        LPCWSTR name = node.GetAttributeName(i);
+        LPCWSTR value = node.GetAttributeValue(i);
+        const TSkinAttribute<Target>* row = FindSkinAttribute(element.rows, element.count, name);
+        if (wanted) {
+            NodePlace place(file, node, i);
+            if (row == nullptr) {
+                std::vector<LPCWSTR> names;
+                for (size_t r = 0; r < element.count; ++r)
+                    names.push_back(element.rows[r].name);
+                ReportUnknownAttribute(element.name, name, names.data(), names.size());
+            } else {
+                CheckSkinValue(row->form, row->name, value, row->keywords);
+            }
+        }
+        if (row != nullptr && target != nullptr)
+            row->apply(*target, value);
+    }
+}
+
+// The names an element may have, for "did you mean".
+std::vector<LPCWSTR> KnownElementNames() {
+    std::vector<LPCWSTR> names = {kWindowElement.name, kImageElement.name, kFontElement.name,
+                                  kDefaultElement.name, kIncludeElement.name};
+    for (size_t i = 0; i < CControlFactory::GetElementCount(); ++i)
+        names.push_back(CControlFactory::GetElementName(i));
+    return names;
+}
+
+void ReportUnknownElement(LPCWSTR name) {
+    for (size_t i = 0; i < CControlFactory::GetElementCount(); ++i) {
+        if (SameText(CControlFactory::GetElementName(i), name)) {
+            CUIString message;
+            message.Format(UITEXT("element %s is not built by this engine; it is skipped with its children"),
+                           name);
+            ReportDiagnostic(DiagnosticSeverity::Error, message);
+            return;
+        }
+    }
+    const std::vector<LPCWSTR> names = KnownElementNames();
+    CUIString message;
+    message.Format(UITEXT("unknown element %s"), name);
+    if (LPCWSTR nearest = NearestName(name, names.data(), names.size())) {
+        message += UITEXT(": did you mean ");
+        message += nearest;
+        message += UITEXT("?");
+    }
+    ReportDiagnostic(DiagnosticSeverity::Error, message);
 }
 
 } // namespace
@@ -138,16 +268,34 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderC
     StateScope scope(*this);
     const bool byNumber = IS_INTRESOURCE(xml.m_lpstr);
     if (!byNumber && xml.m_lpstr[0] == '<') {
-        if (!state->Charge(static_cast<unsigned long long>(TextLength(xml.m_lpstr)) * sizeof(WCHAR)) ||
-            !markup.Load(xml.m_lpstr))
+        fileName.Empty();
+        if (!state->Charge(static_cast<unsigned long long>(TextLength(xml.m_lpstr)) * sizeof(WCHAR))) {
+            ReportBound(state->reportedMarkup, UITEXT("build limit reached: more than 64 MiB of markup work; "
+                                                      "the rest is not built"));
             return nullptr;
+        }
+        if (!markup.Load(xml.m_lpstr)) {
+            if (DiagnosticsWanted()) {
+                WCHAR error[100] = {};
+                markup.GetLastErrorMessage(error, 99);
+                ReportFatalDiagnostic(error);
+            }
+            return nullptr;
+        }
         return Build(markup, cb, manager, parent);
     }
 
     // A file already being built further out would be built inside itself, without end.
     CUIString key = FileKey(xml);
-    if (state->IsOpen(key))
+    if (state->IsOpen(key)) {
+        if (DiagnosticsWanted()) {
+            CUIString message;
+            message.Format(UITEXT("Include cycle: %s is already being built; this Include builds nothing"),
+                           FileLabel(xml).GetData());
+            ReportDiagnostic(DiagnosticSeverity::Error, message);
+        }
         return nullptr;
+    }
     if (byNumber) {
         resourceType = type;
         callback = cb;
@@ -164,7 +312,7 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderC
             if (fresh == nullptr)
                 return nullptr;
             fresh->key = key;
-            fresh->ok = ParseSkinFile(fresh->markup, xml, type, &fresh->length);
+            fresh->ok = ParseSkinFile(fresh->markup, xml, type, &fresh->length, false);
             file = fresh.get();
             state->parsed.push_back(std::move(fresh));
         }
@@ -172,14 +320,18 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderC
             return nullptr;
         source = &file->markup;
         length = file->length;
-    } else if (!ParseSkinFile(markup, xml, type, &length)) {
+    } else if (!ParseSkinFile(markup, xml, type, &length, true)) {
         return nullptr;
     }
-    if (!state->Charge(length))
+    if (!state->Charge(length)) {
+        ReportBound(state->reportedMarkup,
+                    UITEXT("build limit reached: more than 64 MiB of markup work; the rest is not built"));
         return nullptr;
+    }
 
     if (!state->openFiles.Add(&key))
         return nullptr;
+    fileName = FileLabel(xml);
     CControlUI* result = Build(*source, cb, manager, parent);
     state->openFiles.Remove(state->openFiles.GetSize() - 1);
     return result;
@@ -198,8 +350,13 @@ CControlUI* CDialogBuilder::Build(CMarkup& source, IDialogBuilderCallback* cb, C
         return nullptr;
     if (manager != nullptr) {
         RegisterResources(root, manager);
-        if (SameText(root.GetName(), UITEXT("Window")) && manager->GetPaintWindow() != NULL)
-            ApplyWindowAttributes(root, manager);
+        if (SameText(root.GetName(), UITEXT("Window"))) {
+            NodePlace place(fileName, root);
+            if (manager->GetPaintWindow() != NULL)
+                ApplyWindowAttributes(root, manager);
+            else if (DiagnosticsWanted())
+                ApplyElementAttributes<CPaintManagerUI>(fileName, root, kWindowElement, nullptr);
+        }
     }
     return _Parse(&root, parent, manager);
 }
@@ -219,114 +376,56 @@ void CDialogBuilder::GetLastErrorLocation(LPWSTR source, DWORD max) const {
 void CDialogBuilder::RegisterResources(CMarkupNode& root, CPaintManagerUI* manager) {
     for (CMarkupNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
         LPCWSTR element = node.GetName();
-        const int count = node.GetAttributeCount();
         if (SameText(element, UITEXT("Image"))) {
-            LPCWSTR name = nullptr;
-            LPCWSTR restype = nullptr;
-            DWORD mask = 0;
-            for (int i = 0; i < count; ++i) {
-                LPCWSTR attribute = node.GetAttributeName(i);
-                LPCWSTR value = node.GetAttributeValue(i);
-                if (SameText(attribute, UITEXT("name")))
-                    name = value;
-                else if (SameText(attribute, UITEXT("restype")))
-                    restype = value;
-                else if (SameText(attribute, UITEXT("mask")))
-                    mask = ParseSkinColor(value);
+            NodePlace place(fileName, node);
+            TImageElement image;
+            ApplyElementAttributes(fileName, node, kImageElement, &image);
+            if (image.name == nullptr) {
+                if (DiagnosticsWanted())
+                    ReportDiagnostic(DiagnosticSeverity::Error, UITEXT("Image without name loads nothing"));
+                continue;
             }
-            if (name != nullptr)
-                manager->AddImage(name, restype, mask);
+            if (manager->AddImage(image.name, image.restype, image.mask) == nullptr && DiagnosticsWanted()) {
+                CUIString message;
+                message.Format(UITEXT("Image: \"%s\" %s"), image.name,
+                               ImageProblem(image.name, image.restype));
+                ReportDiagnostic(DiagnosticSeverity::Error, message);
+            }
         } else if (SameText(element, UITEXT("Font"))) {
-            LPCWSTR name = nullptr;
-            int size = 12;
-            bool bold = false;
-            bool underline = false;
-            bool italic = false;
-            bool isDefault = false;
-            for (int i = 0; i < count; ++i) {
-                LPCWSTR attribute = node.GetAttributeName(i);
-                LPCWSTR value = node.GetAttributeValue(i);
-                if (SameText(attribute, UITEXT("name")))
-                    name = value;
-                else if (SameText(attribute, UITEXT("size")))
-                    size = ParseSkinInt(value);
-                else if (SameText(attribute, UITEXT("bold")))
-                    bold = ParseSkinBool(value);
-                else if (SameText(attribute, UITEXT("underline")))
-                    underline = ParseSkinBool(value);
-                else if (SameText(attribute, UITEXT("italic")))
-                    italic = ParseSkinBool(value);
-                else if (SameText(attribute, UITEXT("default")))
-                    isDefault = ParseSkinBool(value);
+            NodePlace place(fileName, node);
+            TFontElement font;
+            ApplyElementAttributes(fileName, node, kFontElement, &font);
+            if (font.name == nullptr) {
+                if (DiagnosticsWanted())
+                    ReportDiagnostic(DiagnosticSeverity::Error,
+                                     UITEXT("Font without name registers nothing; later font indices shift"));
+                continue;
             }
-            if (name != nullptr && state->fonts < kMaxFontsPerBuild) {
-                ++state->fonts;
-                manager->AddFont(name, size, bold, underline, italic);
-                if (isDefault)
-                    manager->SetDefaultFont(name, size, bold, underline, italic);
+            if (state->fonts >= kMaxFontsPerBuild) {
+                ReportBound(
+                    state->reportedFonts,
+                    UITEXT("build limit reached: more than 1000 fonts; later ones are not registered"));
+                continue;
             }
+            ++state->fonts;
+            manager->AddFont(font.name, font.size, font.bold, font.underline, font.italic);
+            if (font.isDefault)
+                manager->SetDefaultFont(font.name, font.size, font.bold, font.underline, font.italic);
         } else if (SameText(element, UITEXT("Default"))) {
-            LPCWSTR name = nullptr;
-            LPCWSTR value = UITEXT("");
-            for (int i = 0; i < count; ++i) {
-                LPCWSTR attribute = node.GetAttributeName(i);
-                if (SameText(attribute, UITEXT("name")))
-                    name = node.GetAttributeValue(i);
-                else if (SameText(attribute, UITEXT("value")))
-                    value = node.GetAttributeValue(i);
-            }
-            if (name != nullptr)
-                manager->AddDefaultAttributeList(name, value);
+            NodePlace place(fileName, node);
+            TDefaultElement list;
+            ApplyElementAttributes(fileName, node, kDefaultElement, &list);
+            if (list.name != nullptr)
+                manager->AddDefaultAttributeList(list.name, list.value != nullptr ? list.value : UITEXT(""));
+            else if (DiagnosticsWanted())
+                ReportDiagnostic(DiagnosticSeverity::Error,
+                                 UITEXT("Default without name applies to nothing"));
         }
     }
 }
 
 void CDialogBuilder::ApplyWindowAttributes(CMarkupNode& root, CPaintManagerUI* manager) {
-    const int count = root.GetAttributeCount();
-    for (int i = 0; i < count; ++i) {
-        LPCWSTR name = root.GetAttributeName(i);
-        LPCWSTR value = root.GetAttributeValue(i);
-        if (SameText(name, UITEXT("size"))) {
-            const SIZE size = ParseSkinSize(value);
-            manager->SetInitSize(size.cx, size.cy);
-        } else if (SameText(name, UITEXT("sizebox"))) {
-            RECT rc = ParseSkinRect(value);
-            manager->SetSizeBox(rc);
-        } else if (SameText(name, UITEXT("caption"))) {
-            RECT rc = ParseSkinRect(value);
-            manager->SetCaptionRect(rc);
-        } else if (SameText(name, UITEXT("roundcorner"))) {
-            const SIZE size = ParseSkinSize(value);
-            manager->SetRoundCorner(size.cx, size.cy);
-        } else if (SameText(name, UITEXT("mininfo"))) {
-            const SIZE size = ParseSkinSize(value);
-            manager->SetMinInfo(size.cx, size.cy);
-        } else if (SameText(name, UITEXT("maxinfo"))) {
-            const SIZE size = ParseSkinSize(value);
-            manager->SetMaxInfo(size.cx, size.cy);
-        } else if (SameText(name, UITEXT("alpha"))) {
-            manager->SetTransparent(ParseSkinInt(value));
-        } else if (SameText(name, UITEXT("bktrans"))) {
-            manager->SetUseLayeredWindow(ParseSkinBool(value));
-        } else if (SameText(name, UITEXT("gdiplustext"))) {
-            manager->SetUseGdiplusText(ParseSkinBool(value));
-        } else if (SameText(name, UITEXT("richeditcorner"))) {
-            manager->SetRichEditCorner(ParseSkinRect(value));
-        } else if (SameText(name, UITEXT("disabledfontcolor"))) {
-            manager->SetDefaultDisabledColor(ParseSkinColor(value));
-        } else if (SameText(name, UITEXT("defaultfontcolor"))) {
-            manager->SetDefaultFontColor(ParseSkinColor(value));
-        } else if (SameText(name, UITEXT("linkfontcolor"))) {
-            manager->SetDefaultLinkFontColor(ParseSkinColor(value));
-        } else if (SameText(name, UITEXT("linkhoverfontcolor"))) {
-            manager->SetDefaultLinkHoverFontColor(ParseSkinColor(value));
-        } else if (SameText(name, UITEXT("selectedcolor"))) {
-            manager->SetDefaultSelectedBkColor(ParseSkinColor(value));
-        }
-        // FIXME: "shadowsize", "shadowsharpness", "shadowdarkness", "shadowposition", "shadowcolor",
-        // "shadowcorner", "shadowimage" and "showshadow" belong to the window shadow, a control this
-        // engine does not have yet; they are ignored like unknown attributes.
-    }
+    ApplyElementAttributes(fileName, root, kWindowElement, manager);
 }
 
 CControlUI* CDialogBuilder::CreateControl(LPCWSTR className) {
@@ -346,31 +445,39 @@ CControlUI* CDialogBuilder::CreateControl(LPCWSTR className) {
 }
 
 void CDialogBuilder::BuildInclude(CMarkupNode& node, CControlUI* parent, CPaintManagerUI* manager) {
-    const int attributes = node.GetAttributeCount();
-    if (attributes == 0)
+    NodePlace place(fileName, node);
+    if (node.GetAttributeCount() == 0) {
+        if (DiagnosticsWanted())
+            ReportDiagnostic(DiagnosticSeverity::Warning, UITEXT("Include without source builds nothing"));
         return;
-    int count = 1;
-    bool hasSource = false;
-    WCHAR source[500] = {};
-    for (int i = 0; i < attributes; ++i) {
-        LPCWSTR name = node.GetAttributeName(i);
-        if (SameText(name, UITEXT("count"))) {
-            count = ParseSkinInt(node.GetAttributeValue(i));
-        } else if (SameText(name, UITEXT("source"))) {
-            // At most 499 units; the last stays the terminator.
-            node.GetAttributeValue(i, source, 499);
-            hasSource = true;
-        }
     }
-    if (!hasSource || count <= 0)
+    TIncludeElement include;
+    ApplyElementAttributes(fileName, node, kIncludeElement, &include);
+    if (!include.hasSource) {
+        if (DiagnosticsWanted())
+            ReportDiagnostic(DiagnosticSeverity::Warning, UITEXT("Include without source builds nothing"));
+        return;
+    }
+    if (include.count <= 0)
         return;
     // The included controls sit one level below the Include, so the depth bound also ends a chain of
     // files that include one another under different names.
-    if (state->depth >= kMaxControlDepth)
+    if (state->depth >= kMaxControlDepth) {
+        ReportBound(
+            state->reportedDepth,
+            UITEXT("build limit reached: controls nest more than 256 levels deep; the rest is not built"));
         return;
-    const STRINGorID what =
-        resourceType != nullptr ? STRINGorID(static_cast<UINT>(ParseSkinInt(source))) : STRINGorID(source);
-    for (int i = 0; i < count && state->includes < kMaxIncludeBuilds; ++i) {
+    }
+    const STRINGorID what = resourceType != nullptr
+                                ? STRINGorID(static_cast<UINT>(ParseSkinInt(include.source)))
+                                : STRINGorID(include.source);
+    for (int i = 0; i < include.count; ++i) {
+        if (state->includes >= kMaxIncludeBuilds) {
+            ReportBound(
+                state->reportedIncludes,
+                UITEXT("build limit reached: more than 10000 Include repetitions; the rest is not built"));
+            break;
+        }
         ++state->includes;
         CDialogBuilder nested;
         nested.state = state;
@@ -390,23 +497,48 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaint
     bool containerLooked = false;
     for (CMarkupNode child = node->GetChild(); child.IsValid(); child = child.GetSibling()) {
         LPCWSTR name = child.GetName();
+        NodePlace place(fileName, child);
         if (SameText(name, UITEXT("Image")) || SameText(name, UITEXT("Font")) ||
-            SameText(name, UITEXT("Default")))
+            SameText(name, UITEXT("Default"))) {
+            // Registered from the root's direct children only.
+            if (DiagnosticsWanted() && node->GetParent().IsValid()) {
+                CUIString message;
+                message.Format(UITEXT("%s is read only as a direct child of the root; here it does nothing"),
+                               name);
+                ReportDiagnostic(DiagnosticSeverity::Warning, message);
+            }
             continue;
+        }
         if (SameText(name, UITEXT("Include"))) {
             BuildInclude(child, parent, manager);
             continue;
         }
         // Past the bounds an element builds nothing, like one nothing can create.
-        if (state->depth >= kMaxControlDepth || state->controls >= kMaxControlsPerBuild)
+        if (state->depth >= kMaxControlDepth) {
+            ReportBound(
+                state->reportedDepth,
+                UITEXT(
+                    "build limit reached: controls nest more than 256 levels deep; the rest is not built"));
             continue;
+        }
+        if (state->controls >= kMaxControlsPerBuild) {
+            ReportBound(state->reportedControls,
+                        UITEXT("build limit reached: more than 10000 controls; the rest is not built"));
+            continue;
+        }
         CControlUI* control = CreateControl(name);
-        if (control == nullptr)
+        if (control == nullptr) {
+            if (DiagnosticsWanted())
+                ReportUnknownElement(name);
             continue;
+        }
         // A default list is parsed again for every control it applies to: that is markup work too.
         LPCWSTR defaults = manager != nullptr ? manager->GetDefaultAttributeList(name) : nullptr;
         if (defaults != nullptr &&
             !state->Charge(static_cast<unsigned long long>(TextLength(defaults)) * sizeof(WCHAR))) {
+            ReportBound(
+                state->reportedMarkup,
+                UITEXT("build limit reached: more than 64 MiB of markup work; the rest is not built"));
             delete control;
             continue;
         }
@@ -425,6 +557,13 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaint
                 containerLooked = true;
             }
             if (container == nullptr) {
+                if (DiagnosticsWanted()) {
+                    CUIString message;
+                    message.Format(UITEXT("%s cannot hold children: this element and the ones after it are "
+                                          "not built"),
+                                   node->GetName());
+                    ReportDiagnostic(DiagnosticSeverity::Error, message);
+                }
                 delete control;
                 return nullptr;
             }
@@ -440,8 +579,10 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaint
                 control->ApplyAttributeList(defaults);
         }
         const int attributes = child.GetAttributeCount();
-        for (int i = 0; i < attributes; ++i)
+        for (int i = 0; i < attributes; ++i) {
+            NodePlace attributePlace(fileName, child, i);
             control->SetAttribute(child.GetAttributeName(i), child.GetAttributeValue(i));
+        }
         if (manager != nullptr)
             control->SetManager(nullptr, nullptr, false);
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/StringOrId.h"
 #include "engine/core/UIPlatform.h"
+#include "engine/core/UIString.h"
 #include "engine/markup/UIMarkup.h"
 
 namespace SkinUI {
@@ -71,6 +72,7 @@ private:
     LPCWSTR resourceType = nullptr;
     BuildState* state = nullptr;
     bool included = false; // builds an Include: the build's parsed copy of the file is used
+    CUIString fileName;    // the file being built, as reports name it; empty for markup text
 };
 
 } // namespace SkinUI

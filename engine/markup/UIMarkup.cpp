@@ -7,6 +7,7 @@
 // attributes again on demand by walking the rewritten start tag.
 #include "engine/markup/UIMarkup.h"
 
+#include "engine/core/Diagnostics.h"
 #include "engine/core/UIText.h"
 
 #include <cstdlib>
@@ -240,12 +241,30 @@ void CMarkupNode::_MapAttributes() {
     }
 }
 
+void CMarkupNode::GetPlace(int* line, int* column) const {
+    *line = 0;
+    *column = 0;
+    if (ownerMarkup != nullptr)
+        ownerMarkup->_PlaceOf(ownerMarkup->elementTable[pos].iStart, line, column);
+}
+
+void CMarkupNode::GetAttributePlace(int iIndex, int* line, int* column) {
+    *line = 0;
+    *column = 0;
+    if (ownerMarkup == nullptr)
+        return;
+    if (attributeCount == 0)
+        _MapAttributes();
+    if (iIndex >= 0 && iIndex < attributeCount)
+        ownerMarkup->_PlaceOf(attributeTable[iIndex].iName, line, column);
+}
+
 ///////////////////////////////////////////////////////////////////////////////////////////////////////////
 // CMarkup
 
 CMarkup::CMarkup(LPCWSTR pstrXML)
     : xml(nullptr), elementTable(nullptr), elementCount(0), reservedElements(0), errorMessage(), errorXml(),
-      preserveWhitespace(true), depth(0) {
+      preserveWhitespace(true), depth(0), lineStarts(nullptr), lineCount(0), errorLine(0), errorColumn(0) {
     if (pstrXML != nullptr)
         Load(pstrXML);
 }
@@ -271,6 +290,7 @@ bool CMarkup::Load(LPCWSTR pstrXML) {
     if (xml == nullptr)
         return false;
     std::memcpy(xml, pstrXML, cchLen * sizeof(WCHAR));
+    _IndexLines();
     const bool bRes = _Parse();
     if (!bRes)
         Release();
@@ -327,6 +347,7 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
         xml[nUnits] = 0;
     }
 
+    _IndexLines();
     const bool bRes = _Parse();
     if (!bRes)
         Release();
@@ -336,8 +357,11 @@ bool CMarkup::LoadFromMem(BYTE* pByte, DWORD dwSize, int encoding) {
 void CMarkup::Release() {
     std::free(xml);
     std::free(elementTable);
+    std::free(lineStarts);
     xml = nullptr;
     elementTable = nullptr;
+    lineStarts = nullptr;
+    lineCount = 0;
     elementCount = 0;
     reservedElements = 0;
 }
@@ -348,6 +372,48 @@ void CMarkup::GetLastErrorMessage(LPWSTR pstrMessage, DWORD cchMax) const {
 
 void CMarkup::GetLastErrorLocation(LPWSTR pstrSource, DWORD cchMax) const {
     BoundedCopy(pstrSource, errorXml, cchMax);
+}
+
+void CMarkup::GetLastErrorPlace(int* line, int* column) const {
+    *line = errorLine;
+    *column = errorColumn;
+}
+
+// Runs on the text as loaded, before the parser rewrites it: offsets never move, but the rewriting may
+// shift the line breaks inside values that contain entities.
+void CMarkup::_IndexLines() {
+    if (!DiagnosticsWanted() || xml == nullptr)
+        return;
+    ULONG count = 0;
+    for (LPCWSTR p = xml; *p != 0; ++p)
+        if (*p == '\n')
+            ++count;
+    lineStarts = static_cast<ULONG*>(std::malloc((static_cast<size_t>(count) + 1) * sizeof(ULONG)));
+    if (lineStarts == nullptr)
+        return;
+    ULONG n = 0;
+    for (LPCWSTR p = xml; *p != 0; ++p)
+        if (*p == '\n')
+            lineStarts[n++] = static_cast<ULONG>(p + 1 - xml);
+    lineCount = n;
+}
+
+void CMarkup::_PlaceOf(ULONG offset, int* line, int* column) const {
+    if (lineStarts == nullptr)
+        return;
+    // The last line start at or before the offset.
+    ULONG low = 0;
+    ULONG high = lineCount;
+    while (low < high) {
+        const ULONG middle = low + (high - low) / 2;
+        if (lineStarts[middle] <= offset)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const ULONG start = low == 0 ? 0 : lineStarts[low - 1];
+    *line = static_cast<int>(low + 1);
+    *column = static_cast<int>(offset - start + 1);
 }
 
 CMarkupNode CMarkup::GetRoot() {
@@ -362,6 +428,8 @@ bool CMarkup::_Parse() {
         return _Failed(UITEXT("Out of memory"));
     errorMessage[0] = 0;
     errorXml[0] = 0;
+    errorLine = 0;
+    errorColumn = 0;
     depth = 1;
     LPWSTR pstrXML = xml;
     return _Parse(pstrXML, 0);
@@ -594,6 +662,10 @@ void CMarkup::_ParseMetaChar(LPWSTR& pstrText, LPWSTR& pstrDest) {
 bool CMarkup::_Failed(LPCWSTR pstrError, LPCWSTR pstrLocation) {
     TruncatedCopy(errorMessage, sizeof(errorMessage) / sizeof(errorMessage[0]), pstrError);
     TruncatedCopy(errorXml, sizeof(errorXml) / sizeof(errorXml[0]), pstrLocation);
+    errorLine = 0;
+    errorColumn = 0;
+    if (pstrLocation != nullptr && xml != nullptr && pstrLocation >= xml)
+        _PlaceOf(static_cast<ULONG>(pstrLocation - xml), &errorLine, &errorColumn);
     return false;
 }
 

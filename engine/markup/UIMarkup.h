@@ -39,6 +39,11 @@ public:
     bool GetAttributeValue(int iIndex, LPWSTR pstrValue, DWORD cchMax);
     bool GetAttributeValue(LPCWSTR pstrName, LPWSTR pstrValue, DWORD cchMax);
 
+    // Where the element's name and an attribute's name stand in the document, 1-based; 0 and 0 when the
+    // document was loaded without a diagnostics sink on the thread (the places are not kept then).
+    void GetPlace(int* line, int* column) const;
+    void GetAttributePlace(int iIndex, int* line, int* column);
+
 private:
     void _MapAttributes();
 
@@ -79,6 +84,8 @@ public:
     void SetPreserveWhitespace(bool bPreserve = true);
     void GetLastErrorMessage(LPWSTR pstrMessage, DWORD cchMax) const;
     void GetLastErrorLocation(LPWSTR pstrSource, DWORD cchMax) const;
+    // Where the last error was met, 1-based; 0 and 0 when not known (see CMarkupNode::GetPlace).
+    void GetLastErrorPlace(int* line, int* column) const;
 
     CMarkupNode GetRoot();
 
@@ -99,6 +106,12 @@ private:
     WCHAR errorXml[50];
     bool preserveWhitespace;
     ULONG depth;
+    // Offsets of the line starts after the first, kept only while a diagnostics sink is installed at
+    // load, so that places cost nothing otherwise.
+    ULONG* lineStarts;
+    ULONG lineCount;
+    int errorLine;
+    int errorColumn;
 
 private:
     bool _Parse();
@@ -112,6 +125,8 @@ private:
     void _ParseMetaChar(LPWSTR& pstrText, LPWSTR& pstrDest);
     bool _ParseAttributes(LPWSTR& pstrText);
     bool _Failed(LPCWSTR pstrError, LPCWSTR pstrLocation = nullptr);
+    void _IndexLines();
+    void _PlaceOf(ULONG offset, int* line, int* column) const;
 };
 
 } // namespace SkinUI

@@ -217,6 +217,17 @@ TEST_P(BrokenSkinTest, ShowsTheFailureBoxAndExitsWithOne) {
     EXPECT_NE(written.find("MessageBox(0x00000010): SkinUI: 加载资源文件失败\n"), std::string::npos)
         << "stderr of the splash:\n"
         << written;
+    // Before the box, the reason with its place, where the builder could tell one.
+    const std::string param = GetParam();
+    const std::string reason =
+        param == "bad_layout"
+            ? "加载资源文件失败: LoadingWnd.xml:4:14: error: Error while parsing attribute string\n"
+        : param == "no_layout"
+            ? "加载资源文件失败: error: skin file LoadingWnd.xml is not in the skin package\n"
+            : "";
+    if (!reason.empty()) {
+        EXPECT_EQ(written.find(reason), 0u) << "stderr of the splash:\n" << written;
+    }
     std::remove(log.c_str());
 #endif
     EXPECT_EQ(code, 1);

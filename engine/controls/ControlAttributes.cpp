@@ -1,0 +1,96 @@
+// Dispatch of control attributes from their class's table, and what the diagnostics check on the way:
+// the value's form, and that the font and images it names exist.
+#include "engine/controls/ControlAttributes.h"
+
+#include "engine/controls/ControlFactory.h"
+#include "engine/controls/ControlUI.h"
+#include "engine/core/Diagnostics.h"
+#include "engine/core/SkinValue.h"
+#include "engine/core/UIString.h"
+#include "engine/manager/PaintManagerUI.h"
+#include "engine/render/ImageAttribute.h"
+#include "engine/resources/ResourceCheck.h"
+
+#include <vector>
+
+namespace SkinUI {
+
+namespace {
+
+void ReportNamed(DiagnosticSeverity severity, LPCWSTR attribute, LPCWSTR what, LPCWSTR problem) {
+    CUIString message(attribute);
+    message += UITEXT(": \"");
+    message += what;
+    message += UITEXT("\" ");
+    message += problem;
+    ReportDiagnostic(severity, message);
+}
+
+// What the text alone cannot tell: whether the font and the images a value names are there.
+void CheckReferences(const TSkinAttribute<CControlUI>& row, CControlUI& control, LPCWSTR value) {
+    CPaintManagerUI* manager = control.GetManager();
+    switch (row.form) {
+    case SkinValueForm::FontIndex: {
+        if (manager == nullptr)
+            return;
+        const int index = ParseSkinInt(value);
+        const int fonts = static_cast<int>(manager->GetCustomFontCount());
+        if (index >= 0 && index >= fonts) {
+            CUIString message;
+            message.Format(
+                UITEXT("%s: font %d is not defined (the skin defines %d); the default font is used"),
+                row.name, index, fonts);
+            ReportDiagnostic(DiagnosticSeverity::Error, message);
+        }
+        break;
+    }
+    case SkinValueForm::Image: {
+        if (manager == nullptr || value[0] == 0)
+            return;
+        CImageAttribute probe;
+        probe.SetAttributeString(value);
+        if (probe.GetImageName().IsEmpty() || probe.LoadImageW(manager))
+            return;
+        LPCWSTR type = probe.GetResType().IsEmpty() ? nullptr : probe.GetResType().GetData();
+        ReportNamed(DiagnosticSeverity::Error, row.name, probe.GetImageName(),
+                    ImageProblem(probe.GetImageName(), type));
+        break;
+    }
+    case SkinValueForm::ImageFile:
+        if (value[0] != 0 && !ImageFileReadable(value))
+            ReportNamed(DiagnosticSeverity::Error, row.name, value, ImageProblem(value, nullptr));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool ApplyControlAttribute(const TControlAttributes& table, CControlUI& control, LPCWSTR name,
+                           LPCWSTR value) {
+    const TSkinAttribute<CControlUI>* row = FindSkinAttribute(table.rows, table.count, name);
+    if (row == nullptr)
+        return false;
+    if (DiagnosticsWanted() && value != nullptr) {
+        CheckSkinValue(row->form, row->name, value, row->keywords);
+        CheckReferences(*row, control, value);
+    }
+    row->apply(control, value);
+    return true;
+}
+
+void ReportUnknownControlAttribute(CControlUI& control, LPCWSTR name) {
+    if (!DiagnosticsWanted() || name == nullptr)
+        return;
+    const TControlAttributes* table = CControlFactory::GetAttributesOfClass(control.GetClass());
+    if (table == nullptr)
+        return;
+    std::vector<LPCWSTR> names;
+    for (const TControlAttributes* t = table; t != nullptr; t = t->base)
+        for (size_t i = 0; i < t->count; ++i)
+            names.push_back(t->rows[i].name);
+    ReportUnknownAttribute(table->element, name, names.data(), names.size());
+}
+
+} // namespace SkinUI

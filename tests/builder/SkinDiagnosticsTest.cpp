@@ -1,0 +1,299 @@
+// Skin diagnostics: broken skins give the exact compiler-style lines, with their place, and build exactly
+// what they build without a sink; the shipped skin gives none.
+#include "engine/controls/LabelUI.h"
+#include "engine/core/DiagnosticCollector.h"
+#include "engine/core/SkinAttribute.h"
+#include "engine/markup/DialogBuilder.h"
+#include "tests/builder/SkinTestSupport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace SkinUI;
+using skintest::Describe;
+using skintest::ManagedWindow;
+using skintest::Narrow;
+using skintest::W;
+using skintest::WriteFile;
+
+std::vector<std::string> Lines(const CDiagnosticCollector& collector) {
+    std::vector<std::string> lines;
+    for (const Diagnostic& diagnostic : collector.Diagnostics()) {
+        char line[512];
+        FormatDiagnostic(diagnostic, line, sizeof line);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// What a build produced, as far as the broken attributes can touch it.
+std::string Fingerprint(CControlUI* control) {
+    if (control == nullptr)
+        return "";
+    std::string text = Describe(control) + "[" + std::to_string(control->GetFixedWidth()) + "x" +
+                       std::to_string(control->GetFixedHeight()) + " bk=" + Narrow(control->GetBkImage()) +
+                       " bkcolor=" + std::to_string(control->GetBkColor()) +
+                       " visible=" + std::to_string(control->IsVisible());
+    if (auto* label = static_cast<CLabelUI*>(control->GetInterface(UITEXT("Label"))))
+        text += " color=" + std::to_string(label->GetTextColor()) +
+                " font=" + std::to_string(label->GetFont()) +
+                " style=" + std::to_string(label->GetTextStyle());
+    text += "]";
+    auto* container = static_cast<IContainerUI*>(control->GetInterface(UITEXT("IContainer")));
+    for (int i = 0; container != nullptr && i < container->GetCount(); ++i)
+        text += Fingerprint(container->GetItemAt(i));
+    return text;
+}
+
+std::string WindowFingerprint(CPaintManagerUI& manager) {
+    const SIZE size = manager.GetInitSize();
+    const RECT caption = manager.GetCaptionRect();
+    return std::to_string(size.cx) + "x" + std::to_string(size.cy) + " caption " +
+           std::to_string(caption.bottom) + " fonts " + std::to_string(manager.GetCustomFontCount()) +
+           " layered " + std::to_string(manager.IsLayeredWindow());
+}
+
+struct Built {
+    std::string tree;
+    std::string window;
+    std::vector<std::string> lines;
+};
+
+Built Build(const char* file, bool withSink) {
+    ManagedWindow window;
+    CDiagnosticCollector collector;
+    std::unique_ptr<CDiagnosticScope> scope;
+    if (withSink)
+        scope = std::make_unique<CDiagnosticScope>(&collector);
+    CDialogBuilder builder;
+    std::unique_ptr<CControlUI> root(builder.Create(W(file).c_str(), NULL, nullptr, &window.manager));
+    return Built{Fingerprint(root.get()), WindowFingerprint(window.manager), Lines(collector)};
+}
+
+// The splash's own layout with one line to change: line 2 is the Window, line 5 the label.
+std::string Skin(const std::string& window, const std::string& label, const std::string& more = "") {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + window +
+           "\n"
+           "<Font name=\"Arial\" size=\"16\" default=\"true\" />\n"
+           "<VerticalLayout>\n" +
+           label + "\n" + more +
+           "</VerticalLayout>\n"
+           "</Window>\n";
+}
+
+std::string Repeat(const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+const std::string kWindow = "<Window size=\"410,280\" caption=\"0,0,0,180\">";
+const std::string kLabel = "  <Label text=\"hi\" font=\"0\" textcolor=\"#ffffff\" />";
+
+class SkinDiagnostics : public ::testing::Test {
+protected:
+    void SetUp() override {
+        skintest::StartEngine();
+        skintest::UseNoPackage();
+    }
+};
+
+struct BrokenSkin {
+    const char* file;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+TEST_F(SkinDiagnostics, BrokenSkinsReportTheirPlaceAndBuildAsWithoutASink) {
+    const BrokenSkin cases[] = {
+        {"d_clean.xml", Skin(kWindow, kLabel), {}},
+        {"d_attribute.xml",
+         Skin(kWindow, "  <Label text=\"hi\" textcolour=\"#ffffff\" />"),
+         {"d_attribute.xml:5:20: error: unknown attribute textcolour of Label: did you mean textcolor?"}},
+        {"d_element.xml",
+         Skin(kWindow, "  <Lable text=\"hi\" />"),
+         {"d_element.xml:5:4: error: unknown element Lable: did you mean Label?"}},
+        {"d_far_name.xml",
+         Skin(kWindow, "  <Control qqqqqq=\"1\" />"),
+         {"d_far_name.xml:5:12: error: unknown attribute qqqqqq of Control"}},
+        {"d_not_built.xml",
+         Skin(kWindow, "  <Button text=\"go\" />"),
+         {"d_not_built.xml:5:4: error: element Button is not built by this engine; it is skipped with its "
+          "children"}},
+        {"d_image.xml",
+         Skin(kWindow, "  <Control bkimage=\"bk\\lodaing.png\" />"),
+         {"d_image.xml:5:12: error: bkimage: \"bk\\lodaing.png\" is not in the skin folder"}},
+        {"d_image_string.xml",
+         Skin(kWindow, "  <Control bkimage=\"file='gone.png' dest='0,0,4,4'\" />"),
+         {"d_image_string.xml:5:12: error: bkimage: \"gone.png\" is not in the skin folder"}},
+        {"d_not_image.xml",
+         Skin(kWindow, "  <Control bkimage=\"d_not_image.xml\" />"),
+         {"d_not_image.xml:5:12: error: bkimage: \"d_not_image.xml\" is not an image (PNG, JPEG, BMP or "
+          "GIF)"}},
+        {"d_gif.xml",
+         Skin(kWindow, "  <GifAnim bkimage=\"bk\\gone.gif\" />"),
+         {"d_gif.xml:5:12: error: bkimage: \"bk\\gone.gif\" is not in the skin folder"}},
+        {"d_huge_image.xml",
+         Skin(kWindow, "  <Control bkimage=\"d_huge.png\" />"),
+         {"d_huge_image.xml:5:12: error: bkimage: \"d_huge.png\" is over the size limit (more than 16384 "
+          "pixels a "
+          "side or 256 MiB of pixels)"}},
+        {"d_depth.xml",
+         "<Window>" + Repeat("<Container>", 300) + Repeat("</Container>", 300) + "</Window>",
+         {"d_depth.xml:1:2826: error: build limit reached: controls nest more than 256 levels deep; the rest "
+          "is "
+          "not built"}},
+        {"d_color_digits.xml",
+         Skin(kWindow, "  <Label text=\"hi\" textcolor=\"#zzffff\" />"),
+         {"d_color_digits.xml:5:20: error: textcolor: \"#zzffff\" is not a colour (#RRGGBB or #AARRGGBB); it "
+          "reads as #00000000"}},
+        {"d_color_name.xml",
+         Skin(kWindow, "  <Label text=\"hi\" textcolor=\"red\" />"),
+         {"d_color_name.xml:5:20: error: textcolor: \"red\" is not a colour (#RRGGBB or #AARRGGBB); it reads "
+          "as "
+          "#00000000"}},
+        {"d_alpha.xml",
+         Skin(kWindow, "  <Control bkcolor=\"#ff0000\" />"),
+         {"d_alpha.xml:5:12: warning: bkcolor: \"#ff0000\" has no alpha digits, so it is transparent and "
+          "draws "
+          "nothing; write \"#FFff0000\""}},
+        {"d_size.xml",
+         Skin("<Window size=\"410x280\" caption=\"0,0,0,180\">", kLabel),
+         {"d_size.xml:2:9: warning: size: \"410x280\" separates its numbers with 'x'; write \"410,280\""}},
+        {"d_height.xml",
+         Skin(kWindow, "  <Control height=\"13five\" />"),
+         {"d_height.xml:5:12: error: height: \"13five\" is not an integer; it reads as 13"}},
+        {"d_bool.xml",
+         Skin(kWindow, "  <Control visible=\"False\" />"),
+         {"d_bool.xml:5:12: error: visible: \"False\" is neither true nor false; it reads as false"}},
+        {"d_font.xml",
+         Skin(kWindow, "  <Label text=\"hi\" font=\"3\" />"),
+         {"d_font.xml:5:20: error: font: font 3 is not defined (the skin defines 1); the default font is "
+          "used"}},
+        {"d_window.xml",
+         Skin("<Window size=\"410,280\" captoin=\"0,0,0,180\">", kLabel),
+         {"d_window.xml:2:24: error: unknown attribute captoin of Window: did you mean caption?"}},
+        {"d_child.xml",
+         Skin(kWindow, "  <Label text=\"hi\"><Control /><Control /></Label>"),
+         {"d_child.xml:5:21: error: Label cannot hold children: this element and the ones after it are not "
+          "built"}},
+        {"d_unclosed.xml",
+         Skin(kWindow, "  <Label text=\"hi\">", "  <Control />\n"),
+         {"d_unclosed.xml:7:3: error: Unmatched closing tag"}},
+        {"d_cycle.xml",
+         Skin(kWindow, kLabel, "  <Include source=\"d_cycle_b.xml\" />\n"),
+         {"d_cycle_b.xml:1:26: error: Include cycle: d_cycle.xml is already being built; this Include builds "
+          "nothing"}},
+        {"d_include.xml",
+         Skin(kWindow, kLabel, "  <Include source=\"d_gone.xml\" />\n"),
+         {"d_include.xml:6:4: error: skin file d_gone.xml is not in the skin folder"}},
+    };
+    // A PNG whose header declares more pixels than the decoder takes (stb_image reads the header without
+    // its checksum).
+    ASSERT_TRUE(WriteFile("d_huge.png",
+                          std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0"
+                                      "\0\0\0\0",
+                                      33)));
+    ASSERT_TRUE(WriteFile("d_cycle_b.xml", "<Window><VerticalLayout><Include source=\"d_cycle.xml\" />"
+                                           "</VerticalLayout></Window>"));
+    for (const BrokenSkin& skin : cases) {
+        SCOPED_TRACE(skin.file);
+        ASSERT_TRUE(WriteFile(skin.file, skin.text));
+        const Built quiet = Build(skin.file, false);
+        const Built reported = Build(skin.file, true);
+        EXPECT_EQ(reported.lines, skin.lines);
+        EXPECT_EQ(reported.tree, quiet.tree);
+        EXPECT_EQ(reported.window, quiet.window);
+    }
+}
+
+TEST_F(SkinDiagnostics, AParseFailureIsReportedAsFatalAndABuildWithoutSinkReportsNothing) {
+    ASSERT_TRUE(WriteFile("d_fatal.xml", "<Window>\n  <VerticalLayout\n"));
+    ManagedWindow window;
+    CDiagnosticCollector collector;
+    {
+        CDiagnosticScope scope(&collector);
+        CDialogBuilder builder;
+        EXPECT_EQ(builder.Create(UITEXT("d_fatal.xml"), NULL, nullptr, &window.manager), nullptr);
+        CDialogBuilder missing;
+        EXPECT_EQ(missing.Create(UITEXT("d_missing.xml"), NULL, nullptr, &window.manager), nullptr);
+    }
+    ASSERT_EQ(collector.Diagnostics().size(), 2u);
+    EXPECT_TRUE(collector.Diagnostics()[0].fatal);
+    EXPECT_TRUE(collector.Diagnostics()[1].fatal);
+    EXPECT_EQ(Lines(collector),
+              (std::vector<std::string>{"d_fatal.xml:3:1: error: Expected start-tag closing",
+                                        "error: skin file d_missing.xml is not in the skin folder"}));
+}
+
+TEST_F(SkinDiagnostics, TheShippedSkinGivesNone) {
+    ASSERT_TRUE(skintest::UseEmbeddedPackage());
+    ManagedWindow window;
+    CDiagnosticCollector collector;
+    CDiagnosticScope scope(&collector);
+    CDialogBuilder builder;
+    std::unique_ptr<CControlUI> root(
+        builder.Create(UITEXT("LoadingWnd.xml"), NULL, nullptr, &window.manager));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(Lines(collector), std::vector<std::string>{});
+    skintest::UseNoPackage();
+}
+
+struct ValueCase {
+    SkinValueForm form;
+    const char* value;
+    const char* line; // "" when the value is fine
+};
+
+TEST_F(SkinDiagnostics, ValueFormsReportWhatTheLenientReadersHide) {
+    const ValueCase cases[] = {
+        {SkinValueForm::Int, " -12", ""},
+        {SkinValueForm::Int, "+7", ""},
+        {SkinValueForm::Int, "", "error: v: \"\" is not an integer; it reads as 0"},
+        {SkinValueForm::Int, "2147483648",
+         "error: v: \"2147483648\" is out of range; it reads as 2147483647"},
+        {SkinValueForm::Int, "-2147483648", ""},
+        {SkinValueForm::Int, "0000000000012", ""},
+        {SkinValueForm::Size, "410,280", ""},
+        {SkinValueForm::Size, "410", "warning: v: \"410\" has 1 of 2 integers (cx,cy); it reads as 410,0"},
+        {SkinValueForm::Rect, "1,2,3,4,5",
+         "error: v: \"1,2,3,4,5\" is not a list of 4 integers (left,top,right,bottom); it reads as 1,2,3,4"},
+        {SkinValueForm::Rect, "1,a,3,4",
+         "error: v: \"1,a,3,4\" is not a list of 4 integers (left,top,right,bottom); it reads as 1,0,0,3"},
+        {SkinValueForm::Rect, "1 2 3 4",
+         "warning: v: \"1 2 3 4\" separates its numbers with ' '; write \"1,2,3,4\""},
+        {SkinValueForm::IntOrRect, "2", ""},
+        {SkinValueForm::IntOrRect, "1,1,1,1", ""},
+        {SkinValueForm::Bool, "true", ""},
+        {SkinValueForm::Bool, "1", "error: v: \"1\" is neither true nor false; it reads as false"},
+        {SkinValueForm::ColorRgb, "#ffffff", ""},
+        {SkinValueForm::ColorRgb, "ffffff", ""},
+        {SkinValueForm::ColorRgb, "#fff",
+         "warning: v: \"#fff\" has 3 digits (#RRGGBB or #AARRGGBB); it reads as #00000FFF"},
+        {SkinValueForm::ColorRgb, "#123456789",
+         "error: v: \"#123456789\" has 9 digits, more than 8; it reads as #FFFFFFFF"},
+        {SkinValueForm::ColorArgb, " #FF102030", ""},
+        {SkinValueForm::ColorArgb, "#000000", ""},
+        {SkinValueForm::Keywords, "center", ""},
+        {SkinValueForm::Keywords, "centre",
+         "warning: v: \"centre\" has the unknown word \"centre\"; did you mean center?"},
+        {SkinValueForm::Char, "ab", "warning: v: \"ab\" has more than one character; only the first counts"},
+        {SkinValueForm::Text, "anything at all", ""},
+    };
+    const LPCWSTR words[] = {UITEXT("left"), UITEXT("center"), UITEXT("right"), nullptr};
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        CDiagnosticCollector collector;
+        CDiagnosticScope scope(&collector);
+        CheckSkinValue(c.form, UITEXT("v"), W(c.value).c_str(), words);
+        const std::vector<std::string> expected =
+            c.line[0] != 0 ? std::vector<std::string>{c.line} : std::vector<std::string>{};
+        EXPECT_EQ(Lines(collector), expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+// skinlint over the shipped skin in its three forms, a broken skin folder, unreadable inputs, the embedded
+// ZIP search, the reference page, and the tool as a process.
+#include "support/ChildProcess.h"
+#include "tools/skinlint/SkinLint.h"
+#include "tools/skinlint/SkinReference.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using skinlint::Lint;
+using skinlint::Options;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+// A copy of the shipped layout with four slips, in a folder of the working directory.
+const char kBrokenFolder[] = "broken-skin";
+const char kBrokenLayout[] = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>\n"
+                             "<Window size=\"410x280\" caption=\"0,0,0,180\" bktrans=\"true\" >\n"
+                             "<Font name=\"Arial\" size=\"16\" default=\"true\" />\n"
+                             "\t<VerticalLayout bkimage=\"bk\\lodaing.png\" >\n"
+                             "\t\t<Lable height=\"135\" />\n"
+                             "\t\t<Label text=\"hi\" textcolour=\"#ffffff\" />\n"
+                             "\t</VerticalLayout>\n"
+                             "</Window>\n";
+
+class SkinLint : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::filesystem::create_directories(kBrokenFolder);
+        ASSERT_TRUE(WriteAll(std::string(kBrokenFolder) + "/LoadingWnd.xml", kBrokenLayout));
+    }
+};
+
+struct LintCase {
+    const char* what;
+    std::string path;
+    bool json;
+    std::string file;
+    int code;
+    std::string out;
+};
+
+TEST_F(SkinLint, ReportsEachInputFormWithItsExitCode) {
+    const std::string broken = std::string(kBrokenFolder) + "/LoadingWnd.xml";
+    const LintCase cases[] = {
+        {"the shipped skin folder", e2e::HostPath(SKINLINT_SOURCE_DIR "/resources/skin"), false, "", 0, ""},
+        {"the shipped package", e2e::HostPath(SKINLINT_PACKAGE), false, "", 0, ""},
+        {"the package inside the built splash", e2e::HostPath(SKINLINT_SPLASH_EXE), false, "", 0, ""},
+        {"a broken folder", kBrokenFolder, false, "", 1,
+         broken + ":2:9: warning: size: \"410x280\" separates its numbers with 'x'; write \"410,280\"\n" +
+             broken + ":4:18: error: bkimage: \"bk\\lodaing.png\" is not in the skin folder\n" + broken +
+             ":5:4: error: unknown element Lable: did you mean Label?\n" + broken +
+             ":6:20: error: unknown attribute textcolour of Label: did you mean textcolor?\n"},
+        {"a broken folder as JSON", kBrokenFolder, true, "", 1,
+         "{\"diagnostics\":[\n"
+         "{\"file\":\"" +
+             broken +
+             "\",\"line\":2,\"column\":9,\"severity\":\"warning\",\"message\":\"size: "
+             "\\\"410x280\\\" separates its numbers with 'x'; write \\\"410,280\\\"\"},\n"
+             "{\"file\":\"" +
+             broken +
+             "\",\"line\":4,\"column\":18,\"severity\":\"error\",\"message\":\"bkimage: "
+             "\\\"bk\\\\lodaing.png\\\" is not in the skin folder\"},\n"
+             "{\"file\":\"" +
+             broken +
+             "\",\"line\":5,\"column\":4,\"severity\":\"error\",\"message\":\"unknown element "
+             "Lable: did you mean Label?\"},\n"
+             "{\"file\":\"" +
+             broken +
+             "\",\"line\":6,\"column\":20,\"severity\":\"error\",\"message\":\"unknown "
+             "attribute textcolour of Label: did you mean textcolor?\"}\n"
+             "],\"errors\":3,\"warnings\":1}\n"},
+        {"a clean skin as JSON", e2e::HostPath(SKINLINT_PACKAGE), true, "", 0,
+         "{\"diagnostics\":[\n],\"errors\":0,\"warnings\":0}\n"},
+        {"a layout file the package does not have", e2e::HostPath(SKINLINT_PACKAGE), false, "Other.xml", 1,
+         "error: skin file Other.xml is not in the skin package\n"},
+        {"no such path", "no-such-skin", false, "", 2, ""},
+        {"a file without a package", e2e::HostPath(SKINLINT_SOURCE_DIR "/resources/skin/LoadingWnd.xml"),
+         false, "", 2, ""},
+    };
+    for (const LintCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Options options;
+        options.path = c.path;
+        options.json = c.json;
+        if (!c.file.empty())
+            options.file = c.file;
+        std::string out;
+        std::string err;
+        EXPECT_EQ(Lint(options, out, err), c.code);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(err.empty(), c.code != skinlint::kUnreadable) << err;
+    }
+}
+
+struct ZipCase {
+    const char* what;
+    std::string bytes;
+    bool found;
+    size_t offset;
+    size_t length;
+};
+
+// The smallest archives: an empty one is its end record alone; one entry needs a local header and a
+// central directory record for the end record to point at.
+std::string EndRecord(unsigned entries, unsigned long directorySize, unsigned long directoryOffset) {
+    std::string e = "PK\x05\x06";
+    e += std::string(4, '\0');
+    e += static_cast<char>(entries);
+    e += '\0';
+    e += static_cast<char>(entries);
+    e += '\0';
+    for (unsigned long value : {directorySize, directoryOffset})
+        for (int i = 0; i < 4; ++i)
+            e += static_cast<char>((value >> (8 * i)) & 0xFF);
+    e += std::string(2, '\0');
+    return e;
+}
+
+TEST(FindZip, FindsThePackageByItsEndRecordAndChecksWhatItPointsAt) {
+    const std::string local = "PK\x03\x04" + std::string(26, '\0');
+    const std::string central = "PK\x01\x02" + std::string(42, '\0');
+    const std::string one = local + central + EndRecord(1, 46, 30);
+    const ZipCase cases[] = {
+        {"an empty archive", EndRecord(0, 0, 0), true, 0, 22},
+        {"one entry", one, true, 0, one.size()},
+        {"inside other bytes", "MZ-executable-" + one + "-more", true, 14, one.size()},
+        {"a stray empty end record after the real archive", "MZ" + one + EndRecord(0, 0, 0), true, 2,
+         one.size()},
+        {"an empty archive inside other bytes", "MZ" + EndRecord(0, 0, 0), false, 0, 0},
+        {"a stray end signature before the real archive", "PK\x05\x06" + one, true, 4, one.size()},
+        {"an end record pointing before the start", EndRecord(1, 46, 30), false, 0, 0},
+        {"a directory offset at no directory", local + std::string(46, 'x') + EndRecord(1, 46, 30), false, 0,
+         0},
+        {"too short", "PK\x05\x06", false, 0, 0},
+        {"no signature", std::string(100, 'P'), false, 0, 0},
+    };
+    for (const ZipCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t offset = 0;
+        size_t length = 0;
+        const bool found = skinlint::FindZip(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                                             c.bytes.size(), &offset, &length);
+        EXPECT_EQ(found, c.found);
+        if (found && c.found) {
+            EXPECT_EQ(offset, c.offset);
+            EXPECT_EQ(length, c.length);
+        }
+    }
+}
+
+// The committed page is what the tables give: an attribute added without its line fails here. To refresh
+// it: skinlint --reference > docs/skin-format.md
+TEST(SkinReference, TheCommittedPageIsTheGeneratedOne) {
+    const std::string committed = ReadAll(e2e::HostPath(SKINLINT_SOURCE_DIR "/docs/skin-format.md"));
+    ASSERT_FALSE(committed.empty());
+    EXPECT_TRUE(committed == skinlint::SkinReference())
+        << "docs/skin-format.md is out of date; run: skinlint --reference > docs/skin-format.md";
+}
+
+struct ProcessCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    int code;
+};
+
+TEST_F(SkinLint, AsAProcessExitsWithZeroOneOrTwo) {
+    const ProcessCase cases[] = {
+        {"clean", {e2e::HostPath(SKINLINT_PACKAGE)}, 0},
+        {"errors", {"--json", kBrokenFolder}, 1},
+        {"unreadable", {"no-such-skin"}, 2},
+        {"bad option", {"--frobnicate"}, 2},
+        {"version", {"--version"}, 0},
+        {"reference", {"--reference"}, 0},
+    };
+    for (const ProcessCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::ChildProcess tool;
+        ASSERT_TRUE(tool.Start(e2e::HostPath(SKINLINT_EXE), c.arguments));
+        int code = -1;
+        ASSERT_TRUE(tool.Wait(20000, &code));
+        EXPECT_EQ(code, c.code);
+    }
+}
+
+} // namespace
