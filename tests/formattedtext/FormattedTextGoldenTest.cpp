@@ -8,8 +8,7 @@
 #include "engine/render/RenderEngine.h"
 #include "platform/common/png_write.h"
 #include "support/GdiplusTestSupport.h"
-
-#include <stb_image.h>
+#include "support/PngFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -31,30 +30,6 @@ constexpr const char* kTarget = "windows";
 constexpr const char* kTarget = "native";
 #endif
 
-bool ReadPng(const std::string& path, int* width, int* height, std::vector<uint32_t>* pixels) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    std::vector<unsigned char> encoded;
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        encoded.insert(encoded.end(), chunk, chunk + n);
-    std::fclose(file);
-    int channels = 0;
-    stbi_uc* rgba =
-        stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), width, height, &channels, 4);
-    if (rgba == nullptr)
-        return false;
-    pixels->resize(static_cast<size_t>(*width) * *height);
-    for (size_t i = 0; i < pixels->size(); ++i)
-        (*pixels)[i] = static_cast<uint32_t>(rgba[i * 4 + 3]) << 24 |
-                       static_cast<uint32_t>(rgba[i * 4]) << 16 |
-                       static_cast<uint32_t>(rgba[i * 4 + 1]) << 8 | rgba[i * 4 + 2];
-    stbi_image_free(rgba);
-    return true;
-}
-
 ::testing::AssertionResult MatchesGolden(const DibSurface& surface, const std::string& name) {
     ::GdiFlush();
     const std::string actualName = name + ".actual.png";
@@ -65,7 +40,8 @@ bool ReadPng(const std::string& path, int* width, int* height, std::vector<uint3
     const std::string path = std::string(SKINUI_FORMATTED_GOLDEN_DIR) + "/" + name + "." + kTarget + ".png";
     int w = 0, h = 0;
     std::vector<uint32_t> golden;
-    if (!ReadPng(path, &w, &h, &golden) || w != surface.width() || h != surface.height()) {
+    if (!test_support::ReadPngPixels(path, &w, &h, &golden) || w != surface.width() ||
+        h != surface.height()) {
         writeActual();
         return ::testing::AssertionFailure() << "no usable golden " << path << "; wrote " << actualName;
     }

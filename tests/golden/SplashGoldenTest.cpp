@@ -15,12 +15,12 @@
 #include "app/FrameWnd.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "platform/common/png_write.h"
+#include "support/PngFile.h"
 #ifndef _WIN32
 #include "platform/backends/headless/headless_test_api.h"
 #endif
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -146,30 +146,8 @@ bool SameRows(const Frame& a, const Frame& b, int top, int bottom) {
 }
 
 bool ReadGolden(const std::string& name, Frame* out) {
-    const std::string path = std::string(SKINUI_SPLASH_GOLDEN_DIR) + "/" + name;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    std::vector<unsigned char> encoded;
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        encoded.insert(encoded.end(), chunk, chunk + n);
-    std::fclose(file);
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* rgba =
-        stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, 4);
-    if (rgba == nullptr)
-        return false;
-    out->width = w;
-    out->height = h;
-    out->pixels.resize(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < out->pixels.size(); ++i)
-        out->pixels[i] = static_cast<uint32_t>(rgba[i * 4 + 3]) << 24 |
-                         static_cast<uint32_t>(rgba[i * 4]) << 16 |
-                         static_cast<uint32_t>(rgba[i * 4 + 1]) << 8 | rgba[i * 4 + 2];
-    stbi_image_free(rgba);
-    return true;
+    return test_support::ReadPngPixels(std::string(SKINUI_SPLASH_GOLDEN_DIR) + "/" + name, &out->width,
+                                       &out->height, &out->pixels);
 }
 
 // Compares a captured frame with the golden; on a difference writes <name>.actual.png into the working

@@ -3,9 +3,9 @@
 #include "engine/render/ImageAttribute.h"
 #include "engine/render/RenderEngine.h"
 #include "platform/common/png_write.h"
+#include "support/PngFile.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdio>
 #include <cstring>
@@ -54,33 +54,21 @@ TEST(LoadingGolden, BackgroundFromThePackageMatchesTheGolden) {
     EXPECT_EQ(std::memcmp(loaded.bmBits, actual.data(), actual.size() * 4), 0);
 
     const std::string golden = std::string(SKINUI_RENDER_GOLDEN_DIR) + "/loading.png";
-    int w = 0, h = 0, channels = 0;
-    std::FILE* file = std::fopen(golden.c_str(), "rb");
-    ASSERT_NE(file, nullptr) << golden;
-    std::vector<unsigned char> encoded;
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        encoded.insert(encoded.end(), chunk, chunk + n);
-    std::fclose(file);
-    stbi_uc* expected =
-        stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, 4);
-    ASSERT_NE(expected, nullptr);
+    int w = 0, h = 0;
+    std::vector<uint32_t> expected;
+    ASSERT_TRUE(test_support::ReadPngPixels(golden, &w, &h, &expected)) << golden;
     ASSERT_EQ(w, 410);
     ASSERT_EQ(h, 280);
     int differing = 0;
     for (int i = 0; i < 410 * 280; ++i) {
         // The pictures hold the surface's bytes as they are (premultiplied), so the comparison is exact.
-        const uint32_t want = static_cast<uint32_t>(expected[i * 4 + 3]) << 24 |
-                              static_cast<uint32_t>(expected[i * 4 + 0]) << 16 |
-                              static_cast<uint32_t>(expected[i * 4 + 1]) << 8 | expected[i * 4 + 2];
+        const uint32_t want = expected[i];
         if (actual[i] != want && differing++ < 5)
             ADD_FAILURE() << "pixel (" << i % 410 << ", " << i / 410 << ") is " << std::hex << actual[i]
                           << ", golden " << want;
     }
     EXPECT_EQ(differing, 0) << "see loading.actual.png in the test's build folder (after an intended skin "
                                "change: scripts/refresh-goldens.sh)";
-    stbi_image_free(expected);
 
     ::SelectObject(dc, old);
     ::DeleteDC(dc);

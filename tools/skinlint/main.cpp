@@ -1,4 +1,5 @@
 // skinlint: checks a skin and prints what is wrong with it, with its place.
+#include "tools/common/ToolArguments.h"
 #include "tools/skinlint/SkinLint.h"
 #include "tools/skinlint/SkinReference.h"
 
@@ -12,31 +13,7 @@
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 #endif
-
-namespace {
-// The arguments after the program name, as UTF-8.
-std::vector<std::string> arguments_of(int argc, char** argv) {
-    std::vector<std::string> arguments;
-#ifdef _WIN32
-    (void)argc, (void)argv;
-    int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    for (int i = 1; wide && i < count; ++i) {
-        int length = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string text(static_cast<size_t>(length > 0 ? length - 1 : 0), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), length, nullptr, nullptr);
-        arguments.push_back(text);
-    }
-    LocalFree(wide);
-#else
-    for (int i = 1; i < argc; ++i)
-        arguments.emplace_back(argv[i]);
-#endif
-    return arguments;
-}
-} // namespace
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
@@ -45,7 +22,7 @@ int main(int argc, char** argv) {
 #endif
     skinlint::Options options;
     std::string error;
-    if (!skinlint::ParseOptions(arguments_of(argc, argv), options, error)) {
+    if (!skinlint::ParseOptions(skinui_tools::ArgumentsOf(argc, argv), options, error)) {
         fprintf(stderr, "skinlint: %s\n%s", error.c_str(), skinlint::UsageText().c_str());
         return skinlint::kUnreadable;
     }

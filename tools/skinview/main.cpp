@@ -1,6 +1,7 @@
 // skinview: builds a skin exactly as the splash does and shows it in a window (rebuilding it on every
 // save with --watch), or writes its frames as pictures and compares them with a golden one.
 #include "engine/manager/PaintManagerUI.h"
+#include "tools/common/ToolArguments.h"
 #include "tools/skinview/Host.h"
 #include "tools/skinview/Text.h"
 #include "tools/skinview/ViewWindow.h"
@@ -12,30 +13,9 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <shellapi.h>
-#endif
-
 namespace {
 
 using namespace skinview;
-
-// The arguments after the program name, as UTF-8.
-std::vector<std::string> ArgumentsOf(int argc, char** argv) {
-    std::vector<std::string> arguments;
-#ifdef _WIN32
-    (void)argc, (void)argv;
-    int count = 0;
-    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    for (int i = 1; wide && i < count; ++i)
-        arguments.push_back(Narrow(wide[i]));
-    ::LocalFree(wide);
-#else
-    for (int i = 1; i < argc; ++i)
-        arguments.emplace_back(argv[i]);
-#endif
-    return arguments;
-}
 
 int Run(const std::vector<std::string>& arguments) {
     Options options;
@@ -80,7 +60,7 @@ int Run(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     StartProcess(argc, argv);
-    const int status = Run(ArgumentsOf(argc, argv));
+    const int status = Run(skinui_tools::ArgumentsOf(argc, argv));
     EndProcess(status);
     return status;
 }
