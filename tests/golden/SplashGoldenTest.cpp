@@ -125,6 +125,29 @@ bool CaptureFrame(HWND window, Frame* out) {
 #endif
 }
 
+#ifdef _WIN32
+// How long the screen may lag behind the last paint.
+constexpr DWORD kScreenBoundMs = 5000;
+
+// The strip's rows as the engine painted them last (its off-screen bitmap), empty when there is none.
+std::vector<uint32_t> PaintedStrip(SkinUI::CPaintManagerUI& manager) {
+    DIBSECTION painted = {};
+    HBITMAP offscreen = manager.GetOffscreenBitmap();
+    if (offscreen == NULL || ::GetObjectW(offscreen, sizeof painted, &painted) != sizeof painted ||
+        painted.dsBm.bmBits == nullptr || painted.dsBm.bmHeight < kStripBottom)
+        return {};
+    const int w = painted.dsBm.bmWidth, h = painted.dsBm.bmHeight;
+    const bool bottomUp = painted.dsBmih.biHeight > 0;
+    const uint32_t* bits = static_cast<const uint32_t*>(painted.dsBm.bmBits);
+    std::vector<uint32_t> strip;
+    for (int y = kStripTop; y < kStripBottom; ++y) {
+        const uint32_t* row = bits + static_cast<size_t>(bottomUp ? h - 1 - y : y) * w;
+        strip.insert(strip.end(), row, row + w);
+    }
+    return strip;
+}
+#endif
+
 // The splash, counting the paints it has finished: each paint of the layered window ends in one
 // UpdateLayeredWindow, so on every target this counts the frames handed to the display.
 class CountingFrame : public Splash::CFrameWnd {
@@ -138,12 +161,14 @@ public:
     int paints = 0;
 };
 
+#ifndef _WIN32
 bool SameRows(const Frame& a, const Frame& b, int top, int bottom) {
     if (a.width != b.width || a.height != b.height || bottom > a.height)
         return false;
     const size_t from = static_cast<size_t>(top) * a.width, to = static_cast<size_t>(bottom) * a.width;
     return std::equal(a.pixels.begin() + from, a.pixels.begin() + to, b.pixels.begin() + from);
 }
+#endif
 
 bool ReadGolden(const std::string& name, Frame* out) {
     return test_support::ReadPngPixels(std::string(SKINUI_SPLASH_GOLDEN_DIR) + "/" + name, &out->width,
@@ -270,14 +295,33 @@ TEST_F(SplashGoldenTest, FirstFrameAndThirdAnimationStep) {
 
     // The strip's animation ticks make it paint its next picture. Paints for other reasons show the same
     // picture again, so the steps are counted by the strip's rows changing, not by paints.
-    Frame previous = first, current;
+    Frame current;
     int steps = 0;
+#ifdef _WIN32
+    // Wine hands a layered window's new pixels to the screen on its own time, so a read of the screen just
+    // after a paint can still show the frame before it: the steps are counted on what the engine painted,
+    // and the screen is read again until it shows the third step, within a bound.
+    std::vector<uint32_t> previousStrip = PaintedStrip(frame->GetPaintManager());
+    ASSERT_FALSE(previousStrip.empty());
+    while (steps < 3) {
+        ASSERT_TRUE(NextFrame(&current)) << "the animation stopped after " << steps << " steps";
+        std::vector<uint32_t> strip = PaintedStrip(frame->GetPaintManager());
+        if (strip != previousStrip)
+            ++steps;
+        previousStrip = std::move(strip);
+    }
+    const DWORD start = ::GetTickCount();
+    while (!MatchesGolden(current, "splash_step3.png") && ::GetTickCount() - start < kScreenBoundMs)
+        ASSERT_TRUE(CaptureFrame(window, &current));
+#else
+    Frame previous = first;
     while (steps < 3) {
         ASSERT_TRUE(NextFrame(&current)) << "the animation stopped after " << steps << " steps";
         if (!SameRows(previous, current, kStripTop, kStripBottom))
             ++steps;
         previous = current;
     }
+#endif
     EXPECT_TRUE(MatchesGolden(current, "splash_step3.png"));
 }
 
