@@ -1,6 +1,8 @@
 // A tool's command-line arguments as UTF-8.
 #include "tools/common/ToolArguments.h"
 
+#include "tools/common/ToolText.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #include <shellapi.h>
@@ -14,12 +16,8 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
     (void)argc, (void)argv;
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    for (int i = 1; wide && i < count; ++i) {
-        int length = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string text(static_cast<size_t>(length > 0 ? length - 1 : 0), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), length, nullptr, nullptr);
-        arguments.push_back(text);
-    }
+    for (int i = 1; wide && i < count; ++i)
+        arguments.push_back(Narrow(wide[i]));
     LocalFree(wide);
 #else
     for (int i = 1; i < argc; ++i)

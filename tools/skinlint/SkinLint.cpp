@@ -6,6 +6,7 @@
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/markup/DialogBuilder.h"
 #include "engine/resources/ResourceRead.h"
+#include "tools/common/ToolText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,28 +18,7 @@ namespace skinlint {
 namespace {
 
 using namespace SkinUI;
-
-std::basic_string<WCHAR> Wide(const std::string& utf8) {
-    if (utf8.empty())
-        return {};
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::basic_string<WCHAR> text(static_cast<size_t>(n > 0 ? n : 0), 0);
-    if (n > 0)
-        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), n);
-    return text;
-}
-
-std::string Narrow(LPCWSTR text) {
-    if (text == nullptr || text[0] == 0)
-        return {};
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1)
-        return {};
-    std::string out(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    out.resize(static_cast<size_t>(n - 1));
-    return out;
-}
+using skinui_tools::Narrow;
 
 unsigned Read16(const unsigned char* p) {
     return static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8;
@@ -170,7 +150,7 @@ int BuildAndReport(const Options& options, const std::string& prefix, std::strin
         CDiagnosticScope scope(&collector);
         CPaintManagerUI manager;
         CDialogBuilder builder;
-        const std::basic_string<WCHAR> file = Wide(options.file);
+        const std::basic_string<WCHAR> file = skinui_tools::Widen(options.file);
         std::unique_ptr<CControlUI> root(builder.Create(file.c_str(), NULL, nullptr, &manager));
     }
     ForgetPackage();
@@ -204,7 +184,7 @@ int BuildAndReport(const Options& options, const std::string& prefix, std::strin
             out += "}";
         } else {
             Diagnostic shown = diagnostic;
-            shown.file = Wide(file).c_str();
+            shown.file = skinui_tools::Widen(file).c_str();
             char line[2048];
             FormatDiagnostic(shown, line, sizeof line);
             out += line;
@@ -242,7 +222,7 @@ int LintBytes(const unsigned char* bytes, size_t size, const Options& options, s
 int Lint(const Options& options, std::string& out, std::string& err) {
     StartEngine();
     ForgetPackage();
-    const std::basic_string<WCHAR> path = Wide(options.path);
+    const std::basic_string<WCHAR> path = skinui_tools::Widen(options.path);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         err += options.path + ": no such file or folder\n";

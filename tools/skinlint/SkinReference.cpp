@@ -5,6 +5,7 @@
 #include "engine/controls/ControlAttributes.h"
 #include "engine/controls/ControlFactory.h"
 #include "engine/markup/SkinElements.h"
+#include "tools/common/ToolText.h"
 
 #include <vector>
 
@@ -13,18 +14,7 @@ namespace skinlint {
 namespace {
 
 using namespace SkinUI;
-
-std::string Narrow(LPCWSTR text) {
-    if (text == nullptr || text[0] == 0)
-        return {};
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1)
-        return {};
-    std::string out(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    out.resize(static_cast<size_t>(n - 1));
-    return out;
-}
+using skinui_tools::Narrow;
 
 // Table cells: a pipe would end the cell.
 std::string Cell(const std::string& text) {

@@ -1,6 +1,6 @@
 // Headless frames: the first frame and the animation steps after it, each taken from the off-screen
 // bitmap right after the paint that showed it, at the time the skin's own timers paint it.
-#include "tools/skinview/Text.h"
+#include "tools/common/ToolText.h"
 #include "tools/skinview/ViewWindow.h"
 #include "tools/skinview/Viewer.h"
 
@@ -9,6 +9,9 @@
 #include <system_error>
 
 namespace skinview {
+
+using skinui_tools::Narrow;
+using skinui_tools::Widen;
 
 namespace {
 

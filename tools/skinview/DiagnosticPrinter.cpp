@@ -1,11 +1,14 @@
 // Diagnostics of a build, printed as they arrive.
 #include "engine/manager/PaintManagerUI.h"
-#include "tools/skinview/Text.h"
+#include "tools/common/ToolText.h"
 #include "tools/skinview/Viewer.h"
 
 #include <cstdio>
 
 namespace skinview {
+
+using skinui_tools::Narrow;
+using skinui_tools::Widen;
 
 void DiagnosticPrinter::Report(const SkinUI::Diagnostic& diagnostic) {
     ++count;

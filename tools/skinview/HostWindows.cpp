@@ -1,11 +1,14 @@
 // skinview on Windows: the system's own display, and change notifications.
 #include "tools/skinview/Host.h"
 
-#include "tools/skinview/Text.h"
+#include "tools/common/ToolText.h"
 
 #include <windows.h>
 
 namespace skinview {
+
+using skinui_tools::Narrow;
+using skinui_tools::Widen;
 
 void StartProcess(int, char**) {}
 

@@ -1,7 +1,7 @@
 // The skin in a window of its own; with --watch, a folder skin is built again after every saved change
 // and replaces the window once it has painted. A save that does not build leaves the last good skin up.
 #include "tools/skinview/Host.h"
-#include "tools/skinview/Text.h"
+#include "tools/common/ToolText.h"
 #include "tools/skinview/ViewWindow.h"
 #include "tools/skinview/Viewer.h"
 
@@ -9,6 +9,9 @@
 #include <memory>
 
 namespace skinview {
+
+using skinui_tools::Narrow;
+using skinui_tools::Widen;
 
 namespace {
 

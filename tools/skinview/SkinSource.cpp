@@ -2,7 +2,7 @@
 #include "tools/skinview/SkinSource.h"
 
 #include "engine/manager/PaintManagerUI.h"
-#include "tools/skinview/Text.h"
+#include "tools/common/ToolText.h"
 
 #include <cstring>
 #include <filesystem>
@@ -11,6 +11,9 @@
 #include <system_error>
 
 namespace skinview {
+
+using skinui_tools::Narrow;
+using skinui_tools::Widen;
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "engine/manager/PaintManagerUI.h"
 #include "tools/common/ToolArguments.h"
 #include "tools/skinview/Host.h"
-#include "tools/skinview/Text.h"
 #include "tools/skinview/ViewWindow.h"
 #include "tools/skinview/Viewer.h"
 

@@ -1,7 +1,7 @@
 // UTF-8 and UTF-16 through the system's code page calls.
-#include "tools/skinview/Text.h"
+#include "tools/common/ToolText.h"
 
-namespace skinview {
+namespace skinui_tools {
 
 std::basic_string<WCHAR> Widen(const std::string& text) {
     const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -21,4 +21,4 @@ std::string Narrow(const WCHAR* text) {
     return narrow;
 }
 
-} // namespace skinview
+} // namespace skinui_tools
