@@ -19,9 +19,9 @@ namespace {
 
 void ReportNamed(DiagnosticSeverity severity, LPCWSTR attribute, LPCWSTR what, LPCWSTR problem) {
     CUIString message(attribute);
-    message += UITEXT(": \"");
-    message += what;
-    message += UITEXT("\" ");
+    message += UITEXT(": ");
+    message += QuotedText(what);
+    message += UITEXT(" ");
     message += problem;
     ReportDiagnostic(severity, message);
 }

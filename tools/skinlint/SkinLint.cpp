@@ -156,9 +156,11 @@ int BuildAndReport(const Options& options, const std::string& prefix, std::strin
     ForgetPackage();
 
     // The builder reports in build order (children before their parents' attributes); readers want the
-    // file's order. Reports without a place keep theirs, first.
+    // file's order. Reports without a place keep theirs, first; the note of reports left out stays last.
     std::vector<Diagnostic> diagnostics = collector.Diagnostics();
     std::stable_sort(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& a, const Diagnostic& b) {
+        if ((a.omitted != 0) != (b.omitted != 0))
+            return b.omitted != 0;
         const int byFile = a.file.Compare(b.file);
         if (byFile != 0)
             return byFile < 0;
@@ -167,11 +169,13 @@ int BuildAndReport(const Options& options, const std::string& prefix, std::strin
 
     int errors = 0;
     int warnings = 0;
+    unsigned long omitted = 0;
     if (options.json)
         out += "{\"diagnostics\":[";
     for (const Diagnostic& diagnostic : diagnostics) {
         const bool error = diagnostic.severity == DiagnosticSeverity::Error;
         error ? ++errors : ++warnings;
+        omitted += diagnostic.omitted;
         const std::string file = diagnostic.file.IsEmpty() ? std::string() : prefix + Narrow(diagnostic.file);
         if (options.json) {
             out += errors + warnings > 1 ? ",\n" : "\n";
@@ -191,9 +195,12 @@ int BuildAndReport(const Options& options, const std::string& prefix, std::strin
             out += '\n';
         }
     }
-    if (options.json)
-        out +=
-            "\n],\"errors\":" + std::to_string(errors) + ",\"warnings\":" + std::to_string(warnings) + "}\n";
+    if (options.json) {
+        out += "\n],\"errors\":" + std::to_string(errors) + ",\"warnings\":" + std::to_string(warnings);
+        if (omitted != 0)
+            out += ",\"omitted\":" + std::to_string(omitted);
+        out += "}\n";
+    }
     return errors > 0 ? kErrors : kClean;
 }
 
