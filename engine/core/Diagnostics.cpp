@@ -12,6 +12,7 @@ namespace {
 thread_local IDiagnosticSink* currentSink = nullptr;
 thread_local const CDiagnosticPlace* currentPlace = nullptr;
 thread_local CDiagnosticLimit* currentLimit = nullptr;
+thread_local bool passLimit = false; // the report being made is shown whatever the limit
 
 // A whole message is never longer than this many units; the parts quoted from the skin are cut far
 // shorter (kShownTextLength), so only a message made some other way reaches it.
@@ -159,6 +160,17 @@ bool DiagnosticsWanted() {
     return currentSink != nullptr;
 }
 
+bool ReportWanted(DiagnosticSeverity severity) {
+    if (currentSink == nullptr)
+        return false;
+    CDiagnosticLimit* limit = currentLimit;
+    if (limit == nullptr || limit->delivered < limit->limit)
+        return true;
+    ++limit->omitted;
+    limit->omittedErrors = limit->omittedErrors || severity == DiagnosticSeverity::Error;
+    return false;
+}
+
 CDiagnosticPlace::CDiagnosticPlace(LPCWSTR file, int line, int column)
     : outer(currentPlace), file(file), line(line), column(column) {
     currentPlace = this;
@@ -174,6 +186,12 @@ void ReportDiagnostic(DiagnosticSeverity severity, LPCWSTR message) {
 
 void ReportFatalDiagnostic(LPCWSTR message) {
     ReportPlaced(DiagnosticSeverity::Error, message, true);
+}
+
+void ReportBuildBound(LPCWSTR message) {
+    passLimit = true;
+    ReportPlaced(DiagnosticSeverity::Error, message, false);
+    passLimit = false;
 }
 
 CUIString ShownText(LPCWSTR text) {
@@ -213,7 +231,7 @@ void ReportPlaced(DiagnosticSeverity severity, LPCWSTR message, bool fatal) {
     IDiagnosticSink* sink = currentSink;
     if (sink == nullptr)
         return;
-    if (CDiagnosticLimit* limit = currentLimit; limit != nullptr && !fatal) {
+    if (CDiagnosticLimit* limit = currentLimit; limit != nullptr && !fatal && !passLimit) {
         if (limit->delivered >= limit->limit) {
             ++limit->omitted;
             limit->omittedErrors = limit->omittedErrors || severity == DiagnosticSeverity::Error;

@@ -44,10 +44,17 @@ private:
 
 // True when a sink is installed on this thread (callers skip building messages otherwise).
 bool DiagnosticsWanted();
+// Asked right before making one report whose message costs work to build: false without a sink, and
+// false once the build's limit (CDiagnosticLimit) has shown all it shows, the report then being counted
+// as left out, so that a skin with millions of faults costs a count for each past the limit.
+bool ReportWanted(DiagnosticSeverity severity);
 // Reports at the place the builder is working on (see CDiagnosticPlace); does nothing without a sink.
 void ReportDiagnostic(DiagnosticSeverity severity, LPCWSTR message);
 // The same, marking the report as the reason the whole skin cannot be built.
 void ReportFatalDiagnostic(LPCWSTR message);
+// An error saying that a build stops short at one of its bounds: shown even past the build's limit on
+// reports, as the reason what follows is missing (each bound reports once, so there are a few at most).
+void ReportBuildBound(LPCWSTR message);
 
 // What both of the above call.
 void ReportPlaced(DiagnosticSeverity severity, LPCWSTR message, bool fatal);
@@ -85,6 +92,7 @@ private:
     unsigned long omitted = 0;
     bool omittedErrors = false;
     friend void ReportPlaced(DiagnosticSeverity, LPCWSTR, bool);
+    friend bool ReportWanted(DiagnosticSeverity);
 };
 
 // The place reports are attributed to, set by the builder around the element or attribute it works on;

@@ -12,6 +12,8 @@ namespace SkinUI {
 namespace {
 
 void Report(DiagnosticSeverity severity, LPCWSTR name, LPCWSTR value, LPCWSTR problem) {
+    if (!ReportWanted(severity))
+        return;
     CUIString message(name);
     message += UITEXT(": ");
     message += QuotedText(value);
@@ -201,7 +203,7 @@ void CheckKeywords(LPCWSTR name, LPCWSTR value, const LPCWSTR* keywords) {
         bool known = false;
         for (size_t i = 0; i < count && !known; ++i)
             known = SameText(word, keywords[i]);
-        if (known)
+        if (known || !ReportWanted(DiagnosticSeverity::Warning))
             continue;
         CUIString problem;
         problem.Format(UITEXT("has the unknown word %s"), QuotedText(word).GetData());
@@ -342,7 +344,7 @@ void CheckSkinValue(SkinValueForm form, LPCWSTR name, LPCWSTR value, const LPCWS
 }
 
 void ReportUnknownAttribute(LPCWSTR element, LPCWSTR name, const LPCWSTR* names, size_t count) {
-    if (!DiagnosticsWanted() || name == nullptr)
+    if (name == nullptr || !ReportWanted(DiagnosticSeverity::Error))
         return;
     CUIString message;
     message.Format(UITEXT("unknown attribute %s of %s"), ShownText(name).GetData(),

@@ -175,7 +175,7 @@ void ReportBound(bool& reported, LPCWSTR message) {
     if (reported || !DiagnosticsWanted())
         return;
     reported = true;
-    ReportDiagnostic(DiagnosticSeverity::Error, message);
+    ReportBuildBound(message);
 }
 
 // Where an element or one of its attributes stands, for reports about it.
@@ -388,7 +388,8 @@ void CDialogBuilder::RegisterResources(CMarkupNode& root, CPaintManagerUI* manag
                     ReportDiagnostic(DiagnosticSeverity::Error, UITEXT("Image without name loads nothing"));
                 continue;
             }
-            if (manager->AddImage(image.name, image.restype, image.mask) == nullptr && DiagnosticsWanted()) {
+            if (manager->AddImage(image.name, image.restype, image.mask) == nullptr &&
+                ReportWanted(DiagnosticSeverity::Error)) {
                 CUIString message;
                 message.Format(UITEXT("Image: %s %s"), QuotedText(image.name).GetData(),
                                ImageProblem(image.name, image.restype));
@@ -533,7 +534,7 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaint
         if (control == nullptr) {
             // Counted like a control, so that a skin of nothing but unknown elements is bounded work too.
             ++state->controls;
-            if (DiagnosticsWanted())
+            if (ReportWanted(DiagnosticSeverity::Error))
                 ReportUnknownElement(name);
             continue;
         }

@@ -293,12 +293,17 @@ TEST_F(SkinDiagnostics, UnknownElementsCountAgainstTheControlBound) {
     }
     // With the layout, the label is the 10,001st element: not built.
     EXPECT_EQ(tree, Build("d_no_label.xml", false).tree);
-    ASSERT_EQ(collector.Diagnostics().size(), 1001u);
+    // 9,999 unknown elements, of which 1,000 are shown, and the bound, which is shown past the limit as
+    // the reason the rest is missing.
+    const std::vector<std::string> lines = Lines(collector);
+    ASSERT_EQ(lines.size(), 1002u);
     EXPECT_EQ(collector.Diagnostics()[0].omitted, 0u);
-    // 9,999 unknown elements and the bound itself, of which 1,000 are shown.
-    EXPECT_EQ(collector.Diagnostics().back().omitted, 9000u);
-    EXPECT_EQ(Lines(collector).back(),
-              "error: 9000 more reports not shown (at most 1000 are shown per build)");
+    EXPECT_NE(
+        lines[1000].find(": error: build limit reached: more than 10000 controls; the rest is not built"),
+        std::string::npos)
+        << lines[1000];
+    EXPECT_EQ(collector.Diagnostics().back().omitted, 8999u);
+    EXPECT_EQ(lines.back(), "error: 8999 more reports not shown (at most 1000 are shown per build)");
 }
 
 TEST_F(SkinDiagnostics, AParseFailureIsReportedAsFatalAndABuildWithoutSinkReportsNothing) {
