@@ -5,6 +5,7 @@
 #include "engine/core/SkinAttribute.h"
 #include "engine/markup/DialogBuilder.h"
 #include "tests/builder/SkinTestSupport.h"
+#include "tests/package/ZipBuilder.h"
 
 #include <memory>
 #include <string>
@@ -323,6 +324,31 @@ TEST_F(SkinDiagnostics, AParseFailureIsReportedAsFatalAndABuildWithoutSinkReport
     EXPECT_EQ(Lines(collector),
               (std::vector<std::string>{"d_fatal.xml:3:1: error: Expected start-tag closing",
                                         "error: skin file d_missing.xml is not in the skin folder"}));
+}
+
+// An entry the package lists but whose local header lies outside the package is damaged, not missing.
+TEST_F(SkinDiagnostics, AnEntryWhoseHeaderLiesOutsideThePackageIsReportedDamaged) {
+    ziptest::Zip zip = ziptest::BuildZip(
+        {{"p_layout.xml",
+          "<Window><VerticalLayout><Control bkimage=\"p_bad.png\" /><Control bkimage=\"p_gone.png\" />"
+          "<Include source=\"p_bad.xml\" /></VerticalLayout></Window>",
+          8},
+         {"p_bad.png", "not read", 0},
+         {"p_bad.xml", "<Window><Control /></Window>", 0}});
+    for (size_t entry : {1u, 2u})
+        ziptest::Patch32(zip.bytes, zip.central[entry] + ziptest::central_field::localOffset, 0x7FFFFF00u);
+    CPaintManagerUI::SetResourceZip(zip.bytes.data(), static_cast<UINT>(zip.bytes.size()));
+    ASSERT_NE(CPaintManagerUI::GetResourceZipHandle(), nullptr);
+    const Built built = Build("p_layout.xml", true);
+    skintest::UseNoPackage();
+    EXPECT_EQ(
+        built.lines,
+        (std::vector<std::string>{
+            "p_layout.xml:1:34: error: bkimage: \"p_bad.png\" is in the skin package, but the package is "
+            "damaged there",
+            "p_layout.xml:1:65: error: bkimage: \"p_gone.png\" is not in the skin package",
+            "p_layout.xml:1:89: error: skin file p_bad.xml is in the skin package, but the package is "
+            "damaged there"}));
 }
 
 TEST_F(SkinDiagnostics, TheShippedSkinGivesNone) {
