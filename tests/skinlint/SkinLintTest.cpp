@@ -138,6 +138,26 @@ TEST_F(SkinLint, ManyFaultsEndWithANoteOfHowManyMoreThereWere) {
     EXPECT_EQ(out.substr(out.size() - end.size()), end);
 }
 
+// A Linux folder name need not be UTF-8: the folder is read all the same, and its name prints with U+FFFD
+// for the bytes that are not.
+TEST_F(SkinLint, ReadsAFolderWhoseNameIsNotUtf8) {
+    const std::string folder = "skin-\xFF\xFE";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(WriteAll(folder + "/LoadingWnd.xml", "<Window><Lable /></Window>"));
+    ASSERT_TRUE(WriteAll(folder + "/Other.xml", "<Window><Label /></Window>"));
+    Options options;
+    options.path = folder;
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Lint(options, out, err), skinlint::kErrors) << err;
+    EXPECT_EQ(out, "skin-\xEF\xBF\xBD\xEF\xBF\xBD/LoadingWnd.xml:1:10: error: unknown element Lable: did you "
+                   "mean Label?\n");
+    EXPECT_EQ(err, "");
+    options.file = "Other.xml";
+    out.clear();
+    EXPECT_EQ(Lint(options, out, err), skinlint::kClean) << err;
+}
+
 struct ZipCase {
     const char* what;
     std::string bytes;

@@ -176,7 +176,11 @@ int BuildAndReport(const Options& options, const std::string& prefix, std::strin
         const bool error = diagnostic.severity == DiagnosticSeverity::Error;
         error ? ++errors : ++warnings;
         omitted += diagnostic.omitted;
-        const std::string file = diagnostic.file.IsEmpty() ? std::string() : prefix + Narrow(diagnostic.file);
+        // Through UTF-16 and back, a folder name that is not UTF-8 prints with U+FFFD for its odd bytes.
+        const std::string file =
+            diagnostic.file.IsEmpty()
+                ? std::string()
+                : Narrow((skinui_tools::Widen(prefix) + diagnostic.file.GetData()).c_str());
         if (options.json) {
             out += errors + warnings > 1 ? ",\n" : "\n";
             out += "{\"file\":";
