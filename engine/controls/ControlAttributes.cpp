@@ -19,9 +19,9 @@ namespace {
 
 void ReportNamed(DiagnosticSeverity severity, LPCWSTR attribute, LPCWSTR what, LPCWSTR problem) {
     CUIString message(attribute);
-    message += UITEXT(": \"");
-    message += what;
-    message += UITEXT("\" ");
+    message += UITEXT(": ");
+    message += QuotedText(what);
+    message += UITEXT(" ");
     message += problem;
     ReportDiagnostic(severity, message);
 }
@@ -49,7 +49,8 @@ void CheckReferences(const TSkinAttribute<CControlUI>& row, CControlUI& control,
             return;
         CImageAttribute probe;
         probe.SetAttributeString(value);
-        if (probe.GetImageName().IsEmpty() || probe.LoadImageW(manager))
+        if (probe.GetImageName().IsEmpty() || probe.LoadImageW(manager) ||
+            !ReportWanted(DiagnosticSeverity::Error))
             return;
         LPCWSTR type = probe.GetResType().IsEmpty() ? nullptr : probe.GetResType().GetData();
         ReportNamed(DiagnosticSeverity::Error, row.name, probe.GetImageName(),
@@ -57,7 +58,7 @@ void CheckReferences(const TSkinAttribute<CControlUI>& row, CControlUI& control,
         break;
     }
     case SkinValueForm::ImageFile:
-        if (value[0] != 0 && !ImageFileReadable(value))
+        if (value[0] != 0 && !ImageFileReadable(value) && ReportWanted(DiagnosticSeverity::Error))
             ReportNamed(DiagnosticSeverity::Error, row.name, value, ImageProblem(value, nullptr));
         break;
     default:

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace SkinUI {
 
@@ -10,6 +11,82 @@ namespace {
 
 thread_local IDiagnosticSink* currentSink = nullptr;
 thread_local const CDiagnosticPlace* currentPlace = nullptr;
+thread_local CDiagnosticLimit* currentLimit = nullptr;
+thread_local bool passLimit = false; // the report being made is shown whatever the limit
+
+// A whole message is never longer than this many units; the parts quoted from the skin are cut far
+// shorter (kShownTextLength), so only a message made some other way reaches it.
+constexpr int kMaxMessageLength = 1024;
+
+bool IsHighSurrogate(unsigned unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(unsigned unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Characters that would break the line, act on the terminal or reorder what follows.
+bool NeedsEscape(unsigned unit) {
+    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F) || unit == 0x061C || unit == 0x200E ||
+           unit == 0x200F || (unit >= 0x2028 && unit <= 0x202E) || (unit >= 0x2066 && unit <= 0x2069);
+}
+
+void AppendEscape(std::basic_string<WCHAR>& out, unsigned unit) {
+    char escape[8];
+    if (unit == '\n')
+        std::snprintf(escape, sizeof escape, "\\n");
+    else if (unit == '\t')
+        std::snprintf(escape, sizeof escape, "\\t");
+    else if (unit == '\r')
+        std::snprintf(escape, sizeof escape, "\\r");
+    else if (unit <= 0x7F)
+        std::snprintf(escape, sizeof escape, "\\x%02x", unit);
+    else
+        std::snprintf(escape, sizeof escape, "\\u%04x", unit);
+    for (const char* p = escape; *p != 0; ++p)
+        out += static_cast<WCHAR>(*p);
+}
+
+// `text` with escapes, cut after `limit` of its units (a pair is kept whole or left out whole).
+CUIString Escaped(LPCWSTR text, int limit) {
+    std::basic_string<WCHAR> out;
+    if (text == nullptr)
+        return CUIString();
+    int i = 0;
+    for (; text[i] != 0 && i < limit; ++i) {
+        const unsigned unit = static_cast<unsigned short>(text[i]);
+        if (IsHighSurrogate(unit) && IsLowSurrogate(static_cast<unsigned short>(text[i + 1]))) {
+            if (i + 2 > limit)
+                break;
+            out += text[i];
+            out += text[++i];
+        } else if (NeedsEscape(unit) || IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            AppendEscape(out, unit);
+        } else {
+            out += text[i];
+        }
+    }
+    if (text[i] != 0)
+        out += static_cast<WCHAR>(0x2026); // …
+    return CUIString(out.c_str(), static_cast<int>(out.size()));
+}
+
+// Whether a message can be kept as it is: one line, nothing to escape, not too long.
+bool Clean(LPCWSTR text, int limit) {
+    if (text == nullptr)
+        return true;
+    for (int i = 0; text[i] != 0; ++i) {
+        const unsigned unit = static_cast<unsigned short>(text[i]);
+        if (i >= limit || NeedsEscape(unit))
+            return false;
+        if (IsHighSurrogate(unit) && IsLowSurrogate(static_cast<unsigned short>(text[i + 1])))
+            ++i;
+        else if (IsHighSurrogate(unit) || IsLowSurrogate(unit))
+            return false;
+    }
+    return true;
+}
 
 // UTF-16 to UTF-8 into a bounded buffer; unpaired surrogates become U+FFFD. Returns the bytes written.
 size_t AppendUtf8(LPCWSTR text, char* out, size_t used, size_t size) {
@@ -83,6 +160,17 @@ bool DiagnosticsWanted() {
     return currentSink != nullptr;
 }
 
+bool ReportWanted(DiagnosticSeverity severity) {
+    if (currentSink == nullptr)
+        return false;
+    CDiagnosticLimit* limit = currentLimit;
+    if (limit == nullptr || limit->delivered < limit->limit)
+        return true;
+    ++limit->omitted;
+    limit->omittedErrors = limit->omittedErrors || severity == DiagnosticSeverity::Error;
+    return false;
+}
+
 CDiagnosticPlace::CDiagnosticPlace(LPCWSTR file, int line, int column)
     : outer(currentPlace), file(file), line(line), column(column) {
     currentPlace = this;
@@ -100,16 +188,69 @@ void ReportFatalDiagnostic(LPCWSTR message) {
     ReportPlaced(DiagnosticSeverity::Error, message, true);
 }
 
+void ReportBuildBound(LPCWSTR message) {
+    passLimit = true;
+    ReportPlaced(DiagnosticSeverity::Error, message, false);
+    passLimit = false;
+}
+
+CUIString ShownText(LPCWSTR text) {
+    return Escaped(text, kShownTextLength);
+}
+
+CUIString QuotedText(LPCWSTR text) {
+    CUIString quoted(UITEXT("\""));
+    quoted += ShownText(text);
+    quoted += UITEXT("\"");
+    return quoted;
+}
+
+CDiagnosticLimit::CDiagnosticLimit(unsigned long limit) : outermost(currentLimit == nullptr), limit(limit) {
+    if (outermost)
+        currentLimit = this;
+}
+
+CDiagnosticLimit::~CDiagnosticLimit() {
+    if (!outermost)
+        return;
+    currentLimit = nullptr;
+    IDiagnosticSink* sink = currentSink;
+    if (omitted == 0 || sink == nullptr)
+        return;
+    Diagnostic note;
+    note.severity = omittedErrors ? DiagnosticSeverity::Error : DiagnosticSeverity::Warning;
+    note.omitted = omitted;
+    note.message.Format(UITEXT("%llu more reports not shown (at most %llu are shown per build)"),
+                        static_cast<unsigned long long>(omitted), static_cast<unsigned long long>(limit));
+    currentSink = nullptr;
+    sink->Report(note);
+    currentSink = sink;
+}
+
 void ReportPlaced(DiagnosticSeverity severity, LPCWSTR message, bool fatal) {
     IDiagnosticSink* sink = currentSink;
     if (sink == nullptr)
         return;
+    if (CDiagnosticLimit* limit = currentLimit; limit != nullptr && !fatal && !passLimit) {
+        if (limit->delivered >= limit->limit) {
+            ++limit->omitted;
+            limit->omittedErrors = limit->omittedErrors || severity == DiagnosticSeverity::Error;
+            return;
+        }
+        ++limit->delivered;
+    }
     Diagnostic diagnostic;
     diagnostic.severity = severity;
     diagnostic.fatal = fatal;
-    diagnostic.message = message != nullptr ? message : UITEXT("");
+    // Whatever a caller quoted, a report stays one line of bounded length.
+    if (Clean(message, kMaxMessageLength))
+        diagnostic.message = message != nullptr ? message : UITEXT("");
+    else
+        diagnostic.message = Escaped(message, kMaxMessageLength);
     if (const CDiagnosticPlace* place = currentPlace) {
-        diagnostic.file = place->file != nullptr ? place->file : UITEXT("");
+        if (place->file != nullptr)
+            diagnostic.file =
+                Clean(place->file, kShownTextLength) ? CUIString(place->file) : ShownText(place->file);
         diagnostic.line = place->line;
         diagnostic.column = place->column;
     }

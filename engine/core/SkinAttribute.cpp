@@ -11,26 +11,12 @@ namespace SkinUI {
 
 namespace {
 
-// Values are quoted in messages up to this many units; hostile values may be megabytes.
-constexpr int kQuotedUnits = 40;
-
-CUIString Quoted(LPCWSTR value) {
-    CUIString text(UITEXT("\""));
-    const int length = TextLength(value, kQuotedUnits + 1);
-    if (length > kQuotedUnits) {
-        text += CUIString(value, kQuotedUnits);
-        text += UITEXT("...");
-    } else {
-        text += value;
-    }
-    text += UITEXT("\"");
-    return text;
-}
-
 void Report(DiagnosticSeverity severity, LPCWSTR name, LPCWSTR value, LPCWSTR problem) {
+    if (!ReportWanted(severity))
+        return;
     CUIString message(name);
     message += UITEXT(": ");
-    message += Quoted(value);
+    message += QuotedText(value);
     message += UITEXT(" ");
     message += problem;
     ReportDiagnostic(severity, message);
@@ -149,8 +135,9 @@ void CheckList(LPCWSTR name, LPCWSTR value, int count) {
         Report(DiagnosticSeverity::Error, name, value, problem);
     } else if (oddSeparator != 0) {
         CUIString problem;
-        problem.Format(UITEXT("separates its numbers with '%c'; write \"%s\""), oddSeparator,
-                       rewritten.GetData());
+        const WCHAR separator[] = {oddSeparator, 0};
+        problem.Format(UITEXT("separates its numbers with '%s'; write %s"), ShownText(separator).GetData(),
+                       QuotedText(rewritten).GetData());
         Report(DiagnosticSeverity::Warning, name, value, problem);
     } else if (numbers < count) {
         CUIString problem;
@@ -216,10 +203,10 @@ void CheckKeywords(LPCWSTR name, LPCWSTR value, const LPCWSTR* keywords) {
         bool known = false;
         for (size_t i = 0; i < count && !known; ++i)
             known = SameText(word, keywords[i]);
-        if (known)
+        if (known || !ReportWanted(DiagnosticSeverity::Warning))
             continue;
         CUIString problem;
-        problem.Format(UITEXT("has the unknown word \"%s\""), word.GetData());
+        problem.Format(UITEXT("has the unknown word %s"), QuotedText(word).GetData());
         if (LPCWSTR nearest = NearestName(word, keywords, count)) {
             problem += UITEXT("; did you mean ");
             problem += nearest;
@@ -357,10 +344,11 @@ void CheckSkinValue(SkinValueForm form, LPCWSTR name, LPCWSTR value, const LPCWS
 }
 
 void ReportUnknownAttribute(LPCWSTR element, LPCWSTR name, const LPCWSTR* names, size_t count) {
-    if (!DiagnosticsWanted() || name == nullptr)
+    if (name == nullptr || !ReportWanted(DiagnosticSeverity::Error))
         return;
     CUIString message;
-    message.Format(UITEXT("unknown attribute %s of %s"), name, element != nullptr ? element : UITEXT(""));
+    message.Format(UITEXT("unknown attribute %s of %s"), ShownText(name).GetData(),
+                   element != nullptr ? element : UITEXT(""));
     if (LPCWSTR nearest = NearestName(name, names, count)) {
         message += UITEXT(": did you mean ");
         message += nearest;

@@ -112,6 +112,8 @@ private:
     CDialogBuilder& builder;
     BuildState own;
     bool owner = false;
+    // The reports of one build are bounded; the nested builds of its Includes share its bound.
+    CDiagnosticLimit reports;
 };
 
 CDialogBuilder::CDialogBuilder() = default;
@@ -146,7 +148,8 @@ bool ParseSkinFile(CMarkup& markup, STRINGorID xml, LPCWSTR type, unsigned long 
     if (bytes == nullptr) {
         if (DiagnosticsWanted()) {
             CUIString message;
-            message.Format(UITEXT("skin file %s %s"), FileLabel(xml).GetData(), SkinFileProblem(xml, type));
+            message.Format(UITEXT("skin file %s %s"), ShownText(FileLabel(xml)).GetData(),
+                           SkinFileProblem(xml, type));
             ReportPlaced(DiagnosticSeverity::Error, message, fatal);
         }
         return false;
@@ -172,7 +175,7 @@ void ReportBound(bool& reported, LPCWSTR message) {
     if (reported || !DiagnosticsWanted())
         return;
     reported = true;
-    ReportDiagnostic(DiagnosticSeverity::Error, message);
+    ReportBuildBound(message);
 }
 
 // Where an element or one of its attributes stands, for reports about it.
@@ -243,14 +246,14 @@ void ReportUnknownElement(LPCWSTR name) {
         if (SameText(CControlFactory::GetElementName(i), name)) {
             CUIString message;
             message.Format(UITEXT("element %s is not built by this engine; it is skipped with its children"),
-                           name);
+                           ShownText(name).GetData());
             ReportDiagnostic(DiagnosticSeverity::Error, message);
             return;
         }
     }
     const std::vector<LPCWSTR> names = KnownElementNames();
     CUIString message;
-    message.Format(UITEXT("unknown element %s"), name);
+    message.Format(UITEXT("unknown element %s"), ShownText(name).GetData());
     if (LPCWSTR nearest = NearestName(name, names.data(), names.size())) {
         message += UITEXT(": did you mean ");
         message += nearest;
@@ -291,7 +294,7 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderC
         if (DiagnosticsWanted()) {
             CUIString message;
             message.Format(UITEXT("Include cycle: %s is already being built; this Include builds nothing"),
-                           FileLabel(xml).GetData());
+                           ShownText(FileLabel(xml)).GetData());
             ReportDiagnostic(DiagnosticSeverity::Error, message);
         }
         return nullptr;
@@ -385,9 +388,10 @@ void CDialogBuilder::RegisterResources(CMarkupNode& root, CPaintManagerUI* manag
                     ReportDiagnostic(DiagnosticSeverity::Error, UITEXT("Image without name loads nothing"));
                 continue;
             }
-            if (manager->AddImage(image.name, image.restype, image.mask) == nullptr && DiagnosticsWanted()) {
+            if (manager->AddImage(image.name, image.restype, image.mask) == nullptr &&
+                ReportWanted(DiagnosticSeverity::Error)) {
                 CUIString message;
-                message.Format(UITEXT("Image: \"%s\" %s"), image.name,
+                message.Format(UITEXT("Image: %s %s"), QuotedText(image.name).GetData(),
                                ImageProblem(image.name, image.restype));
                 ReportDiagnostic(DiagnosticSeverity::Error, message);
             }
@@ -528,7 +532,9 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaint
         }
         CControlUI* control = CreateControl(name);
         if (control == nullptr) {
-            if (DiagnosticsWanted())
+            // Counted like a control, so that a skin of nothing but unknown elements is bounded work too.
+            ++state->controls;
+            if (ReportWanted(DiagnosticSeverity::Error))
                 ReportUnknownElement(name);
             continue;
         }
@@ -561,7 +567,7 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaint
                     CUIString message;
                     message.Format(UITEXT("%s cannot hold children: this element and the ones after it are "
                                           "not built"),
-                                   node->GetName());
+                                   ShownText(node->GetName()).GetData());
                     ReportDiagnostic(DiagnosticSeverity::Error, message);
                 }
                 delete control;

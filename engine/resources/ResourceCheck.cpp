@@ -59,11 +59,16 @@ bool Record(const BYTE* head, size_t headLength, size_t fullLength) {
 
 const TReadBound kLookRead = {static_cast<DWORD>(INT_MAX), Record};
 
-LPCWSTR Missing(LPCWSTR type) {
+LPCWSTR Missing(STRINGorID name, LPCWSTR type) {
     if (type != nullptr && type[0] != 0)
         return UITEXT("is not a resource of the module");
-    return CPaintManagerUI::GetResourceZip().IsEmpty() ? UITEXT("is not in the skin folder")
-                                                       : UITEXT("is not in the skin package");
+    if (CPaintManagerUI::GetResourceZip().IsEmpty())
+        return UITEXT("is not in the skin folder");
+    // Listed but unreadable: its local header or data lies outside the package or disagrees with the
+    // directory.
+    if (!IS_INTRESOURCE(name.m_lpstr) && ResourceZipListsEntry(name.m_lpstr))
+        return UITEXT("is in the skin package, but the package is damaged there");
+    return UITEXT("is not in the skin package");
 }
 
 void Look(STRINGorID name, LPCWSTR type) {
@@ -93,7 +98,7 @@ LPCWSTR ImageProblem(LPCWSTR name, LPCWSTR type) {
     Look(name, type);
     seen = nullptr;
     if (!found.found)
-        return Missing(type);
+        return Missing(name, type);
     if (found.format == StbImageGuard::kNone)
         return UITEXT("is not an image (PNG, JPEG, BMP or GIF)");
     if (found.length > kMaxEncodedImageBytes)
@@ -138,7 +143,7 @@ LPCWSTR SkinFileProblem(STRINGorID file, LPCWSTR type) {
     delete[] bytes;
     seen = nullptr;
     if (!found.found)
-        return Missing(IS_INTRESOURCE(file.m_lpstr) ? UITEXT("resource") : nullptr);
+        return Missing(file, IS_INTRESOURCE(file.m_lpstr) ? UITEXT("resource") : nullptr);
     if (found.length > kMaxMarkupBytes)
         return UITEXT("is over the size limit of 4 MiB");
     if (found.length == 0)

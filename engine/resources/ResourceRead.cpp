@@ -154,19 +154,41 @@ BYTE* ReadResourcePathFile(LPCWSTR name, int* length, const TReadBound& bound) {
     return ReadFileBytes(path, length, bound);
 }
 
+namespace {
+
+// The skin package: the engine's open one, or the package file opened afresh (`kept` false: the caller
+// closes it).
+TZipArchive* OpenPackage(bool* kept) {
+    *kept = CPaintManagerUI::IsCachedResourceZip();
+    if (*kept)
+        return static_cast<TZipArchive*>(CPaintManagerUI::GetResourceZipHandle());
+    const CUIString path = CPaintManagerUI::GetResourcePath() + CPaintManagerUI::GetResourceZip();
+    return OpenArchiveFile(path);
+}
+
+} // namespace
+
+bool ResourceZipListsEntry(LPCWSTR name) {
+    if (name == nullptr)
+        return false;
+    bool kept = false;
+    TZipArchive* archive = OpenPackage(&kept);
+    if (archive == nullptr)
+        return false;
+    DWORD size = 0;
+    const bool listed = FindArchiveEntry(archive, name, nullptr, &size) && Within(kAnyRead, size);
+    if (!kept)
+        CloseArchive(archive);
+    return listed;
+}
+
 BYTE* ReadResourceZipEntry(LPCWSTR name, int* length, const TReadBound& bound) {
     if (length != nullptr)
         *length = 0;
     if (name == nullptr)
         return nullptr;
-    TZipArchive* archive = nullptr;
-    const bool kept = CPaintManagerUI::IsCachedResourceZip();
-    if (kept) {
-        archive = static_cast<TZipArchive*>(CPaintManagerUI::GetResourceZipHandle());
-    } else {
-        const CUIString path = CPaintManagerUI::GetResourcePath() + CPaintManagerUI::GetResourceZip();
-        archive = OpenArchiveFile(path);
-    }
+    bool kept = false;
+    TZipArchive* archive = OpenPackage(&kept);
     if (archive == nullptr)
         return nullptr;
     BYTE* buffer = nullptr;

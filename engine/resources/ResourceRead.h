@@ -63,6 +63,9 @@ BYTE* ReadResourceBytes(STRINGorID resource, LPCWSTR type, int* length, const TR
 BYTE* ReadResourcePathFile(LPCWSTR name, int* length, const TReadBound& bound = kAnyRead);
 // The entry of the skin package (CPaintManagerUI::SetResourceZip); an empty entry reads as missing.
 BYTE* ReadResourceZipEntry(LPCWSTR name, int* length, const TReadBound& bound = kAnyRead);
+// Whether the skin package's directory lists a readable-sized entry of that name, whatever its data: an
+// entry listed but not read is damaged, not missing.
+bool ResourceZipListsEntry(LPCWSTR name);
 // The whole file at `path`, absolute or relative to the current directory.
 BYTE* ReadFileBytes(LPCWSTR path, int* length, const TReadBound& bound = kAnyRead);
 

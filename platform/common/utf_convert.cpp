@@ -87,6 +87,56 @@ std::u16string to_utf16(std::string_view text) {
     return out;
 }
 
+std::u16string from_host_path(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        int extra = -1;
+        char32_t cp = 0;
+        char32_t minimum = 0;
+        if (lead < 0x80)
+            extra = 0, cp = lead;
+        else if ((lead & 0xE0) == 0xC0)
+            extra = 1, cp = lead & 0x1F, minimum = 0x80;
+        else if ((lead & 0xF0) == 0xE0)
+            extra = 2, cp = lead & 0x0F, minimum = 0x800;
+        else if ((lead & 0xF8) == 0xF0)
+            extra = 3, cp = lead & 0x07, minimum = 0x10000;
+        bool ok = extra >= 0 && i + static_cast<size_t>(extra) < text.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            ok = (next & 0xC0) == 0x80;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        // Encoded surrogates are not well-formed here: their bytes are escaped one by one, so that
+        // they too come back as they were.
+        if (!ok || cp < minimum || cp > 0x10FFFF || is_surrogate(cp)) {
+            out += static_cast<char16_t>(0xDC00 + lead);
+            ++i;
+            continue;
+        }
+        i += 1 + static_cast<size_t>(extra);
+        encode_utf16(cp, [&out](char16_t unit) { out += unit; });
+    }
+    return out;
+}
+
+std::string to_host_path(const char16_t* text) {
+    std::string out;
+    const size_t length = length_of(text);
+    out.reserve(length);
+    for (size_t i = 0; i < length;) {
+        const char32_t cp = next_code_point(text, length, i);
+        if (cp >= 0xDC80 && cp <= 0xDCFF)
+            out += static_cast<char>(cp - 0xDC00);
+        else
+            encode_utf8(cp, [&out](unsigned char byte) { out += static_cast<char>(byte); });
+    }
+    return out;
+}
+
 char16_t fold_upper(char16_t u) {
     if (u >= u'a' && u <= u'z')
         return static_cast<char16_t>(u - 0x20);

@@ -60,6 +60,13 @@ std::string to_valid_utf8(const char16_t* text, size_t length);
 // Malformed bytes become U+FFFD each.
 std::u16string to_utf16(std::string_view text);
 
+// Paths between Win32's UTF-16 and the host's bytes. A Linux file name is any bytes, not always UTF-8;
+// each byte that is not part of a well-formed UTF-8 sequence comes in as the lone surrogate U+DC00 + byte
+// (U+DC80..U+DCFF) and such a surrogate goes out as that byte again, so every name the host gives or
+// takes comes back byte for byte. Other lone surrogates go out in their three-byte form, as in to_utf8.
+std::u16string from_host_path(std::string_view bytes);
+std::string to_host_path(const char16_t* text); // zero-terminated; null gives ""
+
 // Upper case of one UTF-16 unit for case-insensitive name matching: ASCII, Latin-1, Greek and Cyrillic.
 char16_t fold_upper(char16_t unit);
 bool equal_ignoring_case(std::u16string_view a, std::u16string_view b);

@@ -26,7 +26,7 @@ constexpr DWORD kErrorNoAccess = 998;
 } // namespace
 
 std::string host_path(LPCWSTR path) {
-    std::string text = to_utf8(path);
+    std::string text = to_host_path(path);
     for (char& c : text)
         if (c == '\\')
             c = '/';

@@ -34,7 +34,7 @@ std::u16string executable_path() {
     static const std::u16string path = [] {
         char buffer[4096];
         ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-        return n > 0 ? skinwin32::to_utf16(std::string_view(buffer, static_cast<size_t>(n)))
+        return n > 0 ? skinwin32::from_host_path(std::string_view(buffer, static_cast<size_t>(n)))
                      : std::u16string();
     }();
     return path;

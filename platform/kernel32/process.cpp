@@ -117,7 +117,7 @@ DWORD WINAPI GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
     }
-    std::u16string path = skinwin32::to_utf16(host);
+    std::u16string path = skinwin32::from_host_path(host);
     // Too small: nothing is written and the size needed, terminator included, is returned.
     if (!buffer || path.size() + 1 > size)
         return static_cast<DWORD>(path.size() + 1);

@@ -3,6 +3,7 @@
 // counts presents for BENCH_EXIT_AFTER_FRAMES, once for every backend.
 #include "user32_private.h"
 #include "platform/common/exit_codes.h"
+#include "platform/common/setting_text.h"
 #include "win32/kernel32_process.h"
 
 #include <cstdio>
@@ -71,7 +72,7 @@ const backend::Driver* pick_driver() {
     const char* want = std::getenv("SKINWIN32_BACKEND");
     if (want && !*want)
         want = nullptr; // set but empty: as if unset
-    const std::string setting = want ? std::string("SKINWIN32_BACKEND=\"") + want + "\"" : std::string();
+    const std::string setting = want ? quoted_setting("SKINWIN32_BACKEND", want) : std::string();
     const Backend* named = nullptr;
     for (const Backend& b : kBackends)
         if (want && std::strcmp(want, b.name) == 0)

@@ -5,6 +5,7 @@
 #include "engine/core/SkinAttribute.h"
 #include "engine/markup/DialogBuilder.h"
 #include "tests/builder/SkinTestSupport.h"
+#include "tests/package/ZipBuilder.h"
 
 #include <memory>
 #include <string>
@@ -191,6 +192,33 @@ TEST_F(SkinDiagnostics, BrokenSkinsReportTheirPlaceAndBuildAsWithoutASink) {
         {"d_include.xml",
          Skin(kWindow, kLabel, "  <Include source=\"d_gone.xml\" />\n"),
          {"d_include.xml:6:4: error: skin file d_gone.xml is not in the skin folder"}},
+        // Text from the skin never starts a line of its own, moves the terminal's cursor or runs on.
+        {"d_forged_value.xml",
+         Skin(kWindow,
+              "  <Label text=\"hi\" textcolor=\"red\nLoadingWnd.xml:9:9: warning: forged\x1b[2K\r\" />"),
+         {"d_forged_value.xml:5:20: error: textcolor: \"red\\nLoadingWnd.xml:9:9: warning: "
+          "forged\\x1b[2K\\r\" is "
+          "not a colour (#RRGGBB or #AARRGGBB); it reads as #00000000"}},
+        {"d_forged_include.xml",
+         Skin(kWindow, kLabel, "  <Include source=\"gone\nd.xml:1:1: error: forged\" />\n"),
+         {"d_forged_include.xml:6:4: error: skin file gone\\nd.xml:1:1: error: forged is not in the skin "
+          "folder"}},
+        {"d_reordered.xml",
+         Skin(kWindow, "  <Control visible=\"\xE2\x80\xAE"
+                       "eurt\" />"),
+         {"d_reordered.xml:5:12: error: visible: \"\\u202eeurt\" is neither true nor false; it reads as "
+          "false"}},
+        {"d_long_name.xml",
+         Skin(kWindow, "  <" + std::string(100000, 'Q') + " />"),
+         {"d_long_name.xml:5:4: error: unknown element " + std::string(64, 'Q') + "\xE2\x80\xA6"}},
+        {"d_long_value.xml",
+         Skin(kWindow, "  <Control height=\"1" + std::string(100000, 'x') + "\" />"),
+         {"d_long_value.xml:5:12: error: height: \"1" + std::string(63, 'x') +
+          "\xE2\x80\xA6\" is not an integer; it reads as 1"}},
+        {"d_long_attribute.xml",
+         Skin(kWindow, "  <Control " + std::string(100000, 'z') + "=\"1\" />"),
+         {"d_long_attribute.xml:5:12: error: unknown attribute " + std::string(64, 'z') +
+          "\xE2\x80\xA6 of Control"}},
     };
     // A PNG whose header declares more pixels than the decoder takes (stb_image reads the header without
     // its checksum).
@@ -209,6 +237,74 @@ TEST_F(SkinDiagnostics, BrokenSkinsReportTheirPlaceAndBuildAsWithoutASink) {
         EXPECT_EQ(reported.tree, quiet.tree);
         EXPECT_EQ(reported.window, quiet.window);
     }
+}
+
+std::string UnknownAttributes(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += " zz" + std::to_string(i) + "=\"1\"";
+    return text;
+}
+
+// A build shows at most a thousand reports, then one note of how many more it had (an error when any of
+// them was); the builds of its Includes share the bound, and the next build starts afresh.
+TEST_F(SkinDiagnostics, ABuildShowsAThousandReportsThenCountsTheRest) {
+    struct Case {
+        const char* file;
+        std::string text;
+        std::string note;
+    } cases[] = {
+        {"d_many_errors.xml", Skin(kWindow, Repeat("<Control" + UnknownAttributes(50) + " />", 60)),
+         "error: 2000 more reports not shown (at most 1000 are shown per build)"},
+        {"d_many_warnings.xml", Skin(kWindow, Repeat("<Image />", 1100)),
+         "warning: 100 more reports not shown (at most 1000 are shown per build)"},
+        {"d_many_included.xml", Skin(kWindow, "  <Include source=\"d_included_errors.xml\" count=\"3\" />"),
+         "error: 800 more reports not shown (at most 1000 are shown per build)"},
+        {"d_few.xml", Skin(kWindow, Repeat("<Control" + UnknownAttributes(50) + " />", 20)), ""},
+    };
+    ASSERT_TRUE(WriteFile("d_included_errors.xml",
+                          "<Window>" + Repeat("<Control" + UnknownAttributes(50) + " />", 12) + "</Window>"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(WriteFile(c.file, c.text));
+        const Built quiet = Build(c.file, false);
+        const Built reported = Build(c.file, true);
+        EXPECT_EQ(reported.tree, quiet.tree);
+        ASSERT_EQ(reported.lines.size(), c.note.empty() ? 1000u : 1001u);
+        if (!c.note.empty())
+            EXPECT_EQ(reported.lines.back(), c.note);
+    }
+}
+
+// An element that nothing builds counts against the bound on controls like one that builds: a skin of
+// nothing but unknown elements is bounded work, and so are its reports.
+TEST_F(SkinDiagnostics, UnknownElementsCountAgainstTheControlBound) {
+    ASSERT_TRUE(WriteFile("d_unknown_elements.xml",
+                          Skin(kWindow, Repeat("<Zz/>", 400000), "  <Label text=\"late\" />\n")));
+    ASSERT_TRUE(WriteFile("d_no_label.xml", Skin(kWindow, "")));
+    ManagedWindow window;
+    CDiagnosticCollector collector;
+    std::string tree;
+    {
+        CDiagnosticScope scope(&collector);
+        CDialogBuilder builder;
+        std::unique_ptr<CControlUI> root(
+            builder.Create(UITEXT("d_unknown_elements.xml"), NULL, nullptr, &window.manager));
+        tree = Fingerprint(root.get());
+    }
+    // With the layout, the label is the 10,001st element: not built.
+    EXPECT_EQ(tree, Build("d_no_label.xml", false).tree);
+    // 9,999 unknown elements, of which 1,000 are shown, and the bound, which is shown past the limit as
+    // the reason the rest is missing.
+    const std::vector<std::string> lines = Lines(collector);
+    ASSERT_EQ(lines.size(), 1002u);
+    EXPECT_EQ(collector.Diagnostics()[0].omitted, 0u);
+    EXPECT_NE(
+        lines[1000].find(": error: build limit reached: more than 10000 controls; the rest is not built"),
+        std::string::npos)
+        << lines[1000];
+    EXPECT_EQ(collector.Diagnostics().back().omitted, 8999u);
+    EXPECT_EQ(lines.back(), "error: 8999 more reports not shown (at most 1000 are shown per build)");
 }
 
 TEST_F(SkinDiagnostics, AParseFailureIsReportedAsFatalAndABuildWithoutSinkReportsNothing) {
@@ -230,6 +326,31 @@ TEST_F(SkinDiagnostics, AParseFailureIsReportedAsFatalAndABuildWithoutSinkReport
                                         "error: skin file d_missing.xml is not in the skin folder"}));
 }
 
+// An entry the package lists but whose local header lies outside the package is damaged, not missing.
+TEST_F(SkinDiagnostics, AnEntryWhoseHeaderLiesOutsideThePackageIsReportedDamaged) {
+    ziptest::Zip zip = ziptest::BuildZip(
+        {{"p_layout.xml",
+          "<Window><VerticalLayout><Control bkimage=\"p_bad.png\" /><Control bkimage=\"p_gone.png\" />"
+          "<Include source=\"p_bad.xml\" /></VerticalLayout></Window>",
+          8},
+         {"p_bad.png", "not read", 0},
+         {"p_bad.xml", "<Window><Control /></Window>", 0}});
+    for (size_t entry : {1u, 2u})
+        ziptest::Patch32(zip.bytes, zip.central[entry] + ziptest::central_field::localOffset, 0x7FFFFF00u);
+    CPaintManagerUI::SetResourceZip(zip.bytes.data(), static_cast<UINT>(zip.bytes.size()));
+    ASSERT_NE(CPaintManagerUI::GetResourceZipHandle(), nullptr);
+    const Built built = Build("p_layout.xml", true);
+    skintest::UseNoPackage();
+    EXPECT_EQ(
+        built.lines,
+        (std::vector<std::string>{
+            "p_layout.xml:1:34: error: bkimage: \"p_bad.png\" is in the skin package, but the package is "
+            "damaged there",
+            "p_layout.xml:1:65: error: bkimage: \"p_gone.png\" is not in the skin package",
+            "p_layout.xml:1:89: error: skin file p_bad.xml is in the skin package, but the package is "
+            "damaged there"}));
+}
+
 TEST_F(SkinDiagnostics, TheShippedSkinGivesNone) {
     ASSERT_TRUE(skintest::UseEmbeddedPackage());
     ManagedWindow window;
@@ -245,8 +366,8 @@ TEST_F(SkinDiagnostics, TheShippedSkinGivesNone) {
 
 struct ValueCase {
     SkinValueForm form;
-    const char* value;
-    const char* line; // "" when the value is fine
+    std::string value;
+    std::string line; // "" when the value is fine
 };
 
 TEST_F(SkinDiagnostics, ValueFormsReportWhatTheLenientReadersHide) {
@@ -266,6 +387,11 @@ TEST_F(SkinDiagnostics, ValueFormsReportWhatTheLenientReadersHide) {
          "error: v: \"1,a,3,4\" is not a list of 4 integers (left,top,right,bottom); it reads as 1,0,0,3"},
         {SkinValueForm::Rect, "1 2 3 4",
          "warning: v: \"1 2 3 4\" separates its numbers with ' '; write \"1,2,3,4\""},
+        {SkinValueForm::Rect, "1\n2\n3\n4",
+         "warning: v: \"1\\n2\\n3\\n4\" separates its numbers with '\\n'; write \"1,2,3,4\""},
+        {SkinValueForm::Keywords, "center \xF0\x9F\x98\x80" + std::string(70, 'q'),
+         "warning: v: \"center \xF0\x9F\x98\x80" + std::string(55, 'q') +
+             "\xE2\x80\xA6\" has the unknown word \"" + std::string(64, 'q') + "\xE2\x80\xA6\""},
         {SkinValueForm::IntOrRect, "2", ""},
         {SkinValueForm::IntOrRect, "1,1,1,1", ""},
         {SkinValueForm::Bool, "true", ""},
@@ -282,6 +408,10 @@ TEST_F(SkinDiagnostics, ValueFormsReportWhatTheLenientReadersHide) {
         {SkinValueForm::Keywords, "centre",
          "warning: v: \"centre\" has the unknown word \"centre\"; did you mean center?"},
         {SkinValueForm::Char, "ab", "warning: v: \"ab\" has more than one character; only the first counts"},
+        // A pair that the cut would split is left out whole.
+        {SkinValueForm::Char, std::string(63, '1') + "\xF0\x9F\x98\x80",
+         "warning: v: \"" + std::string(63, '1') +
+             "\xE2\x80\xA6\" has more than one character; only the first counts"},
         {SkinValueForm::Text, "anything at all", ""},
     };
     const LPCWSTR words[] = {UITEXT("left"), UITEXT("center"), UITEXT("right"), nullptr};
@@ -291,7 +421,7 @@ TEST_F(SkinDiagnostics, ValueFormsReportWhatTheLenientReadersHide) {
         CDiagnosticScope scope(&collector);
         CheckSkinValue(c.form, UITEXT("v"), W(c.value).c_str(), words);
         const std::vector<std::string> expected =
-            c.line[0] != 0 ? std::vector<std::string>{c.line} : std::vector<std::string>{};
+            !c.line.empty() ? std::vector<std::string>{c.line} : std::vector<std::string>{};
         EXPECT_EQ(Lines(collector), expected);
     }
 }

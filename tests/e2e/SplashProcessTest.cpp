@@ -320,6 +320,12 @@ TEST_F(SplashProcessTest, UnusableEnvironmentGivesOneLineAndTheDocumentedOutcome
          78,
          "user32: SKINWIN32_BACKEND=\"wayland\" names no display; this build has " + known +
              " (exit code 78)"},
+        // A value is quoted with escapes: it never makes a second line.
+        {"unknown display with a line break",
+         {{"SKINWIN32_BACKEND", "x\nuser32: \x1b[2Kforged"}},
+         78,
+         "user32: SKINWIN32_BACKEND=\"x\\nuser32: \\x1b[2Kforged\" names no display; this build has " +
+             known + " (exit code 78)"},
         {"automatic choice falls back",
          {{"SKINWIN32_BACKEND", nullptr}, {"DISPLAY", ":999"}},
          0,

@@ -58,6 +58,30 @@ TEST(UtfConvert, Utf16OfUtf8) {
         EXPECT_EQ(skinwin32::to_utf16(c.utf8), c.utf16) << c.utf8;
 }
 
+// Host paths are any bytes: what is not UTF-8 comes in as U+DC00 + byte and goes out as that byte, so
+// every name comes back byte for byte.
+TEST(UtfConvert, HostPathsRoundTripAnyBytes) {
+    struct Case {
+        std::string_view bytes;
+        std::u16string_view utf16;
+    } cases[] = {
+        {"skin/A\xC3\xA9\xE5\x90\xAF", u"skin/A\u00E9\u542F"},
+        {"skin-\xFF\xFE", u"skin-\xDCFF\xDCFE"},
+        {"latin1-\xE9t\xE9", u"latin1-\xDCE9t\xDCE9"},
+        {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"}, // an encoded surrogate
+        {"\xC0\xAF", u"\xDCC0\xDCAF"},           // overlong
+        {"\xE4\xB8", u"\xDCE4\xDCB8"},           // cut short
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(skinwin32::from_host_path(c.bytes), c.utf16) << c.bytes;
+        const std::u16string wide(c.utf16);
+        EXPECT_EQ(skinwin32::to_host_path(wide.c_str()), c.bytes) << c.bytes;
+    }
+    // Other lone surrogates keep their three-byte form.
+    EXPECT_EQ(skinwin32::to_host_path(u"a\xD800"), "a\xED\xA0\x80");
+}
+
 // The steps the counting converters share: a code point in, the units out one at a time, and back.
 TEST(UtfConvert, CodePointSteps) {
     struct Case {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -107,6 +108,54 @@ TEST_F(SkinLint, ReportsEachInputFormWithItsExitCode) {
         EXPECT_EQ(out, c.out);
         EXPECT_EQ(err.empty(), c.code != skinlint::kUnreadable) << err;
     }
+}
+
+// A skin with more faults than a build shows: the note of the rest comes last in both forms, and JSON
+// says how many were left out.
+TEST_F(SkinLint, ManyFaultsEndWithANoteOfHowManyMoreThereWere) {
+    std::string layout = "<Window><VerticalLayout>\n";
+    for (int i = 0; i < 1100; ++i)
+        layout += "<Zz/>\n";
+    layout += "</VerticalLayout></Window>\n";
+    std::filesystem::create_directories("many-faults");
+    ASSERT_TRUE(WriteAll("many-faults/LoadingWnd.xml", layout));
+    const std::string note = "100 more reports not shown (at most 1000 are shown per build)";
+    Options options;
+    options.path = "many-faults";
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Lint(options, out, err), skinlint::kErrors);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1001);
+    EXPECT_EQ(out.substr(0, out.find('\n')), "many-faults/LoadingWnd.xml:2:2: error: unknown element Zz");
+    EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1), "error: " + note + "\n");
+
+    options.json = true;
+    out.clear();
+    EXPECT_EQ(Lint(options, out, err), skinlint::kErrors);
+    const std::string end = "{\"file\":\"\",\"line\":0,\"column\":0,\"severity\":\"error\",\"message\":\"" +
+                            note + "\"}\n],\"errors\":1001,\"warnings\":0,\"omitted\":100}\n";
+    ASSERT_GE(out.size(), end.size());
+    EXPECT_EQ(out.substr(out.size() - end.size()), end);
+}
+
+// A Linux folder name need not be UTF-8: the folder is read all the same, and its name prints with U+FFFD
+// for the bytes that are not.
+TEST_F(SkinLint, ReadsAFolderWhoseNameIsNotUtf8) {
+    const std::string folder = "skin-\xFF\xFE";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(WriteAll(folder + "/LoadingWnd.xml", "<Window><Lable /></Window>"));
+    ASSERT_TRUE(WriteAll(folder + "/Other.xml", "<Window><Label /></Window>"));
+    Options options;
+    options.path = folder;
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Lint(options, out, err), skinlint::kErrors) << err;
+    EXPECT_EQ(out, "skin-\xEF\xBF\xBD\xEF\xBF\xBD/LoadingWnd.xml:1:10: error: unknown element Lable: did you "
+                   "mean Label?\n");
+    EXPECT_EQ(err, "");
+    options.file = "Other.xml";
+    out.clear();
+    EXPECT_EQ(Lint(options, out, err), skinlint::kClean) << err;
 }
 
 struct ZipCase {

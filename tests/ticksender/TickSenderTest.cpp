@@ -337,7 +337,7 @@ TEST(TickSenderRun, Launch_SplashEndingEarlyIsReported) {
     before.exitAt = before.now + 100;
     before.exitCode = 1;
     Outcome none = run(parsed({"--launch", "./splash"}), before);
-    EXPECT_EQ(none.code, 2);
+    EXPECT_EQ(none.code, 1) << "the program's own code, not 'no splash appeared'";
     EXPECT_TRUE(none.complained("the splash exited with code 1 before its window"));
 
     ScriptedHost broken;

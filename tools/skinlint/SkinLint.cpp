@@ -156,9 +156,11 @@ int BuildAndReport(const Options& options, const std::string& prefix, std::strin
     ForgetPackage();
 
     // The builder reports in build order (children before their parents' attributes); readers want the
-    // file's order. Reports without a place keep theirs, first.
+    // file's order. Reports without a place keep theirs, first; the note of reports left out stays last.
     std::vector<Diagnostic> diagnostics = collector.Diagnostics();
     std::stable_sort(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& a, const Diagnostic& b) {
+        if ((a.omitted != 0) != (b.omitted != 0))
+            return b.omitted != 0;
         const int byFile = a.file.Compare(b.file);
         if (byFile != 0)
             return byFile < 0;
@@ -167,12 +169,18 @@ int BuildAndReport(const Options& options, const std::string& prefix, std::strin
 
     int errors = 0;
     int warnings = 0;
+    unsigned long omitted = 0;
     if (options.json)
         out += "{\"diagnostics\":[";
     for (const Diagnostic& diagnostic : diagnostics) {
         const bool error = diagnostic.severity == DiagnosticSeverity::Error;
         error ? ++errors : ++warnings;
-        const std::string file = diagnostic.file.IsEmpty() ? std::string() : prefix + Narrow(diagnostic.file);
+        omitted += diagnostic.omitted;
+        // Through UTF-16 and back, a folder name that is not UTF-8 prints with U+FFFD for its odd bytes.
+        const std::string file =
+            diagnostic.file.IsEmpty()
+                ? std::string()
+                : Narrow((skinui_tools::Widen(prefix) + diagnostic.file.GetData()).c_str());
         if (options.json) {
             out += errors + warnings > 1 ? ",\n" : "\n";
             out += "{\"file\":";
@@ -191,9 +199,12 @@ int BuildAndReport(const Options& options, const std::string& prefix, std::strin
             out += '\n';
         }
     }
-    if (options.json)
-        out +=
-            "\n],\"errors\":" + std::to_string(errors) + ",\"warnings\":" + std::to_string(warnings) + "}\n";
+    if (options.json) {
+        out += "\n],\"errors\":" + std::to_string(errors) + ",\"warnings\":" + std::to_string(warnings);
+        if (omitted != 0)
+            out += ",\"omitted\":" + std::to_string(omitted);
+        out += "}\n";
+    }
     return errors > 0 ? kErrors : kClean;
 }
 

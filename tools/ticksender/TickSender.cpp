@@ -54,13 +54,13 @@ std::string usage_text() {
            "  --class NAME     window class to look for (default LoadingMainWnd)\n"
            "  --title TEXT     window title to look for (default Vorlank_879928494)\n"
            "  --launch PROGRAM start PROGRAM with the remaining arguments, tick it, wait for its end and\n"
-           "                   exit with its exit code; when its window does not appear within --wait or\n"
-           "                   posting fails, PROGRAM is ended (terminated and waited for) before the\n"
-           "                   tool exits\n"
+           "                   exit with its exit code, also when it ends before its window appears;\n"
+           "                   when its window does not appear within --wait or posting fails, PROGRAM\n"
+           "                   is ended (terminated and waited for) before the tool exits\n"
            "  -h, --help, /?   show this text\n"
            "  --version        show the version\n"
-           "Exit codes: 0 done (or the launched splash's code), 2 no splash appeared, 3 posting failed,\n"
-           "4 the program to launch could not be started, 64 usage error.\n";
+           "Exit codes: 0 done (with --launch, the splash's own code), 2 no splash appeared within --wait,\n"
+           "3 posting failed, 4 the program to launch could not be started, 64 usage error.\n";
 }
 
 std::string windows_command_line(const std::string& program, const std::vector<std::string>& arguments) {
@@ -165,10 +165,12 @@ int run(const Options& options, Host& host, const std::function<void(const std::
         if (!told)
             say("waiting up to " + std::to_string(options.waitMs) + " ms for the splash window (" +
                 splash_name(options) + ")");
+        // The program's own code says more than "no window": it may have found another splash running,
+        // or failed to build its skin.
         if (options.launch && host.launched_exited(0, exitCode)) {
             complain("the splash exited with code " + std::to_string(exitCode) + " before its window (" +
                      splash_name(options) + ") appeared");
-            return kNoSplash;
+            return exitCode;
         }
         uint64_t waited = host.now_ms() - start;
         if (waited >= static_cast<uint64_t>(options.waitMs)) {

@@ -12,7 +12,8 @@ namespace ticksender {
 constexpr unsigned kTimerMessage = 0x0113; // WM_TIMER
 constexpr uintptr_t kTickId = 12221;
 
-// 0 also stands for the launched splash's own code, which --launch passes on.
+// With --launch the tool exits with the launched splash's own code whenever it has ended (before its
+// window appeared, too); these are the codes of the tool itself.
 enum ExitCode : int { kOk = 0, kNoSplash = 2, kPostFailed = 3, kLaunchFailed = 4, kUsage = 64 };
 
 struct Options {

@@ -3,6 +3,7 @@
 #include "platform/backends/driver.h"
 #include "platform/backends/headless/headless_test_api.h"
 #include "platform/common/png_write.h"
+#include "platform/common/setting_text.h"
 #include "platform/common/utf_convert.h"
 
 #include <cerrno>
@@ -95,15 +96,14 @@ bool headless_init(std::string& why) {
     const char* size = std::getenv("SKINWIN32_SCREEN");
     if (size && *size && !parse_screen(size, s.screen)) // s.screen keeps the default
         std::fprintf(stderr,
-                     "headless: SKINWIN32_SCREEN=\"%s\" is not WIDTHxHEIGHT with sides of 1 to %ld pixels; "
-                     "using %ldx%ld\n",
-                     size, kMaxScreenSide, static_cast<long>(kDefaultScreen.right),
-                     static_cast<long>(kDefaultScreen.bottom));
+                     "headless: %s is not WIDTHxHEIGHT with sides of 1 to %ld pixels; using %ldx%ld\n",
+                     quoted_setting("SKINWIN32_SCREEN", size).c_str(), kMaxScreenSide,
+                     static_cast<long>(kDefaultScreen.right), static_cast<long>(kDefaultScreen.bottom));
     if (const char* dir = std::getenv("SKINWIN32_PRESENT_DIR"); dir && *dir) {
         std::string reason = unusable_folder(dir);
         if (!reason.empty()) {
-            why = std::string("headless: SKINWIN32_PRESENT_DIR=\"") + dir +
-                  "\" cannot take the frames: " + reason;
+            why = "headless: " + quoted_setting("SKINWIN32_PRESENT_DIR", dir) +
+                  " cannot take the frames: " + reason;
             return false;
         }
         s.presentDir = dir;
