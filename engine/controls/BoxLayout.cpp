@@ -111,8 +111,8 @@ template <const BoxAxis& axis> UINT CBoxLayoutUI<axis>::GetControlFlags() const 
 // axis moves every child back by its position; the vertical layout's horizontal bar also moves its children
 // left, and its range widens the room across the axis. Last, the layout keeps the horizontal bar's range
 // (KeepHorizontalScrollBar) from the width the children need: their total in a horizontal layout, the
-// widest child of fixed width in a vertical one; ProcessScrollBar then places the bars and keeps the
-// vertical one's.
+// widest child of fixed width in a vertical one, or there the range the application asked for when that
+// is more; ProcessScrollBar then places the bars and keeps the vertical one's.
 //
 // All sums run in 64 bits and are saturated when stored, so that skin sizes near the ends of the 32-bit
 // range cannot wrap into small or negative rectangles.
@@ -234,6 +234,10 @@ bool CBoxLayoutUI<axis>::KeepHorizontalScrollBar(RECT& content, int64_t neededWi
     int64_t room = int64_t(content.right) - content.left;
     if (room < 0)
         room = 0; // a layout smaller than its inset: only children that need room need the bar
+    // Across a vertical layout the application may ask for more room than the children need: the
+    // children that fill the width become as wide as that.
+    if (axis.crossScrolls && room + bar->GetRequestedScrollRange() > neededWidth)
+        neededWidth = room + bar->GetRequestedScrollRange();
     const int64_t thickness = bar->GetFixedHeight();
     const bool wasShown = bar->IsVisible();
     const int posBefore = bar->GetScrollPos();
@@ -241,15 +245,15 @@ bool CBoxLayoutUI<axis>::KeepHorizontalScrollBar(RECT& content, int64_t neededWi
     if (neededWidth > room) {
         if (!wasShown) {
             bar->SetVisible(true);
-            bar->SetScrollRange(ClampToInt(neededWidth - room));
+            bar->KeepScrollRange(ClampToInt(neededWidth - room));
             bar->SetScrollPos(0);
             content.bottom = ClampToInt(content.bottom - thickness);
         } else {
-            bar->SetScrollRange(ClampToInt(neededWidth - room));
+            bar->KeepScrollRange(ClampToInt(neededWidth - room));
         }
     } else if (wasShown) {
         bar->SetVisible(false);
-        bar->SetScrollRange(0);
+        bar->KeepScrollRange(0);
         bar->SetScrollPos(0);
         content.bottom = ClampToInt(content.bottom + thickness);
     }

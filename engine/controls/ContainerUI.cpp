@@ -784,7 +784,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
     const int64_t height = detail::RectHeight(rc);
     if (cyRequired > height && !verticalScrollBar->IsVisible()) {
         verticalScrollBar->SetVisible(true);
-        verticalScrollBar->SetScrollRange(ClampToInt(cyRequired - height));
+        verticalScrollBar->KeepScrollRange(ClampToInt(cyRequired - height));
         verticalScrollBar->SetScrollPos(0);
         scrollProcessing = true;
         SetPos(itemRect);
@@ -797,7 +797,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
     if (range <= 0 && !scrollProcessing) {
         verticalScrollBar->SetVisible(false);
         verticalScrollBar->SetScrollPos(0);
-        verticalScrollBar->SetScrollRange(0);
+        verticalScrollBar->KeepScrollRange(0);
         SetPos(itemRect);
         return;
     }
@@ -809,7 +809,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
     if (verticalScrollBar->GetScrollRange() == newRange)
         return;
     const int before = verticalScrollBar->GetScrollPos();
-    verticalScrollBar->SetScrollRange(newRange);
+    verticalScrollBar->KeepScrollRange(newRange);
     if (newRange == 0) {
         verticalScrollBar->SetVisible(false);
         verticalScrollBar->SetScrollPos(0);

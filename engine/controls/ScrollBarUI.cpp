@@ -80,6 +80,15 @@ int CScrollBarUI::GetScrollRange() const {
 }
 
 void CScrollBarUI::SetScrollRange(int newRange) {
+    requestedRange = newRange < 0 ? 0 : newRange;
+    KeepScrollRange(newRange);
+}
+
+int CScrollBarUI::GetRequestedScrollRange() const {
+    return requestedRange;
+}
+
+void CScrollBarUI::KeepScrollRange(int newRange) {
     if (newRange < 0)
         newRange = 0;
     if (range == newRange)
@@ -403,7 +412,8 @@ const TSkinAttribute<CControlUI> scrollBarRows[] = {
     {UITEXT("horizontal"), SkinValueForm::Bool, "false", "true",
      "lies left to right; turning it gives the default thickness 16 across and no fixed length",
      [](CControlUI& c, LPCWSTR v) { Bar(c).SetHorizontal(ParseSkinBool(v)); }},
-    {UITEXT("range"), SkinValueForm::Int, "100", "400", "the scroll range; below 0 reads as 0",
+    {UITEXT("range"), SkinValueForm::Int, "100", "400",
+     "the scroll range; below 0 reads as 0. A vertical layout's horizontal bar keeps at least this range",
      [](CControlUI& c, LPCWSTR v) { Bar(c).SetScrollRange(ParseSkinInt(v)); }},
     {UITEXT("value"), SkinValueForm::Int, "0", "40", "the position, kept within 0..range",
      [](CControlUI& c, LPCWSTR v) { Bar(c).SetScrollPos(ParseSkinInt(v)); }},

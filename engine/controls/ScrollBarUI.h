@@ -36,8 +36,15 @@ public:
     // Turning the bar gives it the default thickness across its new direction and no fixed length.
     void SetHorizontal(bool horizontal = true);
     int GetScrollRange() const;
-    // Values below 0 give 0; the position is kept within the new range.
+    // The range an application (or the skin's "range") asks for. Values below 0 give 0; the position is
+    // kept within the new range. A vertical layout keeps its horizontal bar's range at least at the last
+    // range asked for here, so the children that fill its width can be widened through it; the other
+    // bars' ranges follow what their container's children need.
     void SetScrollRange(int range);
+    // The range last asked for through SetScrollRange; 0 when none was.
+    int GetRequestedScrollRange() const;
+    // The range the owner's layout keeps from what its children need; the requested range stays as it is.
+    void KeepScrollRange(int range);
     int GetScrollPos() const;
     // Kept within 0..range.
     void SetScrollPos(int pos);
@@ -93,6 +100,7 @@ private:
     CContainerUI* scrollOwner = nullptr;
     bool horizontal = false;
     int range = 100;
+    int requestedRange = 0;
     int scrollPos = 0;
     int lineSize = 8;
     bool showButton1 = true;

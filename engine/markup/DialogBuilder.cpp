@@ -538,7 +538,17 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaint
                 ReportUnknownElement(name);
             continue;
         }
-        // A default list is parsed again for every control it applies to: that is markup work too.
+        ++state->controls;
+
+        // Children first: a control is complete before it is attached and given its attributes.
+        if (child.HasChildren()) {
+            ++state->depth;
+            _Parse(&child, control, manager);
+            --state->depth;
+        }
+
+        // Looked up only now, so that a list an Include among the children registered applies too. It is
+        // parsed again for every control it applies to: that is markup work as well.
         LPCWSTR defaults = manager != nullptr ? manager->GetDefaultAttributeList(name) : nullptr;
         if (defaults != nullptr &&
             !state->Charge(static_cast<unsigned long long>(TextLength(defaults)) * sizeof(WCHAR))) {
@@ -547,14 +557,6 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaint
                 UITEXT("build limit reached: more than 64 MiB of markup work; the rest is not built"));
             delete control;
             continue;
-        }
-        ++state->controls;
-
-        // Children first: a control is complete before it is attached and given its attributes.
-        if (child.HasChildren()) {
-            ++state->depth;
-            _Parse(&child, control, manager);
-            --state->depth;
         }
 
         if (parent != nullptr) {

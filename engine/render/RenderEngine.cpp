@@ -3,6 +3,8 @@
 #include "engine/controls/ControlUI.h"
 #include "engine/manager/PaintManagerUI.h"
 
+#include <cstring>
+
 namespace SkinUI {
 
 HBITMAP CRenderEngine::CreateBitmap(HDC dc, int cx, int cy, BYTE** bits) {
@@ -32,41 +34,58 @@ HBITMAP CRenderEngine::CreateBitmap(HDC dc, int cx, int cy, BYTE** bits) {
 HBITMAP CRenderEngine::GenerateBitmap(CPaintManagerUI* pManager, CControlUI* pControl, RECT rc) {
     if (pManager == nullptr || pControl == nullptr)
         return NULL;
-    // The control paints in window coordinates, so the canvas reaches from the window's origin to the
-    // rectangle's far corner; a rectangle reaching left of or above the origin has no place on it.
-    if (rc.left < 0 || rc.top < 0 || rc.right <= rc.left || rc.bottom <= rc.top)
+    if (rc.right <= rc.left || rc.bottom <= rc.top)
         return NULL;
-    // The same bound as the snapshot itself: a canvas whose bytes overflow a DWORD is refused.
-    if (static_cast<unsigned long long>(rc.right) * static_cast<unsigned long long>(rc.bottom) * 4 >
-        0xFFFFFFFFull)
+    const long long width = static_cast<long long>(rc.right) - rc.left;
+    const long long height = static_cast<long long>(rc.bottom) - rc.top;
+    // The snapshot's bytes must fit a DWORD (CreateBitmap refuses more); so must the canvas's below.
+    if (width * height * 4 > 0xFFFFFFFFll)
         return NULL;
     // A manager without a window has nothing to be compatible with.
     HDC paintDC = pManager->GetPaintDC();
     if (paintDC == NULL)
         return NULL;
-    HDC canvasDC = ::CreateCompatibleDC(paintDC);
-    if (canvasDC == NULL)
+    // The control paints in window coordinates, so the canvas reaches from the window's origin to the
+    // rectangle's far corner, and only the part of the rectangle right of and below the origin is on it.
+    const bool inWindow = rc.right > 0 && rc.bottom > 0;
+    if (inWindow &&
+        static_cast<unsigned long long>(rc.right) * static_cast<unsigned long long>(rc.bottom) * 4 >
+            0xFFFFFFFFull)
         return NULL;
-    HBITMAP canvas = ::CreateCompatibleBitmap(paintDC, rc.right, rc.bottom);
+    BYTE* bits = nullptr;
+    HBITMAP snapshot = CreateBitmap(paintDC, static_cast<int>(width), static_cast<int>(height), &bits);
+    if (snapshot == NULL)
+        return NULL;
+    // What lies outside the window (a child scrolled above or left of its parent's origin) has no pixels
+    // on the canvas and stays transparent black.
+    std::memset(bits, 0, static_cast<size_t>(width * height * 4));
+    if (!inWindow)
+        return snapshot;
+    const LONG visibleLeft = rc.left > 0 ? rc.left : 0;
+    const LONG visibleTop = rc.top > 0 ? rc.top : 0;
+    HDC canvasDC = ::CreateCompatibleDC(paintDC);
+    HBITMAP canvas = canvasDC != NULL ? ::CreateCompatibleBitmap(paintDC, rc.right, rc.bottom) : NULL;
     HDC copyDC = ::CreateCompatibleDC(paintDC);
-    HBITMAP snapshot = NULL;
-    if (canvas != NULL && copyDC != NULL) {
+    const bool painted = canvas != NULL && copyDC != NULL;
+    if (painted) {
         HGDIOBJ oldCanvas = ::SelectObject(canvasDC, canvas);
         pControl->DoPaint(canvasDC, rc);
-        snapshot = CreateBitmap(paintDC, rc.right - rc.left, rc.bottom - rc.top, nullptr);
-        if (snapshot != NULL) {
-            HGDIOBJ oldSnapshot = ::SelectObject(copyDC, snapshot);
-            ::BitBlt(copyDC, 0, 0, rc.right - rc.left, rc.bottom - rc.top, canvasDC, rc.left, rc.top,
-                     SRCCOPY);
-            ::SelectObject(copyDC, oldSnapshot);
-        }
+        HGDIOBJ oldSnapshot = ::SelectObject(copyDC, snapshot);
+        ::BitBlt(copyDC, visibleLeft - rc.left, visibleTop - rc.top, rc.right - visibleLeft,
+                 rc.bottom - visibleTop, canvasDC, visibleLeft, visibleTop, SRCCOPY);
+        ::SelectObject(copyDC, oldSnapshot);
         ::SelectObject(canvasDC, oldCanvas);
     }
     if (copyDC != NULL)
         ::DeleteDC(copyDC);
     if (canvas != NULL)
         ::DeleteObject(canvas);
-    ::DeleteDC(canvasDC);
+    if (canvasDC != NULL)
+        ::DeleteDC(canvasDC);
+    if (!painted) {
+        ::DeleteObject(snapshot);
+        return NULL;
+    }
     return snapshot;
 }
 

@@ -51,9 +51,9 @@ public:
     static SIZE GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCWSTR pstrText, int iFont, UINT uStyle);
     static DWORD AdjustColor(DWORD dwColor, short H, short S, short L);
     // A new 32-bit bitmap of the rectangle's size holding what the control paints there; `rc` is in window
-    // coordinates. Null for a null manager or control, a manager without a window, an empty rectangle or one
-    // reaching left of or above the window's origin, or when the bitmaps cannot be made. The caller deletes
-    // the bitmap.
+    // coordinates. What lies outside the window (left of or above its origin) stays transparent black. Null
+    // for a null manager or control, a manager without a window, an empty rectangle, or when the bitmaps
+    // cannot be made. The caller deletes the bitmap.
     static HBITMAP GenerateBitmap(CPaintManagerUI* pManager, CControlUI* pControl, RECT rc);
     // Draws text marked up with one-letter tags (bold, colour, fonts, links, images, breaks, ...; the tags
     // are listed in docs/formatted-text.md) within rc, with the DrawText flags as for DrawTextW; with

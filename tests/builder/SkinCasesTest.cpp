@@ -81,6 +81,9 @@ protected:
             {"inc_fan_leaf.xml", "<Window><Control/></Window>"},
             {"inc_font.xml",
              "<Window><Font name=\"Included\" size=\"9\"/><Control name=\"withfont\"/></Window>"},
+            {"inc_defaults.xml",
+             "<Window><Default name=\"HorizontalLayout\" value=\"name=&quot;styled&quot;\"/>"
+             "<Label name=\"inner\"/></Window>"},
         };
         for (const auto& file : files)
             ASSERT_TRUE(WriteFile(file.first, file.second));
@@ -344,6 +347,19 @@ TEST_F(BuilderCases, FontsImagesAndDefaultListsAreRegisteredFromTheRootsChildren
     EXPECT_EQ(own->GetFont(), 0);
     EXPECT_EQ(plain->GetFont(), 1);
     EXPECT_EQ(plain->GetTextColor(), 0xFF00FF00u);
+}
+
+// A control's default list is looked up once its children are built: a list that an Include among them
+// registers applies to it, but not to a sibling built before the Include.
+TEST_F(BuilderCases, ADefaultListAnIncludedFileRegistersAppliesToTheParentOfTheInclude) {
+    ManagedWindow wnd;
+    CDialogBuilder builder;
+    std::unique_ptr<CControlUI> root(
+        builder.Create(UITEXT("<Window><HorizontalLayout><HorizontalLayout><Control/></HorizontalLayout>"
+                              "<Include source=\"inc_defaults.xml\"/></HorizontalLayout></Window>"),
+                       NULL, nullptr, &wnd.manager));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(Describe(root.get()), "HorizontalLayout:styled(HorizontalLayout(Control),Label:inner)");
 }
 
 TEST_F(BuilderCases, WindowAttributesAreAppliedInOrderWithTheirValueForms) {

@@ -8,6 +8,7 @@
 #include "support/GdiplusTestSupport.h"
 
 #include <climits>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -345,6 +346,49 @@ TEST(Scroll, TheBarAcrossTheAxis) {
     EXPECT_EQ(column->GetScrollPos().cx, 0);
     EXPECT_EQ(column->GetScrollRange().cy, 300);
     EXPECT_RECT((RECT{0, 20, 84, 40}), column->GetItemAt(1)->GetPos());
+}
+
+// The application's range for a vertical layout's horizontal bar stays: the children that fill the width
+// are widened through it, a wider child of fixed width stretches it further for as long as it is there,
+// and only the application takes it back.
+TEST(Scroll, AVerticalLayoutKeepsTheApplicationsRangeAcrossIt) {
+    std::unique_ptr<CVerticalLayoutUI> column(MakeScrolling<CVerticalLayoutUI>(2));
+    column->EnableScrollBar(true, true);
+    column->GetItemAt(0)->SetFixedWidth(250);
+    column->SetPos(kBox);
+    CScrollBarUI* across = column->GetHorizontalScrollBar();
+    ASSERT_TRUE(across->IsVisible());
+    ASSERT_EQ(across->GetScrollRange(), 150);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool shown;
+        int range;
+        int fillingWidth; // of the child without a fixed width
+    };
+    const Step steps[] = {
+        {"the application asks for more", [&] { across->SetScrollRange(300); }, true, 300, 400},
+        {"a child of fixed width needs more still", [&] { column->GetItemAt(0)->SetFixedWidth(600); }, true,
+         500, 600},
+        {"that child is narrow again", [&] { column->GetItemAt(0)->SetFixedWidth(0); }, true, 300, 400},
+        {"laid out once more", [] {}, true, 300, 400},
+        {"the application takes its range back", [&] { across->SetScrollRange(0); }, false, 0, 100},
+        {"and asks again while the bar is hidden", [&] { across->SetScrollRange(40); }, true, 40, 140},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        column->SetPos(kBox);
+        EXPECT_EQ(across->IsVisible(), step.shown);
+        EXPECT_EQ(across->GetScrollRange(), step.range);
+        EXPECT_EQ(column->GetScrollRange().cx, step.range);
+        const RECT filling = column->GetItemAt(1)->GetPos();
+        EXPECT_EQ(filling.right - filling.left, step.fillingWidth);
+    }
+    // The range scrolls the children sideways as any other.
+    column->EndRight();
+    EXPECT_EQ(column->GetItemAt(1)->GetPos().left, -40);
 }
 
 // The builder's element "ScrollBar" and the default lists "VScrollBar" / "HScrollBar" style the bars a

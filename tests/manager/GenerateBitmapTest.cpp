@@ -133,6 +133,70 @@ TEST(GenerateBitmap, HoldsWhatTheControlPaintsOnALayeredWindowAlphaIncluded) {
 }
 #endif
 
+// A child scrolled above or left of the window's origin: the snapshot has the rectangle's size, what the
+// window shows of the child is in it at its place, and what lies outside the window is transparent black.
+TEST(GenerateBitmap, HoldsTheVisiblePartOfAChildScrolledPastTheWindowsOrigin) {
+    SnapshotWorld world;
+    world.root->SetAttribute(UITEXT("inset"), UITEXT("0,0,0,0"));
+    world.root->SetAttribute(UITEXT("vscrollbar"), UITEXT("true"));
+    CControlUI* tall = new CControlUI;
+    tall->SetFixedHeight(200);
+    world.root->Add(tall);
+    world.host.Settle();
+    world.root->SetScrollPos(SIZE{0, 12});
+    world.host.Settle();
+    const RECT rc = world.label->GetPos();
+    ASSERT_EQ(rc.top, -12);
+    ASSERT_EQ(rc.left, 0);
+    ASSERT_EQ(rc.bottom, 18);
+
+    struct Case {
+        const char* what;
+        RECT rc;
+        int hiddenRows, hiddenColumns; // of the snapshot, outside the window
+    } cases[] = {
+        {"above the origin", rc, 12, 0},
+        {"above and left of the origin", {-5, -12, 70, 18}, 12, 5},
+        {"wholly above the origin", {0, -40, 70, -10}, 30, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int width = c.rc.right - c.rc.left, height = c.rc.bottom - c.rc.top;
+        HBITMAP snapshot = CRenderEngine::GenerateBitmap(&world.host.manager, world.label, c.rc);
+        ASSERT_NE(snapshot, nullptr);
+        const std::vector<uint32_t> all = SnapshotColours(snapshot, width, height, true);
+        ::DeleteObject(snapshot);
+        ASSERT_EQ(all.size(), static_cast<size_t>(width * height));
+        const RECT inWindow = {0, 0, c.rc.right, c.rc.bottom};
+        const std::vector<uint32_t> shown = inWindow.right > 0 && inWindow.bottom > 0
+                                                ? WindowColours(world.host.window, inWindow)
+                                                : std::vector<uint32_t>();
+        int differing = 0, notBlack = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t got = all[static_cast<size_t>(y) * width + x];
+                if (y < c.hiddenRows || x < c.hiddenColumns) {
+                    notBlack += got != 0 ? 1 : 0;
+                    continue;
+                }
+                const uint32_t want =
+                    shown[static_cast<size_t>(y - c.hiddenRows) * inWindow.right + (x - c.hiddenColumns)];
+                if ((got & 0x00FFFFFF) != want && differing++ < 5)
+                    ADD_FAILURE() << "at " << x << "," << y << std::hex << ": snapshot " << got << ", window "
+                                  << want;
+            }
+        EXPECT_EQ(notBlack, 0) << "outside the window";
+        EXPECT_EQ(differing, 0);
+    }
+    // The label's fill and its bottom border (one row above its edge) made it in.
+    HBITMAP snapshot = CRenderEngine::GenerateBitmap(&world.host.manager, world.label, rc);
+    ASSERT_NE(snapshot, nullptr);
+    const std::vector<uint32_t> colours = SnapshotColours(snapshot, 70, 30);
+    ::DeleteObject(snapshot);
+    EXPECT_EQ(colours[15 * 70 + 5], 0xE0C020u);
+    EXPECT_EQ(colours[28 * 70 + 35], 0x102030u);
+}
+
 TEST(GenerateBitmap, GivesNoBitmapForWhatItCannotWorkWith) {
     SnapshotWorld world;
     CPaintManagerUI windowless;
@@ -148,8 +212,6 @@ TEST(GenerateBitmap, GivesNoBitmapForWhatItCannotWorkWith) {
         {"empty", &world.host.manager, world.label, {13, 9, 13, 39}},
         {"no height", &world.host.manager, world.label, {13, 9, 83, 9}},
         {"inverted", &world.host.manager, world.label, {83, 39, 13, 9}},
-        {"left of the origin", &world.host.manager, world.label, {-1, 9, 83, 39}},
-        {"above the origin", &world.host.manager, world.label, {13, -1, 83, 39}},
         {"widest", &world.host.manager, world.label, {INT_MIN, 0, INT_MAX, 10}},
         {"too large", &world.host.manager, world.label, {0, 0, INT_MAX, INT_MAX}},
         {"bytes past a DWORD", &world.host.manager, world.label, {0, 0, 65536, 16385}},

@@ -8,6 +8,7 @@
 #include <skinui_version.h>
 #include <stb_image.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -105,6 +110,58 @@ ToolRun RunSkinview(const std::vector<std::string>& arguments) {
         run.exitCode = -2;
     run.out = WithoutCarriageReturns(ReadText(outPath));
     return run;
+}
+
+// As RunSkinview, but natively with the child's address space limited to 1 GiB (the viewer needs a few
+// hundred MiB), so that a read that grows without bound fails rather than taking the machine's memory.
+// Sanitizers reserve far more address space than that, and Wine has no such limit: there the child runs
+// as it is.
+ToolRun RunSkinviewInLimitedMemory(const std::vector<std::string>& arguments) {
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
+    return RunSkinview(arguments);
+#else
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+    return RunSkinview(arguments);
+#endif
+#endif
+    const std::string outPath = HostPath(SCRATCH_DIR "/stdout.txt");
+    std::vector<std::string> shell = {"-c", "ulimit -v 1048576 && exec \"$0\" \"$@\"", SKINVIEW_EXE};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    e2e::ChildProcess child;
+    ToolRun run;
+    if (!child.Start("/bin/sh", shell, std::string(), outPath))
+        return run;
+    if (!child.Wait(kBoundMs, &run.exitCode))
+        run.exitCode = -2;
+    run.out = ReadText(outPath);
+    return run;
+#endif
+}
+
+// The bytes of a PNG that declares width x height: the header, an image data chunk with an empty zlib
+// stream and the end. The CRCs are right; the pixels are missing, which only a decoder finds out.
+std::string PngHeaderOnly(uint32_t width, uint32_t height) {
+    auto crc = [](const std::string& bytes) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (unsigned char b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        return be32(static_cast<uint32_t>(data.size())) + type + data + be32(crc(type + data));
+    };
+    const std::string ihdr = be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5);
+    const std::string emptyZlib("\x78\x01\x01\x00\x00\xff\xff\x00\x00\x00\x01", 11);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", emptyZlib) +
+           chunk("IEND", "");
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -247,6 +304,60 @@ TEST(SkinViewFrames, CompareCountsDifferingPixelsAndMarksThem) {
             red += isRed;
         }
     EXPECT_EQ(red, 5);
+}
+
+// The golden is read within bounds: its header first, from a regular file opened without waiting; its
+// size is checked against the frame's before its pixels are read, and a file longer than a PNG of that
+// size can be is not read at all. A golden that must not be read ends the run with 2 at once.
+TEST(SkinViewFrames, CompareReadsTheGoldenWithinBounds) {
+    const std::string skin = HostPath(SKIN_FOLDER);
+    const std::string out = Scratch("compare-bounds");
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = out + "/" + name;
+        std::ofstream(std::filesystem::u8path(path), std::ios::binary) << bytes;
+        return path;
+    };
+    // A megabyte-sized PNG of 16384 x 16384 pixels would take 1 GiB and more to decode.
+    const std::string huge = write("huge.png", PngHeaderOnly(16384, 16384));
+    const std::string noWidth = write("no-width.png", PngHeaderOnly(0, 280));
+    // The frame's size, followed by a gigabyte (sparse, so it costs no disk).
+    const std::string padded = write("padded.png", PngHeaderOnly(410, 280));
+    std::filesystem::resize_file(std::filesystem::u8path(padded), 1ull << 30);
+    const std::string truncated = write("truncated.png", PngHeaderOnly(410, 280).substr(0, 20));
+
+    struct Case {
+        const char* what;
+        std::string golden;
+        int exitCode;
+        std::string lastLine; // found in the last line of standard output; empty: no output
+    };
+    std::vector<Case> cases = {
+        {"a header of another size", huge, 1, "size 410x280, golden 16384x16384: all pixels differ"},
+        {"a header without width", noWidth, 2, ""},
+        // Refused once the frame is taken.
+        {"longer than a PNG of the frame's size", padded, 2, "frame-000.png 410x280 at "},
+        {"the frame's size without its pixels", write("no-pixels.png", PngHeaderOnly(410, 280)), 2,
+         "frame-000.png 410x280 at "},
+        {"a header cut short", truncated, 2, ""},
+        {"a folder", out, 2, ""},
+    };
+#ifndef _WIN32
+    const std::string fifo = out + "/fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({"a FIFO nobody writes to", fifo, 2, ""});
+    cases.push_back({"a device without end", "/dev/zero", 2, ""});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = RunSkinviewInLimitedMemory({skin, "--out", out, "--compare", c.golden});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        const std::vector<std::string> lines = Lines(WithoutCarriageReturns(run.out));
+        if (c.lastLine.empty())
+            EXPECT_EQ(run.out, "");
+        else
+            EXPECT_NE(lines.empty() ? std::string::npos : lines.back().find(c.lastLine), std::string::npos)
+                << run.out;
+    }
 }
 
 // --size lays the skin out at another window size, as a resized window would be.

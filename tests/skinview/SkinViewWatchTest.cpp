@@ -1,6 +1,7 @@
 // skinview --watch on the X display of a private Xvfb: every saved change to the skin folder rebuilds
 // the skin and repaints it, however the editor saves; a save that does not build keeps the last good
-// skin up. The test waits for the line the viewer prints after each rebuild, with a bound.
+// skin up; a folder moved to the skin's path is watched in place of the one moved away, and both are
+// told. The test waits for the line the viewer prints after each rebuild, with a bound.
 #include "support/ChildProcess.h"
 #include "support/XvfbServer.h"
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,36 +62,46 @@ TEST(SkinViewWatch, RebuildsOnEverySavedChangeAndKeepsTheLastGoodSkin) {
 
     const std::string rebuilt = "skinview: rebuilt in ";
     const std::string kept = "skinview: the skin does not build; still showing the last one that did";
+    const std::string gone = "skinview: " + skin.string() + " is gone";
+    const std::string back = "skinview: " + skin.string() + " is there again";
+    fs::copy(SKIN_FOLDER, aside / "next", fs::copy_options::recursive);
     struct Edit {
         const char* what;
         std::function<void()> save;
-        std::string line;
+        std::vector<std::string> lines; // how the lines printed next start
     };
     const Edit edits[] = {
-        {"layout written in place", [&] { Write(layout, renamed); }, rebuilt},
+        {"layout written in place", [&] { Write(layout, renamed); }, {rebuilt}},
         {"layout saved as a temporary file renamed over it",
          [&] {
              Write(skin / ".LoadingWnd.xml.swp", good);
              fs::rename(skin / ".LoadingWnd.xml.swp", layout);
          },
-         rebuilt},
+         {rebuilt}},
         {"a new image in a folder of the skin",
-         [&] { fs::copy_file(skin / "bk" / "loading.png", skin / "bk" / "new.png"); }, rebuilt},
-        {"a broken layout", [&] { Write(layout, "<Window size=\"410,280\">\n<Label text=\"\n"); }, kept},
-        {"the layout mended", [&] { Write(layout, good); }, rebuilt},
+         [&] { fs::copy_file(skin / "bk" / "loading.png", skin / "bk" / "new.png"); },
+         {rebuilt}},
+        {"a broken layout", [&] { Write(layout, "<Window size=\"410,280\">\n<Label text=\"\n"); }, {kept}},
+        {"the layout mended", [&] { Write(layout, good); }, {rebuilt}},
         {"a folder moved in",
          [&] {
              fs::create_directories(aside / "extra");
              Write(aside / "extra" / "a.txt", "a");
              fs::rename(aside / "extra", skin / "extra");
          },
-         rebuilt},
-        {"a file saved in the folder moved in", [&] { Write(skin / "extra" / "a.txt", "b"); }, rebuilt},
+         {rebuilt}},
+        {"a file saved in the folder moved in", [&] { Write(skin / "extra" / "a.txt", "b"); }, {rebuilt}},
+        // The skin is read by its path: the folder moved away is no longer watched, the one moved to
+        // its place is.
+        {"the skin folder moved away", [&] { fs::rename(skin, aside / "moved"); }, {gone}},
+        {"another folder moved to its place", [&] { fs::rename(aside / "next", skin); }, {back, rebuilt}},
+        {"the layout of that folder written", [&] { Write(layout, renamed); }, {rebuilt}},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.what);
         edit.save();
-        ASSERT_TRUE(NextLineStarts(viewer, edit.line));
+        for (const std::string& line : edit.lines)
+            ASSERT_TRUE(NextLineStarts(viewer, line));
         EXPECT_TRUE(viewer.Running());
     }
 }

@@ -46,9 +46,12 @@ int RunHeadless(const Options& options) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::u8path(folder), ec);
 
-    FrameImage golden;
-    if (!options.compare.empty() && !ReadFramePng(options.compare, &golden)) {
-        std::fprintf(stderr, "skinview: %s: not a picture that can be read\n", options.compare.c_str());
+    // Only the golden's header is read now: its pixels are read once its size is known to be the frame's.
+    int goldenWidth = 0, goldenHeight = 0;
+    std::string goldenError;
+    if (!options.compare.empty() &&
+        !ReadPngSize(options.compare, &goldenWidth, &goldenHeight, &goldenError)) {
+        std::fprintf(stderr, "skinview: %s: %s\n", options.compare.c_str(), goldenError.c_str());
         return kUsage;
     }
 
@@ -113,12 +116,18 @@ int RunHeadless(const Options& options) {
     }
     if (status == kOk && !options.compare.empty() && !frames.empty()) {
         const FrameImage& last = frames.back();
-        FrameDifference difference;
-        if (!CompareFrames(last, golden, options.tolerance, &difference)) {
-            std::printf("size %dx%d, golden %dx%d: all pixels differ\n", last.width, last.height,
-                        golden.width, golden.height);
+        if (last.width != goldenWidth || last.height != goldenHeight) {
+            std::printf("size %dx%d, golden %dx%d: all pixels differ\n", last.width, last.height, goldenWidth,
+                        goldenHeight);
             return kFailed;
         }
+        FrameImage golden;
+        if (!ReadFramePng(options.compare, goldenWidth, goldenHeight, &golden, &goldenError)) {
+            std::fprintf(stderr, "skinview: %s: %s\n", options.compare.c_str(), goldenError.c_str());
+            return kUsage;
+        }
+        FrameDifference difference;
+        CompareFrames(last, golden, options.tolerance, &difference);
         const std::string path = FramePath(folder, "difference.png");
         if (!WriteFramePng(path, difference.image)) {
             std::fprintf(stderr, "skinview: cannot write %s\n", path.c_str());

@@ -1,13 +1,16 @@
 // Frame files, frame comparison and the contact sheet.
 #include "tools/skinview/FrameImage.h"
 
+#include "imaging/StbImageGuard.h"
 #include "platform/common/png_write.h"
+#include "tools/common/ToolText.h"
 
 #include <stb_image.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace skinview {
 
@@ -18,23 +21,116 @@ bool WriteFramePng(const std::string& path, const FrameImage& frame) {
                                      false);
 }
 
-bool ReadFramePng(const std::string& path, FrameImage* frame) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+namespace {
+
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// The signature, then the IHDR chunk's length, type, width and height.
+constexpr size_t kPngHeaderBytes = 24;
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// A golden picture is read only from a regular file. Our platform's CreateFileW opens without waiting
+// and refuses anything else (a FIFO, a device such as /dev/zero, a folder); on Windows a handle that is
+// not a disk file is refused here.
+class GoldenFile {
+public:
+    bool Open(const std::string& path, std::string* error) {
+        handle = ::CreateFileW(skinui_tools::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (handle == INVALID_HANDLE_VALUE) {
+            *error = "cannot be opened as a regular file";
+            return false;
+        }
+        LARGE_INTEGER length = {};
+        bool regular = ::GetFileSizeEx(handle, &length) != FALSE && length.QuadPart >= 0;
+#ifdef _WIN32
+        regular = regular && ::GetFileType(handle) == FILE_TYPE_DISK;
+#endif
+        if (!regular) {
+            *error = "not a regular file";
+            return false;
+        }
+        size = static_cast<unsigned long long>(length.QuadPart);
+        return true;
+    }
+    ~GoldenFile() {
+        if (handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle);
+    }
+    // Exactly `count` bytes from the start, or false.
+    bool Read(size_t count, std::vector<unsigned char>* bytes) {
+        bytes->resize(count);
+        size_t done = 0;
+        while (done < count) {
+            DWORD got = 0;
+            const DWORD ask = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 20));
+            if (!::ReadFile(handle, bytes->data() + done, ask, &got, NULL) || got == 0)
+                return false;
+            done += got;
+        }
+        return true;
+    }
+
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    unsigned long long size = 0;
+};
+
+} // namespace
+
+bool ReadPngSize(const std::string& path, int* width, int* height, std::string* error) {
+    GoldenFile file;
+    if (!file.Open(path, error))
         return false;
+    std::vector<unsigned char> header;
+    if (file.size < kPngHeaderBytes || !file.Read(kPngHeaderBytes, &header) ||
+        std::memcmp(header.data(), kPngSignature, sizeof kPngSignature) != 0 ||
+        BigEndian32(&header[8]) != 13 || std::memcmp(&header[12], "IHDR", 4) != 0) {
+        *error = "not a PNG";
+        return false;
+    }
+    const uint32_t w = BigEndian32(&header[16]), h = BigEndian32(&header[20]);
+    // PNG sizes run from 1 to 2^31 - 1 either way. Any other size than the frame's only differs: it is
+    // never decoded.
+    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) {
+        *error = "not a PNG";
+        return false;
+    }
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
+bool ReadFramePng(const std::string& path, int width, int height, FrameImage* frame, std::string* error) {
+    GoldenFile file;
+    if (!file.Open(path, error))
+        return false;
+    // However it is compressed, a PNG of these pixels needs no more than twice their bytes plus room
+    // for other chunks; a longer file is not read.
+    const unsigned long long bound = static_cast<unsigned long long>(width) * height * 4 * 2 + (4u << 20);
+    if (file.size > bound) {
+        *error = "longer than a PNG of " + std::to_string(width) + "x" + std::to_string(height) + " can be";
+        return false;
+    }
     std::vector<unsigned char> encoded;
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        encoded.insert(encoded.end(), chunk, chunk + n);
-    std::fclose(file);
-    if (encoded.empty() || encoded.size() > 0x7FFFFFFF)
+    if (!file.Read(static_cast<size_t>(file.size), &encoded)) {
+        *error = "cannot be read";
         return false;
+    }
+    const size_t length =
+        SkinUI::StbImageGuard::Prepare(encoded.data(), encoded.size(), SkinUI::StbImageGuard::kPng);
     int w = 0, h = 0, channels = 0;
     stbi_uc* rgba =
-        stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, 4);
-    if (rgba == nullptr)
+        length == 0 ? nullptr
+                    : stbi_load_from_memory(encoded.data(), static_cast<int>(length), &w, &h, &channels, 4);
+    if (rgba == nullptr || w != width || h != height) {
+        if (rgba != nullptr)
+            stbi_image_free(rgba);
+        *error = "not a PNG that can be decoded";
         return false;
+    }
     frame->width = w;
     frame->height = h;
     frame->pixels.resize(static_cast<size_t>(w) * h);

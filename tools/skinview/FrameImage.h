@@ -18,8 +18,14 @@ struct FrameImage {
 // The PNG holds the bytes as they are: its red, green, blue and alpha are the pixel's, still
 // premultiplied, as the committed golden frames hold them.
 bool WriteFramePng(const std::string& path, const FrameImage& frame);
-// False when the file cannot be read or is not a picture that stb_image decodes.
-bool ReadFramePng(const std::string& path, FrameImage* frame);
+// The size a golden PNG declares in its header, read from its first bytes only. The file is opened
+// without waiting and must be a regular file (a FIFO or a device such as /dev/zero is refused at once);
+// false with the reason otherwise.
+bool ReadPngSize(const std::string& path, int* width, int* height, std::string* error);
+// The golden's pixels, once its header's size is known to be the frame's: false with the reason when the
+// file is longer than a PNG of width x height can be (twice the pixels' bytes plus 4 MiB; it is then not
+// read) or does not decode to that size.
+bool ReadFramePng(const std::string& path, int width, int height, FrameImage* frame, std::string* error);
 
 struct FrameDifference {
     long long differing = 0; // pixels where some channel differs by more than the tolerance

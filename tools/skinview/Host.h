@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace skinview {
 
@@ -17,12 +18,18 @@ void EndProcess(int exitCode);
 // reason when it does not.
 bool PrepareDisplay(bool headless, std::string* error);
 
-// Changes to any file in a folder or the folders inside it.
+// Changes to any file in a folder or the folders inside it. Where the system allows, the watch follows
+// the folder's path: when the folder there is moved away, removed or replaced (another folder moved to
+// its name, a symlink swapped), the folder the path names now is watched instead.
 class FolderWatch {
 public:
     virtual ~FolderWatch() = default;
-    // True when something in the folder changed since the last call. Never waits.
+    // True when something in the folder changed since the last call, or the folder at the path was
+    // replaced. False while the path names no folder. Never waits.
     virtual bool Changed() = 0;
+    // What happened to the folder itself since the last call (replaced, gone, there again), a line each
+    // for the user.
+    virtual std::vector<std::string> TakeNotices() { return {}; }
 };
 
 // Null with the reason when the folder cannot be watched on this system.

@@ -93,7 +93,12 @@ private:
     }
 
     void Poll(FolderWatch& watch) {
-        if (watch.Changed()) {
+        const bool changed = watch.Changed();
+        for (const std::string& notice : watch.TakeNotices()) {
+            std::printf("skinview: %s\n", notice.c_str());
+            std::fflush(stdout);
+        }
+        if (changed) {
             if (!changeSeen)
                 changeSince = ::GetTickCount();
             changeSeen = true;
