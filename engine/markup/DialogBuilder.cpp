@@ -43,6 +43,16 @@ CUIString FileKey(STRINGorID xml) {
     return key;
 }
 
+// Reports that a build stops at a bound, once per build; `format` names the bound with one %d.
+void ReportBound(bool& reported, LPCWSTR format, int bound) {
+    if (reported || !DiagnosticsWanted())
+        return;
+    reported = true;
+    CUIString message;
+    message.Format(format, bound);
+    ReportBuildBound(message);
+}
+
 } // namespace
 
 struct CDialogBuilder::BuildState {
@@ -82,6 +92,35 @@ struct CDialogBuilder::BuildState {
             return false;
         markupBytes += length;
         return true;
+    }
+
+    // The reports of the bounds, each spelled from the bound it names.
+    void ReportDepthBound() {
+        ReportBound(
+            reportedDepth,
+            UITEXT("build limit reached: controls nest more than %d levels deep; the rest is not built"),
+            kMaxControlDepth);
+    }
+    void ReportControlsBound() {
+        ReportBound(reportedControls,
+                    UITEXT("build limit reached: more than %d controls; the rest is not built"),
+                    kMaxControlsPerBuild);
+    }
+    void ReportIncludesBound() {
+        ReportBound(reportedIncludes,
+                    UITEXT("build limit reached: more than %d Include repetitions; the rest is not built"),
+                    kMaxIncludeBuilds);
+    }
+    void ReportFontsBound() {
+        ReportBound(reportedFonts,
+                    UITEXT("build limit reached: more than %d fonts; later ones are not registered"),
+                    kMaxFontsPerBuild);
+    }
+    void ReportMarkupBound() {
+        static_assert(kMaxMarkupBytesPerBuild % (1ull << 20) == 0, "the report names whole MiB");
+        ReportBound(reportedMarkup,
+                    UITEXT("build limit reached: more than %d MiB of markup work; the rest is not built"),
+                    static_cast<int>(kMaxMarkupBytesPerBuild >> 20));
     }
 
     bool IsOpen(const CUIString& key) const {
@@ -169,13 +208,6 @@ bool ParseSkinFile(CMarkup& markup, STRINGorID xml, LPCWSTR type, unsigned long 
         ReportPlaced(DiagnosticSeverity::Error, error[0] != 0 ? error : UITEXT("the file is empty"), fatal);
     }
     return parsed;
-}
-
-void ReportBound(bool& reported, LPCWSTR message) {
-    if (reported || !DiagnosticsWanted())
-        return;
-    reported = true;
-    ReportBuildBound(message);
 }
 
 // Where an element or one of its attributes stands, for reports about it.
@@ -273,8 +305,7 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderC
     if (!byNumber && xml.m_lpstr[0] == '<') {
         fileName.Empty();
         if (!state->Charge(static_cast<unsigned long long>(TextLength(xml.m_lpstr)) * sizeof(WCHAR))) {
-            ReportBound(state->reportedMarkup, UITEXT("build limit reached: more than 64 MiB of markup work; "
-                                                      "the rest is not built"));
+            state->ReportMarkupBound();
             return nullptr;
         }
         if (!markup.Load(xml.m_lpstr)) {
@@ -327,8 +358,7 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderC
         return nullptr;
     }
     if (!state->Charge(length)) {
-        ReportBound(state->reportedMarkup,
-                    UITEXT("build limit reached: more than 64 MiB of markup work; the rest is not built"));
+        state->ReportMarkupBound();
         return nullptr;
     }
 
@@ -406,9 +436,7 @@ void CDialogBuilder::RegisterResources(CMarkupNode& root, CPaintManagerUI* manag
                 continue;
             }
             if (state->fonts >= kMaxFontsPerBuild) {
-                ReportBound(
-                    state->reportedFonts,
-                    UITEXT("build limit reached: more than 1000 fonts; later ones are not registered"));
+                state->ReportFontsBound();
                 continue;
             }
             ++state->fonts;
@@ -467,9 +495,7 @@ void CDialogBuilder::BuildInclude(CMarkupNode& node, CControlUI* parent, CPaintM
     // The included controls sit one level below the Include, so the depth bound also ends a chain of
     // files that include one another under different names.
     if (state->depth >= kMaxControlDepth) {
-        ReportBound(
-            state->reportedDepth,
-            UITEXT("build limit reached: controls nest more than 256 levels deep; the rest is not built"));
+        state->ReportDepthBound();
         return;
     }
     const STRINGorID what = resourceType != nullptr
@@ -477,9 +503,7 @@ void CDialogBuilder::BuildInclude(CMarkupNode& node, CControlUI* parent, CPaintM
                                 : STRINGorID(include.source);
     for (int i = 0; i < include.count; ++i) {
         if (state->includes >= kMaxIncludeBuilds) {
-            ReportBound(
-                state->reportedIncludes,
-                UITEXT("build limit reached: more than 10000 Include repetitions; the rest is not built"));
+            state->ReportIncludesBound();
             break;
         }
         ++state->includes;
@@ -519,15 +543,11 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaint
         }
         // Past the bounds an element builds nothing, like one nothing can create.
         if (state->depth >= kMaxControlDepth) {
-            ReportBound(
-                state->reportedDepth,
-                UITEXT(
-                    "build limit reached: controls nest more than 256 levels deep; the rest is not built"));
+            state->ReportDepthBound();
             continue;
         }
         if (state->controls >= kMaxControlsPerBuild) {
-            ReportBound(state->reportedControls,
-                        UITEXT("build limit reached: more than 10000 controls; the rest is not built"));
+            state->ReportControlsBound();
             continue;
         }
         CControlUI* control = CreateControl(name);
@@ -552,9 +572,7 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaint
         LPCWSTR defaults = manager != nullptr ? manager->GetDefaultAttributeList(name) : nullptr;
         if (defaults != nullptr &&
             !state->Charge(static_cast<unsigned long long>(TextLength(defaults)) * sizeof(WCHAR))) {
-            ReportBound(
-                state->reportedMarkup,
-                UITEXT("build limit reached: more than 64 MiB of markup work; the rest is not built"));
+            state->ReportMarkupBound();
             delete control;
             continue;
         }

@@ -1,8 +1,8 @@
 // The tick sender on our platform: FindWindowW and PostMessageW of our user32 reach the splash through
-// the cross-process window directory; the splash is started with posix_spawn.
+// the cross-process window directory (the shared window half); the splash is started with posix_spawn.
 #include "tools/ticksender/Host.h"
 #include "engine/core/UIPlatform.h"
-#include "platform/common/utf_convert.h"
+#include "tools/ticksender/HostWindow.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,13 +20,12 @@ extern char** environ;
 namespace ticksender {
 
 namespace {
-class PosixHost : public Host {
+class PosixHost : public WindowHost {
 public:
     ~PosixHost() override {
         if (pidfd_ >= 0)
             close(pidfd_);
     }
-    uint64_t now_ms() override { return GetTickCount64(); }
     void pause_ms(int ms) override {
         if (child_ > 0 && !exited_ && pidfd_ >= 0) {
             pollfd waiter{pidfd_, POLLIN, 0};
@@ -34,30 +33,6 @@ public:
             return;
         }
         Sleep(static_cast<DWORD>(ms));
-    }
-    uintptr_t find_window(const std::string& className, const std::string& title) override {
-        std::u16string wantedClass = skinwin32::to_utf16(className);
-        std::u16string wantedTitle = skinwin32::to_utf16(title);
-        return reinterpret_cast<uintptr_t>(FindWindowW(wantedClass.c_str(), wantedTitle.c_str()));
-    }
-    bool window_exists(uintptr_t window) override {
-        return IsWindow(reinterpret_cast<HWND>(window)) != FALSE;
-    }
-    bool post(uintptr_t window, unsigned message, uintptr_t wParam, intptr_t lParam,
-              unsigned long& error) override {
-        if (PostMessageW(reinterpret_cast<HWND>(window), message, wParam, lParam))
-            return true;
-        error = GetLastError();
-        return false;
-    }
-    std::string error_text(unsigned long error) override {
-        WCHAR text[512];
-        DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                      static_cast<DWORD>(error), 0, text, 512, nullptr);
-        while (length > 0 && (text[length - 1] == u'\r' || text[length - 1] == u'\n' ||
-                              text[length - 1] == u' ' || text[length - 1] == u'.'))
-            --length;
-        return length ? skinwin32::to_utf8(text, length) : "error " + std::to_string(error);
     }
     bool launch(const std::string& program, const std::vector<std::string>& arguments,
                 std::string& error) override {
