@@ -105,6 +105,9 @@ private:
     int DepthFromRoot() const;
     // Whether `control` may become a child: not null, held by no container, no cycle, depth limit kept.
     bool CanAdopt(CControlUI* control);
+    // The body of Add and AddAt: adopts `control` and puts it at `index`, or with -1 at the end of the list
+    // as it is once the control has been initialised.
+    bool Insert(CControlUI* control, int index);
     // Clears the links of a child that leaves the list.
     void Release(CControlUI* control);
     // Takes a child that is being deleted out of the list without touching it further.
