@@ -28,6 +28,13 @@ void DrawingWorld::AddImage(LPCWSTR name, int cx, int cy, uint32_t pixel, bool a
     manager.AddImage(name, bitmap, cx, cy, alpha);
 }
 
+bool HoldsAny(const uint8_t* text, size_t size, const char* forbidden) {
+    for (size_t i = 0; i < size; ++i)
+        if (text[i] != 0 && std::strchr(forbidden, text[i]) != nullptr)
+            return true;
+    return false;
+}
+
 DrawingWorld& World(int width, int height) {
     static DrawingWorld world(width, height);
     return world;

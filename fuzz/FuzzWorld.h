@@ -5,6 +5,7 @@
 
 #include "engine/manager/PaintManagerUI.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace SkinFuzz {
@@ -27,6 +28,11 @@ private:
     HBITMAP surface = NULL;
     HGDIOBJ oldBitmap = NULL;
 };
+
+// Image names become file paths when they are not cached. A target skips an input whose text holds one of
+// `forbidden` (the path separators, and where a drive could be named ':'), which keeps the fuzzer away from
+// the file system beyond its working folder.
+bool HoldsAny(const uint8_t* text, size_t size, const char* forbidden);
 
 // The process's one world, made at the first call with that call's size (later calls get the same world):
 // a target asks for it in LLVMFuzzerInitialize, so that what it allocates is not taken for a leak of the

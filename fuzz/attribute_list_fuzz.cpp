@@ -99,10 +99,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 17 || size > 4096)
         return 0;
-    // Image names become file paths when they are not cached: keep the fuzzer away from the file system.
-    for (size_t i = 17; i < size; ++i)
-        if (data[i] == '/' || data[i] == '\\' || data[i] == ':')
-            return 0;
+    if (SkinFuzz::HoldsAny(data + 17, size - 17, "/\\:"))
+        return 0;
     SkinFuzz::DrawingWorld& world = SkinFuzz::World(kSize, kSize);
     const uint8_t flags = data[0];
     const RECT rect = {Int32(data + 1), Int32(data + 5), Int32(data + 9), Int32(data + 13)};

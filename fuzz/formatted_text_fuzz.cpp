@@ -46,11 +46,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8 || size > 4096)
         return 0;
-    // Image names become file paths when they are not cached: keep the fuzzer away from the file system
-    // beyond its working folder.
-    for (size_t i = 8; i < size; ++i)
-        if (data[i] == '/' || data[i] == '\\')
-            return 0;
+    if (SkinFuzz::HoldsAny(data + 8, size - 8, "/\\"))
+        return 0;
     SkinFuzz::DrawingWorld& world = SkinFuzz::World(kWidth, kHeight);
     const uint8_t flags = data[0];
     const UINT style = static_cast<UINT>(data[1] | data[2] << 8);

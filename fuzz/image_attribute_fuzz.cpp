@@ -45,11 +45,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 9 || size > 4096)
         return 0;
-    // Image names become file paths when they are not cached: keep the fuzzer away from the file system
-    // beyond its working folder.
-    for (size_t i = 9; i < size; ++i)
-        if (data[i] == '/' || data[i] == '\\')
-            return 0;
+    if (SkinFuzz::HoldsAny(data + 9, size - 9, "/\\"))
+        return 0;
     SkinFuzz::DrawingWorld& world = SkinFuzz::World(kWidth, kHeight);
     const uint8_t flags = data[0];
     const RECT item = {static_cast<int8_t>(data[1]), static_cast<int8_t>(data[2]),
