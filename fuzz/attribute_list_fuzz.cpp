@@ -5,10 +5,9 @@
 #include "engine/controls/HorizontalLayoutUI.h"
 #include "engine/controls/ScrollBarUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
-#include "engine/manager/PaintManagerUI.h"
-#include "engine/render/RenderEngine.h"
 #include "fuzz/FuzzSeeds.h"
 #include "fuzz/FuzzText.h"
+#include "fuzz/FuzzWorld.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,30 +20,6 @@
 namespace {
 
 const int kSize = 32;
-
-struct World {
-    SkinUI::CPaintManagerUI manager; // no window: invalidation and post-paint lists only
-    HDC dc = NULL;
-    HBITMAP surface = NULL;
-    HGDIOBJ oldBitmap = NULL;
-
-    World() {
-        BYTE* bits = nullptr;
-        surface = SkinUI::CRenderEngine::CreateBitmap(NULL, kSize, kSize, &bits);
-        dc = ::CreateCompatibleDC(NULL);
-        oldBitmap = ::SelectObject(dc, surface);
-    }
-    ~World() {
-        ::SelectObject(dc, oldBitmap);
-        ::DeleteDC(dc);
-        ::DeleteObject(surface);
-    }
-};
-
-World& GetWorld() {
-    static World world;
-    return world;
-}
 
 int32_t Int32(const uint8_t* p) {
     uint32_t v;
@@ -117,18 +92,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                               "hscrollbar=\"true\" vscrollbar=\"true\"|width=\"2147483647\" "
                               "maxwidth=\"2147483647\"|"},
     });
-    GetWorld();
+    SkinFuzz::World(kSize, kSize);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 17 || size > 4096)
         return 0;
-    // Image names become file paths when they are not cached: keep the fuzzer away from the file system.
-    for (size_t i = 17; i < size; ++i)
-        if (data[i] == '/' || data[i] == '\\' || data[i] == ':')
-            return 0;
-    World& world = GetWorld();
+    if (SkinFuzz::HoldsAny(data + 17, size - 17, "/\\:"))
+        return 0;
+    SkinFuzz::DrawingWorld& world = SkinFuzz::World(kSize, kSize);
     const uint8_t flags = data[0];
     const RECT rect = {Int32(data + 1), Int32(data + 5), Int32(data + 9), Int32(data + 13)};
     std::vector<WCHAR> text = SkinFuzz::Text(data + 17, size - 17, (flags & 4) != 0);

@@ -1,14 +1,13 @@
 // Fuzz entry for formatted text: any text read for its tags, laid out and drawn into a small surface, with
 // the flags, rectangle and link capacity taken from the input, on both text paths (GDI+ and GDI).
-#include "engine/manager/PaintManagerUI.h"
 #include "engine/render/FormattedTextReader.h"
 #include "engine/render/RenderEngine.h"
 #include "fuzz/FuzzSeeds.h"
 #include "fuzz/FuzzText.h"
+#include "fuzz/FuzzWorld.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,38 +16,6 @@ namespace {
 const int kWidth = 96;
 const int kHeight = 48;
 const int kLinkSlots = 4;
-
-struct World {
-    SkinUI::CPaintManagerUI manager;
-    HDC dc = NULL;
-    HBITMAP surface = NULL;
-    HGDIOBJ oldBitmap = NULL;
-
-    World() {
-        // A font and a small image the input can name; further fonts are the variants the text asks for.
-        manager.AddFont(UITEXT("DejaVu Sans"), 12, false, false, false);
-        BYTE* pixels = nullptr;
-        HBITMAP bitmap = SkinUI::CRenderEngine::CreateBitmap(NULL, 6, 4, &pixels);
-        for (int i = 0; pixels != nullptr && i < 24; ++i)
-            std::memset(pixels + i * 4, 0x80, 4);
-        manager.AddImage(UITEXT("a"), bitmap, 6, 4, true);
-        BYTE* bits = nullptr;
-        surface = SkinUI::CRenderEngine::CreateBitmap(NULL, kWidth, kHeight, &bits);
-        dc = ::CreateCompatibleDC(NULL);
-        oldBitmap = ::SelectObject(dc, surface);
-    }
-    ~World() {
-        ::SelectObject(dc, oldBitmap);
-        ::DeleteDC(dc);
-        ::DeleteObject(surface);
-    }
-};
-
-// Made before the first input, so that its allocations are not taken for a leak of that input.
-World& GetWorld() {
-    static World world;
-    return world;
-}
 
 } // namespace
 
@@ -69,19 +36,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         {"wide.txt", std::string("\x03\x00\x00\x00\x00\x20\x30\x03", 8) +
                          std::string("<\0b\0>\0\x38\x6E\x0F\x62\x20\0\x3D\xD8\x00\xDE<\0/\0b\0>\0", 24)},
     });
-    GetWorld();
+    // A font and a small image the input can name; further fonts are the variants the text asks for.
+    SkinFuzz::DrawingWorld& world = SkinFuzz::World(kWidth, kHeight);
+    world.manager.AddFont(UITEXT("DejaVu Sans"), 12, false, false, false);
+    world.AddImage(UITEXT("a"), 6, 4, 0x80808080, true);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8 || size > 4096)
         return 0;
-    // Image names become file paths when they are not cached: keep the fuzzer away from the file system
-    // beyond its working folder.
-    for (size_t i = 8; i < size; ++i)
-        if (data[i] == '/' || data[i] == '\\')
-            return 0;
-    World& world = GetWorld();
+    if (SkinFuzz::HoldsAny(data + 8, size - 8, "/\\"))
+        return 0;
+    SkinFuzz::DrawingWorld& world = SkinFuzz::World(kWidth, kHeight);
     const uint8_t flags = data[0];
     const UINT style = static_cast<UINT>(data[1] | data[2] << 8);
     RECT rc = {static_cast<int8_t>(data[3]), static_cast<int8_t>(data[4]), static_cast<int8_t>(data[5]),

@@ -1,14 +1,13 @@
 // Fuzz entry for image attribute strings: any text parsed, loaded through a paint manager's cache of small
 // images, modified and drawn into a small surface with item and paint rectangles taken from the input.
-#include "engine/manager/PaintManagerUI.h"
 #include "engine/render/ImageAttribute.h"
 #include "engine/render/RenderEngine.h"
 #include "fuzz/FuzzSeeds.h"
 #include "fuzz/FuzzText.h"
+#include "fuzz/FuzzWorld.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,47 +15,6 @@ namespace {
 
 const int kWidth = 64;
 const int kHeight = 48;
-
-struct World {
-    SkinUI::CPaintManagerUI manager;
-    HDC dc = NULL;
-    HBITMAP surface = NULL;
-    HGDIOBJ oldBitmap = NULL;
-    BYTE* bits = nullptr;
-
-    World() {
-        // Images of a few shapes, opaque and translucent, under short names the input can hit.
-        const struct {
-            LPCWSTR name;
-            int cx, cy;
-            uint32_t pixel;
-            bool alpha;
-        } images[] = {{UITEXT("a"), 7, 5, 0xFF336699, false},
-                      {UITEXT("b"), 1, 1, 0x80402010, true},
-                      {UITEXT("c"), 40, 3, 0xFFFFFFFF, false}};
-        for (const auto& image : images) {
-            BYTE* pixels = nullptr;
-            HBITMAP bitmap = SkinUI::CRenderEngine::CreateBitmap(NULL, image.cx, image.cy, &pixels);
-            for (int i = 0; pixels != nullptr && i < image.cx * image.cy; ++i)
-                std::memcpy(pixels + i * 4, &image.pixel, 4);
-            manager.AddImage(image.name, bitmap, image.cx, image.cy, image.alpha);
-        }
-        surface = SkinUI::CRenderEngine::CreateBitmap(NULL, kWidth, kHeight, &bits);
-        dc = ::CreateCompatibleDC(NULL);
-        oldBitmap = ::SelectObject(dc, surface);
-    }
-    ~World() {
-        ::SelectObject(dc, oldBitmap);
-        ::DeleteDC(dc);
-        ::DeleteObject(surface);
-    }
-};
-
-// Made before the first input, so that its allocations are not taken for a leak of that input.
-World& GetWorld() {
-    static World world;
-    return world;
-}
 
 } // namespace
 
@@ -76,19 +34,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         {"broken.txt",
          std::string("\x00\x00\x00\x40\x30\x00\x00\x40\x30", 9) + "file='a' dest='1,2 source='x"},
     });
-    GetWorld();
+    // Images of a few shapes, opaque and translucent, under short names the input can hit.
+    SkinFuzz::DrawingWorld& world = SkinFuzz::World(kWidth, kHeight);
+    world.AddImage(UITEXT("a"), 7, 5, 0xFF336699, false);
+    world.AddImage(UITEXT("b"), 1, 1, 0x80402010, true);
+    world.AddImage(UITEXT("c"), 40, 3, 0xFFFFFFFF, false);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 9 || size > 4096)
         return 0;
-    // Image names become file paths when they are not cached: keep the fuzzer away from the file system
-    // beyond its working folder.
-    for (size_t i = 9; i < size; ++i)
-        if (data[i] == '/' || data[i] == '\\')
-            return 0;
-    World& world = GetWorld();
+    if (SkinFuzz::HoldsAny(data + 9, size - 9, "/\\"))
+        return 0;
+    SkinFuzz::DrawingWorld& world = SkinFuzz::World(kWidth, kHeight);
     const uint8_t flags = data[0];
     const RECT item = {static_cast<int8_t>(data[1]), static_cast<int8_t>(data[2]),
                        static_cast<int8_t>(data[3]), static_cast<int8_t>(data[4])};

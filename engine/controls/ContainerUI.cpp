@@ -157,6 +157,18 @@ void CContainerUI::ForgetChild(CControlUI* control) {
 }
 
 bool CContainerUI::Add(CControlUI* control) {
+    return Insert(control, -1);
+}
+
+bool CContainerUI::AddAt(CControlUI* control, int index) {
+    // An index outside the list is refused before anything happens to the control, which would otherwise
+    // stay attached to this container's manager and parent link while in no list.
+    if (index < 0 || index > items.GetSize())
+        return false;
+    return Insert(control, index);
+}
+
+bool CContainerUI::Insert(CControlUI* control, int index) {
     if (!CanAdopt(control))
         return false;
     if (manager != nullptr)
@@ -165,24 +177,7 @@ bool CContainerUI::Add(CControlUI* control) {
         NeedUpdate();
     else
         control->SetInternVisible(false);
-    if (!items.Add(control))
-        return false;
-    control->owner = this;
-    return true;
-}
-
-bool CContainerUI::AddAt(CControlUI* control, int index) {
-    // An index outside the list is refused before anything happens to the control, which would otherwise
-    // stay attached to this container's manager and parent link while in no list.
-    if (index < 0 || index > items.GetSize() || !CanAdopt(control))
-        return false;
-    if (manager != nullptr)
-        manager->InitControls(control, this);
-    if (IsVisible())
-        NeedUpdate();
-    else
-        control->SetInternVisible(false);
-    if (!items.InsertAt(index, control))
+    if (!(index < 0 ? items.Add(control) : items.InsertAt(index, control)))
         return false;
     control->owner = this;
     return true;

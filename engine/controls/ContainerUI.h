@@ -1,9 +1,10 @@
 // CContainerUI: a control that owns an ordered list of children, passes the manager and its states down,
 // paints them clipped to itself, searches them, places float children, and scrolls them with the two bars
-// it may own. IContainerUI is its list face, which the dialog builder asks for when it nests elements.
+// it may own. Its list face is IContainerUI (IContainerUI.h).
 #pragma once
 
 #include "engine/controls/ControlUI.h"
+#include "engine/controls/IContainerUI.h"
 #include "engine/core/StdPtrArray.h"
 
 #include <cstdint>
@@ -11,22 +12,6 @@
 namespace SkinUI {
 
 class CScrollBarUI;
-
-class IContainerUI {
-public:
-    virtual CControlUI* GetItemAt(int index) const = 0;
-    virtual int GetItemIndex(CControlUI* control) const = 0;
-    virtual bool SetItemIndex(CControlUI* control, int index) = 0;
-    virtual int GetCount() const = 0;
-    virtual bool Add(CControlUI* control) = 0;
-    virtual bool AddAt(CControlUI* control, int index) = 0;
-    virtual bool Remove(CControlUI* control) = 0;
-    virtual bool RemoveAt(int index) = 0;
-    virtual void RemoveAll() = 0;
-
-protected:
-    ~IContainerUI() = default;
-};
 
 class CContainerUI : public CControlUI, public IContainerUI {
 public:
@@ -120,6 +105,9 @@ private:
     int DepthFromRoot() const;
     // Whether `control` may become a child: not null, held by no container, no cycle, depth limit kept.
     bool CanAdopt(CControlUI* control);
+    // The body of Add and AddAt: adopts `control` and puts it at `index`, or with -1 at the end of the list
+    // as it is once the control has been initialised.
+    bool Insert(CControlUI* control, int index);
     // Clears the links of a child that leaves the list.
     void Release(CControlUI* control);
     // Takes a child that is being deleted out of the list without touching it further.

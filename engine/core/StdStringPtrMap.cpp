@@ -129,18 +129,38 @@ bool CStdStringPtrMap::Remove(LPCWSTR key) {
     const UINT slot = HashKey(key) % static_cast<UINT>(m_nBuckets);
     for (TITEM* pItem = m_aT[slot]; pItem != nullptr; pItem = pItem->pNext) {
         if (pItem->Key == key) {
-            if (pItem->pPrev != nullptr)
-                pItem->pPrev->pNext = pItem->pNext;
-            else
-                m_aT[slot] = pItem->pNext;
-            if (pItem->pNext != nullptr)
-                pItem->pNext->pPrev = pItem->pPrev;
-            delete pItem;
-            m_nCount--;
+            Unlink(slot, pItem);
             return true;
         }
     }
     return false;
+}
+
+int CStdStringPtrMap::RemoveValue(LPVOID value) {
+    int removed = 0;
+    for (int bucket = 0; bucket < m_nBuckets && m_nCount > 0; ++bucket) {
+        TITEM* item = m_aT[bucket];
+        while (item != nullptr) {
+            TITEM* next = item->pNext;
+            if (item->Data == value) {
+                Unlink(static_cast<UINT>(bucket), item);
+                ++removed;
+            }
+            item = next;
+        }
+    }
+    return removed;
+}
+
+void CStdStringPtrMap::Unlink(UINT slot, TITEM* item) {
+    if (item->pPrev != nullptr)
+        item->pPrev->pNext = item->pNext;
+    else
+        m_aT[slot] = item->pNext;
+    if (item->pNext != nullptr)
+        item->pNext->pPrev = item->pPrev;
+    delete item;
+    m_nCount--;
 }
 
 int CStdStringPtrMap::GetSize() const {

@@ -24,6 +24,8 @@ public:
     bool Insert(LPCWSTR key, LPVOID pData);
     LPVOID Set(LPCWSTR key, LPVOID pData);
     bool Remove(LPCWSTR key);
+    // Removes every entry whose value is `value`, whatever its key; returns how many there were.
+    int RemoveValue(LPVOID value);
     void RemoveAll();
     int GetSize() const;
     LPCWSTR GetAt(int iIndex) const;
@@ -35,6 +37,10 @@ protected:
     TITEM** m_aT;
     int m_nBuckets;
     int m_nCount;
+
+private:
+    // Takes `item` out of the chain of bucket `slot` and deletes it.
+    void Unlink(UINT slot, TITEM* item);
 };
 
 } // namespace SkinUI

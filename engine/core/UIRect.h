@@ -1,7 +1,11 @@
 // Geometry helpers: a Win32 RECT, SIZE and POINT with a few operations. They add no data, so every Win32
-// call that takes the plain record takes these as well.
+// call that takes the plain record takes these as well. Below them, the saturating rectangle arithmetic
+// that layout and drawing share.
 #pragma once
 #include "engine/core/UIPlatform.h"
+
+#include <climits>
+#include <cstdint>
 
 namespace SkinUI {
 
@@ -97,5 +101,61 @@ public:
         y = static_cast<short>(static_cast<WORD>((lParam >> 16) & 0xFFFF));
     }
 };
+
+// Skins may hold numbers at the ends of the int range, so sums of coordinates are made in 64 bits and
+// brought back into range (saturated) before they are stored in a RECT or reach a GDI call.
+inline int ClampToInt(int64_t v) {
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// Rectangle sides computed in 64 bits, stored saturated.
+inline RECT MakeRect(int64_t l, int64_t t, int64_t r, int64_t b) {
+    RECT rc = {ClampToInt(l), ClampToInt(t), ClampToInt(r), ClampToInt(b)};
+    return rc;
+}
+
+// The extent of any rectangle, which may not fit 32 bits.
+inline int64_t RectWidth64(const RECT& rc) {
+    return int64_t(rc.right) - rc.left;
+}
+
+inline int64_t RectHeight64(const RECT& rc) {
+    return int64_t(rc.bottom) - rc.top;
+}
+
+// The extent, saturated.
+inline int RectWidth(const RECT& rc) {
+    return ClampToInt(RectWidth64(rc));
+}
+
+inline int RectHeight(const RECT& rc) {
+    return ClampToInt(RectHeight64(rc));
+}
+
+inline bool RectIsEmpty(const RECT& rc) {
+    return rc.right <= rc.left || rc.bottom <= rc.top;
+}
+
+// Win32 IntersectRect without the call: false (and `out` all 0) when the two do not overlap.
+inline bool IntersectRects(RECT& out, const RECT& a, const RECT& b) {
+    RECT r = {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+              a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    if (RectIsEmpty(r) || RectIsEmpty(a) || RectIsEmpty(b)) {
+        out = RECT{};
+        return false;
+    }
+    out = r;
+    return true;
+}
+
+// Whether the two share at least one pixel.
+inline bool RectsOverlap(const RECT& a, const RECT& b) {
+    RECT unused;
+    return IntersectRects(unused, a, b);
+}
 
 } // namespace SkinUI

@@ -53,9 +53,7 @@ CPaintManagerUI::CPaintManagerUI() {
 
 CPaintManagerUI::~CPaintManagerUI() {
     DeleteDelayedCleanup();
-    for (int i = 0; i < asyncNotify.GetSize(); ++i)
-        delete static_cast<tagTNotifyUI*>(asyncNotify[i]);
-    asyncNotify.Empty();
+    DeleteAsyncNotify();
     // With the names gone first, the dying controls find no entry to look for.
     nameMap.RemoveAll();
     CControlUI* dying = root;
@@ -63,9 +61,7 @@ CPaintManagerUI::~CPaintManagerUI() {
     delete dying;
     // Destructors of the tree may still have handed controls over or queued notifications.
     DeleteDelayedCleanup();
-    for (int i = 0; i < asyncNotify.GetSize(); ++i)
-        delete static_cast<tagTNotifyUI*>(asyncNotify[i]);
-    asyncNotify.Empty();
+    DeleteAsyncNotify();
 
     if (defaultFont.fontHandle != NULL)
         ::DeleteObject(defaultFont.fontHandle);
@@ -85,6 +81,12 @@ CPaintManagerUI::~CPaintManagerUI() {
     paintDC = NULL;
     for (int listed = m_aPreMessages.Find(this); listed >= 0; listed = m_aPreMessages.Find(this))
         m_aPreMessages.Remove(listed);
+}
+
+void CPaintManagerUI::DeleteAsyncNotify() {
+    for (int i = 0; i < asyncNotify.GetSize(); ++i)
+        delete static_cast<tagTNotifyUI*>(asyncNotify[i]);
+    asyncNotify.Empty();
 }
 
 void CPaintManagerUI::Init(HWND window) {
@@ -160,28 +162,6 @@ void CPaintManagerUI::SendEvent(CControlUI* control, int type, POINT pt, WPARAM 
 
 bool CPaintManagerUI::StillListed(const CStdPtrArray& list, LPVOID item) {
     return list.Find(item) >= 0;
-}
-
-void CPaintManagerUI::CNameMap::RemoveValue(LPVOID value) {
-    if (m_nCount == 0)
-        return;
-    for (int bucket = 0; bucket < m_nBuckets; ++bucket) {
-        TITEM* item = m_aT[bucket];
-        while (item != nullptr) {
-            TITEM* next = item->pNext;
-            if (item->Data == value) {
-                if (item->pPrev != nullptr)
-                    item->pPrev->pNext = item->pNext;
-                else
-                    m_aT[bucket] = item->pNext;
-                if (item->pNext != nullptr)
-                    item->pNext->pPrev = item->pPrev;
-                delete item;
-                --m_nCount;
-            }
-            item = next;
-        }
-    }
 }
 
 } // namespace SkinUI

@@ -232,13 +232,6 @@ public:
     const CStdStringPtrMap& GetDefaultAttribultes() const;
 
 private:
-    // The registry of named controls; it can also drop every name still pointing at one control (a control
-    // renamed after it was attached is registered under its old name).
-    class CNameMap : public CStdStringPtrMap {
-    public:
-        void RemoveValue(LPVOID value);
-    };
-
     // What the tree searches carry from control to control.
     struct TabSearchState {
         CControlUI* focus;
@@ -258,6 +251,8 @@ private:
     // Message handling, painting and the tooltip.
     void DeliverQueuedNotifications();
     void DeleteDelayedCleanup();
+    // Frees the notifications still queued for delivery at the next message.
+    void DeleteAsyncNotify();
     void Deliver(tagTNotifyUI& msg);
     bool OnPaint();
     void LayOut(HWND window);
@@ -346,7 +341,9 @@ private:
     CStdPtrArray delayedCleanup;
     CStdPtrArray asyncNotify;
     CStdPtrArray foundControls;
-    CNameMap nameMap;
+    // The registry of named controls. A control renamed after it was attached is still registered under its
+    // old name, so a control that leaves drops every name that leads to it (RemoveValue).
+    CStdStringPtrMap nameMap;
     CStdStringPtrMap optionGroups;
     CPaintManagerUI* parentResource = nullptr;
     DWORD defaultDisabledColor = 0xFFA7A6AA;

@@ -1,7 +1,7 @@
 #include "engine/markup/DialogBuilder.h"
 
-#include "engine/controls/ContainerUI.h"
 #include "engine/controls/ControlFactory.h"
+#include "engine/controls/IContainerUI.h"
 #include "engine/core/Diagnostics.h"
 #include "engine/core/NearestName.h"
 #include "engine/core/SkinValue.h"

@@ -19,6 +19,7 @@
 //     link rectangles, one per line piece of a link.
 // Positions are 64-bit while laid out: sizes in tags are bounded, yet a long text of them adds up.
 #include "engine/render/FormattedTextLayout.h"
+#include "engine/core/UIRect.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/FormattedTextReader.h"
 #include "engine/render/ImageAttribute.h"
@@ -42,9 +43,8 @@ using Pos = long long;
 
 constexpr WCHAR kEllipsis = 0x2026;
 
-LONG ToLong(Pos v) {
-    return v < LONG_MIN ? LONG_MIN : v > LONG_MAX ? LONG_MAX : static_cast<LONG>(v);
-}
+// A position brought back into a RECT's range: the core's saturating clamp.
+constexpr auto ToLong = ClampToInt;
 
 bool IsLowSurrogate(WCHAR ch) {
     return ch >= 0xDC00 && ch <= 0xDFFF;

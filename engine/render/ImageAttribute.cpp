@@ -1,99 +1,19 @@
 // Image attribute strings: parsing, and fetching the image through the paint manager's cache.
 #include "engine/render/ImageAttribute.h"
 
+#include "engine/core/SkinValue.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderEngine.h"
-
-#include <climits>
 
 namespace SkinUI {
 
 namespace {
-
-bool IsNumberSpace(WCHAR ch) {
-    return ch == ' ' || (ch >= 9 && ch <= 13);
-}
-
-int DigitValue(WCHAR ch) {
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'z')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'Z')
-        return ch - 'A' + 10;
-    return 99;
-}
-
-// Reads sign and digits; the magnitude stops growing at `limit` so that it can never overflow.
-LPCWSTR ReadMagnitude(LPCWSTR p, LPCWSTR end, int base, unsigned long long limit, bool* negative,
-                      unsigned long long* magnitude) {
-    LPCWSTR start = p;
-    *negative = false;
-    *magnitude = 0;
-    while (p < end && IsNumberSpace(*p))
-        ++p;
-    if (p < end && (*p == '+' || *p == '-')) {
-        *negative = *p == '-';
-        ++p;
-    }
-    if (base == 16 && end - p >= 3 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && DigitValue(p[2]) < 16)
-        p += 2;
-    LPCWSTR digits = p;
-    while (p < end && DigitValue(*p) < base) {
-        *magnitude = *magnitude * base + DigitValue(*p);
-        if (*magnitude > limit)
-            *magnitude = limit;
-        ++p;
-    }
-    if (p == digits) {
-        *negative = false;
-        return start;
-    }
-    return p;
-}
 
 bool IsAllZero(const RECT& rc) {
     return rc.left == 0 && rc.top == 0 && rc.right == 0 && rc.bottom == 0;
 }
 
 } // namespace
-
-LPCWSTR ReadAttributeInt(LPCWSTR p, LPCWSTR end, int* value) {
-    bool negative = false;
-    unsigned long long magnitude = 0;
-    LPCWSTR stop =
-        ReadMagnitude(p, end, 10, static_cast<unsigned long long>(INT_MAX) + 1, &negative, &magnitude);
-    if (negative)
-        *value =
-            magnitude > static_cast<unsigned long long>(INT_MAX) ? INT_MIN : -static_cast<int>(magnitude);
-    else
-        *value = magnitude > static_cast<unsigned long long>(INT_MAX) ? INT_MAX : static_cast<int>(magnitude);
-    return stop;
-}
-
-LPCWSTR ReadAttributeUnsigned(LPCWSTR p, LPCWSTR end, int base, DWORD* value) {
-    bool negative = false;
-    unsigned long long magnitude = 0;
-    const unsigned long long limit = 0xFFFFFFFFull + 1;
-    LPCWSTR stop = ReadMagnitude(p, end, base, limit, &negative, &magnitude);
-    if (magnitude >= limit)
-        *value = 0xFFFFFFFFu; // out of range, whatever the sign, as wcstoul answers
-    else
-        *value =
-            negative ? static_cast<DWORD>(0u - static_cast<DWORD>(magnitude)) : static_cast<DWORD>(magnitude);
-    return stop;
-}
-
-RECT ParseAttributeRect(LPCWSTR p, LPCWSTR end) {
-    int values[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 4 && p < end; ++i) {
-        p = ReadAttributeInt(p, end, &values[i]);
-        if (p < end)
-            ++p; // exactly one separator, whatever it is
-    }
-    RECT rc = {values[0], values[1], values[2], values[3]};
-    return rc;
-}
 
 CImageAttribute::CImageAttribute() {
     SetDefaults();
@@ -195,11 +115,11 @@ void CImageAttribute::ParseAttribute(LPCWSTR pStrImage) {
             } else if (sKey == UITEXT("restype")) {
                 resType = sValue;
             } else if (sKey == UITEXT("dest")) {
-                destRect = ParseAttributeRect(value, valueEnd);
+                destRect = ParseSkinRect(value, valueEnd);
             } else if (sKey == UITEXT("source")) {
-                sourceRect = ParseAttributeRect(value, valueEnd);
+                sourceRect = ParseSkinRect(value, valueEnd);
             } else if (sKey == UITEXT("corner")) {
-                cornerRect = ParseAttributeRect(value, valueEnd);
+                cornerRect = ParseSkinRect(value, valueEnd);
             } else if (sKey == UITEXT("mask")) {
                 LPCWSTR digits = value;
                 if (*digits == '#')

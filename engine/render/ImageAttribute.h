@@ -63,14 +63,4 @@ private:
     CUIString loadedName;
 };
 
-// The lenient number readers of attribute values, shared with the tests: they read like wcstol/wcstoul
-// (leading white space, a sign, for base 16 an optional "0x"), saturate at the ends of the 32-bit range
-// instead of overflowing, and never read past `end`. They return where reading stopped (`p` itself when
-// no digit could be read, and the value is then 0).
-LPCWSTR ReadAttributeInt(LPCWSTR p, LPCWSTR end, int* value);
-LPCWSTR ReadAttributeUnsigned(LPCWSTR p, LPCWSTR end, int base, DWORD* value);
-// Four numbers (left, top, right, bottom), one separator character skipped after each; missing or unreadable
-// numbers are 0.
-RECT ParseAttributeRect(LPCWSTR p, LPCWSTR end);
-
 } // namespace SkinUI

@@ -1,49 +1,15 @@
 // CRenderEngine: drawing bitmaps with nine-part scaling, tiling and fading, and image attribute strings.
+#include "engine/core/UIRect.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/ImageAttribute.h"
 #include "engine/render/RenderDetail.h"
 #include "engine/render/RenderEngine.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace SkinUI {
 
 namespace {
-
-// Attribute strings may hold numbers at the ends of the int range, so every sum is made in 64 bits and
-// brought back into range before it reaches a GDI call.
-LONG Clamp(long long v) {
-    return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX));
-}
-
-RECT MakeRect(long long l, long long t, long long r, long long b) {
-    RECT rc = {Clamp(l), Clamp(t), Clamp(r), Clamp(b)};
-    return rc;
-}
-
-long long Width(const RECT& rc) {
-    return static_cast<long long>(rc.right) - rc.left;
-}
-
-long long Height(const RECT& rc) {
-    return static_cast<long long>(rc.bottom) - rc.top;
-}
-
-bool IsEmpty(const RECT& rc) {
-    return rc.right <= rc.left || rc.bottom <= rc.top;
-}
-
-bool Intersects(const RECT& a, const RECT& b) {
-    return !IsEmpty(a) && !IsEmpty(b) && a.left < b.right && b.left < a.right && a.top < b.bottom &&
-           b.top < a.bottom;
-}
-
-RECT Intersect(const RECT& a, const RECT& b) {
-    RECT rc = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-               std::min(a.bottom, b.bottom)};
-    return rc;
-}
 
 // One transfer of a source region onto a destination region, scaled when their sizes differ. Parts with
 // nothing on either side are skipped.
@@ -58,10 +24,10 @@ public:
     }
 
     void Draw(const RECT& d, const RECT& s) const {
-        if (IsEmpty(d) || IsEmpty(s))
+        if (RectIsEmpty(d) || RectIsEmpty(s))
             return;
-        const int dw = Clamp(Width(d)), dh = Clamp(Height(d));
-        const int sw = Clamp(Width(s)), sh = Clamp(Height(s));
+        const int dw = RectWidth(d), dh = RectHeight(d);
+        const int sw = RectWidth(s), sh = RectHeight(s);
         if (blend_) {
             if (alphaBlend_ != NULL)
                 alphaBlend_(dst_, d.left, d.top, dw, dh, src_, s.left, s.top, sw, sh, bf_);
@@ -91,8 +57,8 @@ void VisibleTiles(long long origin, long long step, long long count, long long f
 
 void DrawMiddle(const PartDrawer& drawer, const RECT& dst, const RECT& src, const RECT& rcPaint, bool xtiled,
                 bool ytiled) {
-    const long long W = Width(dst), H = Height(dst);
-    const long long w = Width(src), h = Height(src);
+    const long long W = RectWidth64(dst), H = RectHeight64(dst);
+    const long long w = RectWidth64(src), h = RectHeight64(src);
     if (!xtiled && !ytiled) {
         drawer.Draw(dst, src);
         return;
@@ -143,9 +109,9 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RE
                         std::clamp<long long>(rcBmpPart.top, 0, imageH),
                         std::clamp<long long>(rcBmpPart.right, 0, imageW),
                         std::clamp<long long>(rcBmpPart.bottom, 0, imageH));
-    if (IsEmpty(src) || IsEmpty(rc))
+    if (RectIsEmpty(src) || RectIsEmpty(rc))
         return;
-    const long long srcW = Width(src), srcH = Height(src);
+    const long long srcW = RectWidth64(src), srcH = RectHeight64(src);
     long long cl = std::clamp<long long>(rcCorners.left, 0, srcW);
     long long cr = std::clamp<long long>(rcCorners.right, 0, srcW - cl);
     long long ct = std::clamp<long long>(rcCorners.top, 0, srcH);
@@ -162,17 +128,18 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RE
     const long long dl = rc.left, dt = rc.top, dr = rc.right, db = rc.bottom;
     const long long sl = src.left, st = src.top, sr = src.right, sb = src.bottom;
 
-    if (!blend && Width(rc) == srcW && Height(rc) == srcH && cl == 0 && ct == 0 && cr == 0 && cb == 0) {
-        RECT visible = Intersect(rc, rcPaint);
-        if (!IsEmpty(visible)) {
-            ::BitBlt(hDC, visible.left, visible.top, Clamp(Width(visible)), Clamp(Height(visible)), memDC,
-                     Clamp(sl + (visible.left - dl)), Clamp(st + (visible.top - dt)), SRCCOPY);
+    if (!blend && RectWidth64(rc) == srcW && RectHeight64(rc) == srcH && cl == 0 && ct == 0 && cr == 0 &&
+        cb == 0) {
+        RECT visible;
+        if (IntersectRects(visible, rc, rcPaint)) {
+            ::BitBlt(hDC, visible.left, visible.top, RectWidth(visible), RectHeight(visible), memDC,
+                     ClampToInt(sl + (visible.left - dl)), ClampToInt(st + (visible.top - dt)), SRCCOPY);
         }
     } else {
         if (!hole) {
             RECT middle = MakeRect(dl + cl, dt + ct, dr - cr, db - cb);
             RECT middleSrc = MakeRect(sl + cl, st + ct, sr - cr, sb - cb);
-            if (Intersects(middle, rcPaint) && !IsEmpty(middleSrc))
+            if (RectsOverlap(middle, rcPaint) && !RectIsEmpty(middleSrc))
                 DrawMiddle(drawer, middle, middleSrc, rcPaint, xtiled, ytiled);
         }
         struct Part {
@@ -191,7 +158,7 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RE
             {cr > 0 && cb > 0, MakeRect(dr - cr, db - cb, dr, db), MakeRect(sr - cr, sb - cb, sr, sb)},
         };
         for (const Part& part : parts) {
-            if (part.present && Intersects(part.dst, rcPaint))
+            if (part.present && RectsOverlap(part.dst, rcPaint))
                 drawer.Draw(part.dst, part.src);
         }
     }
@@ -220,7 +187,7 @@ bool CRenderEngine::DrawImage(HDC hDC, CPaintManagerUI* pManager, const RECT& rc
         dest.right = std::min(dest.right, rcItem.right);
         dest.bottom = std::min(dest.bottom, rcItem.bottom);
     }
-    if (!Intersects(dest, rcItem) || !Intersects(dest, rcPaint))
+    if (!RectsOverlap(dest, rcItem) || !RectsOverlap(dest, rcPaint))
         return true;
 
     const bool alpha = pManager->IsLayeredWindow() || info->bHasAlpha;

@@ -7,7 +7,22 @@
 namespace SkinUI {
 
 namespace {
+
 const WCHAR kObjectProperty[] = UITEXT("WndX");
+
+} // namespace
+
+CWindowWnd* CWindowWnd::LoadObject(ObjectSlot slot, HWND window) {
+    if (slot == ObjectSlot::UserData)
+        return reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    return static_cast<CWindowWnd*>(::GetPropW(window, kObjectProperty));
+}
+
+void CWindowWnd::StoreObject(ObjectSlot slot, HWND window, CWindowWnd* object) {
+    if (slot == ObjectSlot::UserData)
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
+    else
+        ::SetPropW(window, kObjectProperty, static_cast<HANDLE>(object));
 }
 
 CWindowWnd::CWindowWnd() : windowHandle(NULL), previousWindowProc(::DefWindowProcW), subclassed(false) {}
@@ -198,47 +213,29 @@ void CWindowWnd::ResizeClient(int cx, int cy) {
 }
 
 LRESULT CALLBACK CWindowWnd::__WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    CWindowWnd* self = NULL;
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<LPCREATESTRUCTW>(lParam);
-        self = static_cast<CWindowWnd*>(create->lpCreateParams);
-        if (self != NULL) {
-            self->windowHandle = window;
-            ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        }
-    } else {
-        self = reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (message == WM_NCDESTROY && self != NULL) {
-            LRESULT result = ::CallWindowProcW(self->previousWindowProc, window, message, wParam, lParam);
-            ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-            if (self->subclassed)
-                self->Unsubclass();
-            self->windowHandle = NULL;
-            self->OnFinalMessage(window);
-            return result;
-        }
-    }
-    if (self != NULL)
-        return self->HandleMessage(message, wParam, lParam);
-    return ::DefWindowProcW(window, message, wParam, lParam);
+    return RouteMessage(ObjectSlot::UserData, window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK CWindowWnd::__ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return RouteMessage(ObjectSlot::Property, window, message, wParam, lParam);
+}
+
+LRESULT CWindowWnd::RouteMessage(ObjectSlot slot, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     CWindowWnd* self = NULL;
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<LPCREATESTRUCTW>(lParam);
         self = static_cast<CWindowWnd*>(create->lpCreateParams);
         if (self != NULL) {
             self->windowHandle = window;
-            ::SetPropW(window, kObjectProperty, static_cast<HANDLE>(self));
+            StoreObject(slot, window, self);
         }
     } else {
-        self = static_cast<CWindowWnd*>(::GetPropW(window, kObjectProperty));
+        self = LoadObject(slot, window);
         if (message == WM_NCDESTROY && self != NULL) {
             LRESULT result = ::CallWindowProcW(self->previousWindowProc, window, message, wParam, lParam);
+            StoreObject(slot, window, NULL);
             if (self->subclassed)
                 self->Unsubclass();
-            ::SetPropW(window, kObjectProperty, NULL);
             self->windowHandle = NULL;
             self->OnFinalMessage(window);
             return result;

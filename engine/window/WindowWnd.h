@@ -49,6 +49,16 @@ protected:
     HWND windowHandle;
     WNDPROC previousWindowProc;
     bool subclassed;
+
+private:
+    // Where a window keeps its object: windows of our own classes (and subclassed ones) in their user data,
+    // superclassed controls in a property, as their user data belongs to the class they borrow.
+    enum class ObjectSlot { UserData, Property };
+    static CWindowWnd* LoadObject(ObjectSlot slot, HWND window);
+    static void StoreObject(ObjectSlot slot, HWND window, CWindowWnd* object);
+    // The body of both window procedures: binds the object at WM_NCCREATE, lets it go after WM_NCDESTROY,
+    // and hands every other message to HandleMessage.
+    static LRESULT RouteMessage(ObjectSlot slot, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 } // namespace SkinUI

@@ -1,4 +1,5 @@
-// CStdStringPtrMap: bucket sizing, the hash, chain order with move-to-front, shadowing, Set and Resize.
+// CStdStringPtrMap: bucket sizing, the hash, chain order with move-to-front, shadowing, Set, Resize and
+// removal by value.
 #include "CoreTestText.h"
 #include "engine/core/StdStringPtrMap.h"
 
@@ -162,4 +163,34 @@ TEST(StdStringPtrMap, ResizeAndRemoveAll) {
     EXPECT_EQ(map.Buckets(), 0);
     map.Resize(-3);
     EXPECT_EQ(map.Buckets(), 0);
+}
+
+// Every key that leads to the value goes, wherever it stands in its chain; other values stay, chains stay
+// linked, and a value no key leads to (or an empty map, or one without buckets) removes nothing.
+TEST(StdStringPtrMap, RemoveValue_EveryKeyOfTheValueAndNothingElse) {
+    MapProbe map;
+    map.Insert(kA, P(1));
+    map.Insert(kSameBucketAsA, P(2));
+    map.Insert(UITEXT("\u0107"), P(1)); // chain 14: U+0107 (1), U+00B4 (2), a (1)
+    map.Insert(UITEXT("b"), P(1));
+    map.Insert(UITEXT("abc"), P(3));
+    EXPECT_EQ(map.RemoveValue(P(1)), 3);
+    EXPECT_EQ(map.GetSize(), 2);
+    EXPECT_EQ(map.Chain(14), (std::vector<std::string>{"\\u00B4"}));
+    EXPECT_EQ(Keys(map), (std::vector<std::string>{"\\u00B4", "abc"}));
+    EXPECT_EQ(map.Find(kA), nullptr);
+    EXPECT_EQ(map.Find(UITEXT("b")), nullptr);
+    EXPECT_EQ(map.Find(kSameBucketAsA), P(2));
+    EXPECT_EQ(map.RemoveValue(P(1)), 0);
+    EXPECT_EQ(map.RemoveValue(P(9)), 0);
+    EXPECT_TRUE(map.Insert(kA, P(4))); // the emptied places take entries again
+    EXPECT_EQ(map.Chain(14), (std::vector<std::string>{"a", "\\u00B4"}));
+
+    EXPECT_EQ(map.RemoveValue(P(2)), 1);
+    EXPECT_EQ(map.RemoveValue(P(3)), 1);
+    EXPECT_EQ(map.RemoveValue(P(4)), 1);
+    EXPECT_EQ(map.GetSize(), 0);
+    EXPECT_EQ(map.RemoveValue(P(4)), 0);
+    map.Resize(0);
+    EXPECT_EQ(map.RemoveValue(nullptr), 0);
 }

@@ -4,6 +4,7 @@
 #include "support/GdiplusTestSupport.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -148,6 +149,16 @@ TEST_F(FormattedText, CalcRectMeasuresTheLaidOutText) {
     }
     EXPECT_GT(Calc(UITEXT("<b>abcabc</b>"), DT_SINGLELINE, 200).cx, Width(UITEXT("abcabc")));
     EXPECT_EQ(Calc(UITEXT("<f 0>abc</f>"), DT_SINGLELINE, 200).cy, Height(0));
+}
+
+// A rectangle at the end of the coordinate range: the measured sides saturate there, on every target,
+// rather than wrapping round to the other end.
+TEST_F(FormattedText, CalcRectSaturatesAtTheEndOfTheRange) {
+    RECT rc = {INT_MAX - 5, INT_MAX - 3, INT_MAX, INT_MAX};
+    int none = 0;
+    CRenderEngine::DrawHtmlText(surface.dc(), &manager, rc, UITEXT("abc"), 0, nullptr, nullptr, none,
+                                DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(Describe(rc), Describe(RECT{INT_MAX - 5, INT_MAX - 3, INT_MAX, INT_MAX}));
 }
 
 TEST_F(FormattedText, EllipsisDropsTheLinesBelowTheRectangle) {

@@ -1,4 +1,5 @@
 // Image attribute strings: what the parser makes of well-formed and malformed texts, and its numbers.
+#include "engine/core/SkinValue.h"
 #include "engine/render/ImageAttribute.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ TEST(AttributeNumbers, ReadersStopAtTheEndOfTheValue) {
     stop = SkinUI::ReadAttributeInt(sign, sign + 1, &value);
     EXPECT_EQ(value, 0);
     EXPECT_EQ(stop, sign);
-    const RECT rc = SkinUI::ParseAttributeRect(text, text + 8);
+    const RECT rc = SkinUI::ParseSkinRect(text, text + 8);
     EXPECT_EQ(rc.left, 123456);
     EXPECT_EQ(rc.top, 9);
     EXPECT_EQ(rc.right, 0);
