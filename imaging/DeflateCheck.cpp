@@ -1,5 +1,5 @@
 // The deflate walk: zlib's rules for code tables, block headers and symbols, without the output. It only
-// counts the bytes the stream would write, and reads up to two literals a look-up, the most of most streams.
+// steps over what it need not know, and reads several literals a look-up, the most of most streams.
 #include "imaging/DeflateCheck.h"
 
 #include <bit>
@@ -12,7 +12,7 @@ namespace SkinUI::Imaging {
 namespace {
 
 constexpr int kMaxBits = 15;
-constexpr int kTableBits = 10; // codes up to this long decode with one look-up; longer ones bit by bit
+constexpr int kTableBits = 11; // codes up to this long decode with one look-up; longer ones bit by bit
 
 // Bits first bit first, at least 48 of them at hand after Refill(); zeros past the end (see Overrun()).
 class BitReader {
@@ -66,12 +66,24 @@ private:
     unsigned count_ = 0;
 };
 
+constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// A step of the walk (see Code::steps): the bits it passes over, and what it is.
+constexpr uint32_t kStepMatch = 1u << 8;   // a length and its extra bits: a distance follows
+constexpr uint32_t kStepSpecial = 1u << 9; // anything else: end of block, a long code, none, refused
+
 enum class CodeKind { kLengths, kLiterals, kDistances }; // the code-length code, then the two of a block
 
 // A canonical Huffman code: a table for short codes (entry: symbol << 8 | length, 0 for none) and the
-// counts and sorted symbols for the longer ones.
+// counts and sorted symbols for the longer ones. For the walk, the same bits give a step: for a
+// literal/length code, as many literals as they hold one after another, or a length with its extra bits;
+// for a distance code, the distance with its extra bits.
 struct Code {
     uint32_t table[1u << kTableBits];
+    uint32_t steps[1u << kTableBits];
     uint16_t count[kMaxBits + 1];
     uint16_t symbols[288];
 
@@ -87,6 +99,8 @@ struct Code {
             --longest;
         for (uint32_t& entry : table)
             entry = 0;
+        for (uint32_t& entry : steps)
+            entry = kStepSpecial;
         if (longest == 0)
             return true; // decodes nothing: any symbol read from it refuses the stream
         int left = 1;
@@ -116,6 +130,27 @@ struct Code {
             }
             code <<= 1;
         }
+        for (unsigned bits = 0; bits < (1u << kTableBits) && kind != CodeKind::kLengths; ++bits) {
+            const uint32_t first = table[bits];
+            const unsigned symbol = first >> 8, len = first & 0xFF;
+            if (first == 0)
+                continue;
+            if (kind == CodeKind::kDistances) {
+                if (symbol < 30 && len + kDistanceExtra[symbol] <= 24)
+                    steps[bits] = len + kDistanceExtra[symbol];
+            } else if (symbol >= 257 && symbol <= 285) {
+                steps[bits] = kStepMatch | (len + kLengthExtra[symbol - 257]);
+            } else if (symbol < 256) {
+                unsigned used = 0;
+                for (;;) {
+                    const uint32_t entry = table[bits >> used];
+                    if (entry == 0 || entry >> 8 >= 256 || (entry & 0xFF) > kTableBits - used)
+                        break;
+                    used += entry & 0xFF;
+                }
+                steps[bits] = used;
+            }
+        }
         return true;
     }
 
@@ -143,60 +178,47 @@ struct Code {
     }
 };
 
-constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
-                                        33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
-                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-
-// The symbols of one block up to its end; false on anything zlib refuses or past `expected` bytes.
-bool WalkBlock(BitReader& bits, const Code& literals, const Code& distances, size_t& written,
-               size_t expected) {
+// The symbols of one block up to its end; false on anything zlib refuses. Lengths and distances are not
+// worked out: the inflater beside the walk checks what they say (a distance too far back, the output's
+// size), the walk only steps over their extra bits.
+bool WalkBlock(BitReader& bits, const Code& literals, const Code& distances) {
     for (;;) {
-        if (bits.Low()) // one refill covers a whole symbol: 15 + 5 + 15 + 13 bits at most
-            bits.Refill();
-        // Literals first, the most of most streams: one look-up, then a second while the bits last.
-        uint32_t entry = literals.table[bits.Peek() & ((1u << kTableBits) - 1)];
-        if (entry != 0 && entry >> 8 < 256) {
-            bits.Drop(entry & 0xFF);
-            entry = literals.table[bits.Peek() & ((1u << kTableBits) - 1)];
-            if (entry != 0 && entry >> 8 < 256) {
-                bits.Drop(entry & 0xFF);
-                written += 2;
-            } else {
-                written += 1;
-            }
-            if (written > expected)
+        if (bits.Low()) { // one refill covers a whole symbol: 15 + 5 + 15 + 13 bits at most
+            if (bits.Overrun())
                 return false;
+            bits.Refill();
+        }
+        // The common steps without a branch to guess: literals, or a length and its distance. The
+        // distance's step is looked up either way and counts only after a length.
+        const uint32_t step = literals.steps[bits.Peek() & ((1u << kTableBits) - 1)];
+        if ((step & kStepSpecial) == 0) {
+            bits.Drop(step & 0xFF);
+            const uint32_t distance =
+                distances.steps[bits.Peek() & ((1u << kTableBits) - 1)] & (0u - ((step >> 8) & 1u));
+            if ((distance & kStepSpecial) == 0) {
+                bits.Drop(distance & 0xFF);
+                continue;
+            }
+            const int d = distances.Decode(bits); // a long code, or none
+            if (d < 0 || d > 29) // zlib refuses distances 30 and 31, which a fixed block has codes for
+                return false;
+            bits.Drop(kDistanceExtra[d]);
             continue;
         }
         const int symbol = literals.Decode(bits);
         if (symbol < 0)
             return false;
-        if (symbol < 256) {
-            if (++written > expected)
-                return false;
+        if (symbol < 256)
             continue;
-        }
         if (symbol == 256)
             return !bits.Overrun();
-        if (symbol > 285) // 286 and 287 have codes in a fixed block, and zlib refuses them
+        if (symbol > 285) // so do lengths 286 and 287
             return false;
-        const int length =
-            kLengthBase[symbol - 257] + static_cast<int>(bits.Take(kLengthExtra[symbol - 257]));
+        bits.Drop(kLengthExtra[symbol - 257]);
         const int d = distances.Decode(bits);
         if (d < 0 || d > 29) // so do distances 30 and 31
             return false;
-        const size_t distance = kDistanceBase[d] + bits.Take(kDistanceExtra[d]);
-        if (distance > written)
-            return false;
-        written += static_cast<size_t>(length);
-        if (written > expected)
-            return false;
+        bits.Drop(kDistanceExtra[d]);
     }
 }
 
@@ -265,10 +287,9 @@ struct FixedCodes {
 
 } // namespace
 
-bool DeflateKeepsToZlib(const unsigned char* data, size_t size, size_t expected) {
+bool DeflateKeepsToZlib(const unsigned char* data, size_t size) {
     static const FixedCodes fixed;
     BitReader bits(data, size);
-    size_t written = 0;
     // The dynamic codes of the block at hand; a few KiB, so on the heap rather than the stack.
     struct Dynamic {
         Code literals, distances, lengths;
@@ -290,26 +311,25 @@ bool DeflateKeepsToZlib(const unsigned char* data, size_t size, size_t expected)
             }
             const unsigned length = data[at] | data[at + 1] << 8;
             const unsigned inverse = data[at + 2] | data[at + 3] << 8;
-            if (length != (~inverse & 0xFFFFu) || length > size - at - 4 || length > expected - written) {
+            if (length != (~inverse & 0xFFFFu) || length > size - at - 4) {
                 ok = false;
                 break;
             }
-            written += length;
             bits.SkipBytes(4 + static_cast<size_t>(length));
         } else if (type == 1) {
-            ok = WalkBlock(bits, fixed.literals, fixed.distances, written, expected);
+            ok = WalkBlock(bits, fixed.literals, fixed.distances);
         } else if (type == 2) {
             if (dynamic == nullptr)
                 dynamic = new (std::nothrow) Dynamic;
             ok = dynamic != nullptr &&
                  ReadDynamicCodes(bits, dynamic->literals, dynamic->distances, dynamic->lengths) &&
-                 WalkBlock(bits, dynamic->literals, dynamic->distances, written, expected);
+                 WalkBlock(bits, dynamic->literals, dynamic->distances);
         } else {
             ok = false;
         }
     }
     delete dynamic;
-    return ok && !bits.Overrun() && written == expected;
+    return ok && !bits.Overrun();
 }
 
 } // namespace SkinUI::Imaging
