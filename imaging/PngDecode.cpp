@@ -2,6 +2,7 @@
 // answer is the one libpng gives by default, so that a skin looks the same as in the tools its artist used.
 #include "imaging/PngDecode.h"
 
+#include "imaging/DeflateCheck.h"
 #include "imaging/Premultiply.h"
 #include "imaging/StbImageGuard.h"
 
@@ -201,8 +202,11 @@ std::atomic<size_t> g_wholeInflateLimit{kWholeInflateLimit};
 // Feeds the IDAT chunks that follow one another to zlib, which checks the Adler-32 at the end. A small
 // image's data is first inflated in one pass where libdeflate is built in: more than twice as fast as
 // zlib's stream for the same bytes. Only a clean answer is taken from it: the stream ending exactly at the
-// last row with its Adler-32 right and every IDAT's CRC good. Anything else (bytes past the image, a short
-// stream, a bad chunk) is left to the stream, so that every file gets the stream's answer.
+// last row with its Adler-32 right, every IDAT's CRC good and no code in it that zlib refuses, which the
+// walk of DeflateCheck.h finds (libdeflate takes a few). The walk reads every code, as an inflate does, so
+// it costs about as much again as libdeflate; the one pass stays faster than the stream. Anything else
+// (bytes past the image, a short stream, a bad chunk) is left to the stream, so that every file gets the
+// stream's answer.
 class DataStream {
 public:
     DataStream(ChunkReader& reader, const Chunk& first, size_t expected) : reader_(reader) {
@@ -308,7 +312,8 @@ private:
         const libdeflate_result result =
             libdeflate_zlib_decompress(d, in, inSize, out.get(), expected, nullptr);
         libdeflate_free_decompressor(d);
-        if (result != LIBDEFLATE_SUCCESS)
+        // libdeflate also takes a few codes zlib refuses; the walk finds them.
+        if (result != LIBDEFLATE_SUCCESS || !DeflateKeepsToZlib(in + 2, inSize - 2))
             return false;
         whole_ = std::move(out);
         wholeSize_ = expected;

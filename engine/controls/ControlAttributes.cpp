@@ -47,19 +47,23 @@ void CheckReferences(const TSkinAttribute<CControlUI>& row, CControlUI& control,
     case SkinValueForm::Image: {
         if (manager == nullptr || value[0] == 0)
             return;
+        // Checked without loading: a load would fill the cache with images the skin may never paint.
         CImageAttribute probe;
         probe.SetAttributeString(value);
-        if (probe.GetImageName().IsEmpty() || probe.LoadImageW(manager) ||
-            !ReportWanted(DiagnosticSeverity::Error))
+        if (probe.GetImageName().IsEmpty())
             return;
         LPCWSTR type = probe.GetResType().IsEmpty() ? nullptr : probe.GetResType().GetData();
-        ReportNamed(DiagnosticSeverity::Error, row.name, probe.GetImageName(),
-                    ImageProblem(probe.GetImageName(), type));
+        LPCWSTR problem = ImageReferenceProblem(manager, probe.GetImageName(), type, probe.GetMask());
+        if (problem != nullptr && ReportWanted(DiagnosticSeverity::Error))
+            ReportNamed(DiagnosticSeverity::Error, row.name, probe.GetImageName(), problem);
         break;
     }
     case SkinValueForm::ImageFile:
-        if (value[0] != 0 && !ImageFileReadable(value) && ReportWanted(DiagnosticSeverity::Error))
-            ReportNamed(DiagnosticSeverity::Error, row.name, value, ImageProblem(value, nullptr));
+        if (value[0] == 0)
+            return;
+        if (LPCWSTR problem = ImageReferenceProblem(nullptr, value, nullptr, 0);
+            problem != nullptr && ReportWanted(DiagnosticSeverity::Error))
+            ReportNamed(DiagnosticSeverity::Error, row.name, value, problem);
         break;
     default:
         break;

@@ -367,28 +367,45 @@ const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, LPCWSTR type, DWORD
             return same;
         }
     }
-    if (imageCache.GetSize() >= kMaxImageCacheNames)
+    const int number = typed ? LeadingResourceNumber(name) : 0;
+    if (number < 0)
         return nullptr;
     const unsigned long long room =
         imageCacheBytes < kMaxImageCacheBytes ? kMaxImageCacheBytes - imageCacheBytes : 0;
+    // A file that failed is not read and decoded again for every name and every control that names it: a
+    // damaged image can take a second to find out.
+    std::basic_string<WCHAR> failureKey;
+    if (typed) {
+        CUIString key;
+        key.Format(UITEXT("#%d|%s"), number, type);
+        failureKey = key.GetData();
+    } else if (!fileKey.IsEmpty()) {
+        failureKey = fileKey.GetData();
+    }
+    const auto failed = failureKey.empty() ? imageFailures.end() : imageFailures.find(failureKey);
+    if (failed != imageFailures.end() && failed->second >= room)
+        return nullptr;
+    if (imageCache.GetSize() + static_cast<int>(imageFailures.size()) >= kMaxImageCacheNames)
+        return nullptr;
     tagTImageInfo* image = nullptr;
     {
         ImageBudgetScope budget(room);
-        if (typed) {
-            const int number = LeadingResourceNumber(name);
-            if (number < 0)
-                return nullptr;
+        if (typed)
             image = LoadImageW(STRINGorID(static_cast<UINT>(number)), type, mask);
-        } else {
+        else
             image = LoadImageW(STRINGorID(name), nullptr, mask);
-        }
     }
-    if (image == nullptr)
-        return nullptr;
-    if (DecodedBytes(image) > room) {
+    if (image != nullptr && DecodedBytes(image) > room) {
         FreeImage(image);
+        image = nullptr;
+    }
+    if (image == nullptr) {
+        if (!failureKey.empty())
+            imageFailures[failureKey] = room;
         return nullptr;
     }
+    if (failed != imageFailures.end())
+        imageFailures.erase(failed);
     if (typed)
         image->sResourceType = type;
     image->dwMaskColor = mask;
@@ -464,12 +481,14 @@ void CPaintManagerUI::RemoveAllImages() {
     imageUses.clear();
     imageCache.RemoveAll();
     imageFiles.RemoveAll();
+    imageFailures.clear();
     imageCacheBytes = 0;
     if (count > 0)
         ++imageCacheVersion;
 }
 
 void CPaintManagerUI::ReloadAllImages() {
+    imageFailures.clear(); // the files may have changed: a failed name is worth one more try
     bool reloaded = false;
     std::unordered_set<const tagTImageInfo*> done; // records shared by several names are loaded once
     for (int i = 0; i < imageCache.GetSize(); ++i) {

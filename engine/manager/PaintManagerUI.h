@@ -12,6 +12,7 @@
 #include "engine/manager/UIEvents.h"
 #include "engine/render/ImageInfo.h"
 
+#include <string>
 #include <unordered_map>
 
 namespace SkinUI {
@@ -215,7 +216,9 @@ public:
     // whose header would take the cache past it is not read, and one whose decoded size does is released:
     // the load fails. Bitmaps handed to AddImage count but are never refused.
     static constexpr unsigned long long kMaxImageCacheBytes = 512ull << 20;
-    // The most names the own cache holds. Past it a name is not added: another spelling of a cached file
+    // The most names the own cache holds, failed loads among them: a load that fails is remembered by the
+    // file it reads (or the resource number and type) and not read or decoded again while the cache has
+    // no more room than it had then. Past the bound a name is not added: another spelling of a cached file
     // still gives that file's record, anything else fails without being read.
     static constexpr int kMaxImageCacheNames = 10000;
     unsigned long long GetImageCacheBytes() const;
@@ -363,6 +366,9 @@ private:
         CUIString fileKey;
     };
     std::unordered_map<const tagTImageInfo*, TImageUse> imageUses;
+    // Loads that failed, by their file key (or "#number|type" for a resource), with the room the cache
+    // had then: only more room (the image may have been refused for its size) is worth another try.
+    std::unordered_map<std::basic_string<WCHAR>, unsigned long long> imageFailures;
     unsigned long long imageCacheBytes = 0;
     CStdStringPtrMap defaultAttributes;
     CStdPtrArray translateAccelerators;

@@ -377,6 +377,7 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* cb, CPaintManagerUI* 
 CControlUI* CDialogBuilder::Build(CMarkup& source, IDialogBuilderCallback* cb, CPaintManagerUI* manager,
                                   CControlUI* parent) {
     StateScope scope(*this);
+    CImageCheckMemo checkedImages; // the diagnostics look at each image a skin names once per build
     callback = cb;
     CMarkupNode root = source.GetRoot();
     if (!root.IsValid())

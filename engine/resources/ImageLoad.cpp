@@ -12,12 +12,15 @@
 
 #include <stb_image.h>
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 
 namespace SkinUI {
 
 namespace {
+
+std::atomic<unsigned long long> decodesStarted{0};
 
 // The record for a decoded bitmap: pixels equal to the mask colour (compared after premultiplication)
 // become transparent. NULL, with the bitmap deleted, when the record cannot be had.
@@ -65,6 +68,7 @@ tagTImageInfo* LoadImageRecord(STRINGorID bitmap, LPCWSTR type, DWORD mask) {
         bytes = ReadFileBytes(bitmap.m_lpstr, &length, kImageRead);
     if (bytes == nullptr)
         return nullptr;
+    decodesStarted.fetch_add(1, std::memory_order_relaxed);
 
     // Only PNG, JPEG, BMP and GIF (its first frame) are loaded. PNG has a decoder of our own and a GIF's
     // first frame is read by the GIF reader both GIF decoders share; both write straight into the bitmap,
@@ -128,6 +132,10 @@ tagTImageInfo* LoadImageRecord(STRINGorID bitmap, LPCWSTR type, DWORD mask) {
     }
 
     return MakeRecord(hBitmap, width, height, reinterpret_cast<uint32_t*>(bits), translucent, mask);
+}
+
+unsigned long long GetImageDecodesStarted() {
+    return decodesStarted.load(std::memory_order_relaxed);
 }
 
 } // namespace SkinUI

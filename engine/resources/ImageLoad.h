@@ -11,4 +11,8 @@ namespace SkinUI {
 // releases with CPaintManagerUI::FreeImage, or null.
 tagTImageInfo* LoadImageRecord(STRINGorID bitmap, LPCWSTR type, DWORD mask);
 
+// How many images LoadImageRecord has read and handed to a decoder in this process (whether the decode
+// then succeeded or not): the work that tests of the image cache and the skin checks count.
+unsigned long long GetImageDecodesStarted();
+
 } // namespace SkinUI

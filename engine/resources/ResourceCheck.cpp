@@ -9,6 +9,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <new>
+#include <string>
+#include <unordered_map>
 
 namespace SkinUI {
 
@@ -90,7 +93,12 @@ void Look(STRINGorID name, LPCWSTR type) {
 
 } // namespace
 
-LPCWSTR ImageProblem(LPCWSTR name, LPCWSTR type) {
+namespace {
+
+CPaintManagerUI* decodingCache = nullptr;
+
+// What the head of `name` shows against the image gate; null when it passes.
+LPCWSTR HeadProblem(LPCWSTR name, LPCWSTR type) {
     if (name == nullptr || name[0] == 0)
         return UITEXT("is empty");
     Seen found;
@@ -110,20 +118,76 @@ LPCWSTR ImageProblem(LPCWSTR name, LPCWSTR type) {
     if (found.width > 0 && found.height > 0 && found.format != StbImageGuard::kGif &&
         found.length > 2 * static_cast<unsigned long long>(found.width) * found.height * 4 + (4u << 20))
         return UITEXT("is over the size limit (a file much longer than its pixels need)");
-    return UITEXT("cannot be decoded (damaged or unsupported image data)");
+    return nullptr;
 }
 
-bool ImageFileReadable(LPCWSTR name) {
-    if (name == nullptr || name[0] == 0)
-        return false;
-    int length = 0;
-    BYTE* bytes = CPaintManagerUI::GetResourceZip().IsEmpty()
-                      ? ReadResourcePathFile(name, &length, kImageRead)
-                      : ReadResourceZipEntry(name, &length, kImageRead);
-    if (bytes == nullptr)
-        bytes = ReadFileBytes(name, &length, kImageRead);
-    delete[] bytes;
-    return bytes != nullptr;
+const WCHAR kUndecodable[] = UITEXT("cannot be decoded (damaged or unsupported image data)");
+
+} // namespace
+
+LPCWSTR ImageProblem(LPCWSTR name, LPCWSTR type) {
+    LPCWSTR problem = HeadProblem(name, type);
+    return problem != nullptr ? problem : kUndecodable;
+}
+
+namespace {
+
+// The answers of the live CImageCheckMemo, by type and name: made on first use, so that builds without
+// diagnostics pay nothing.
+using CheckedNames = std::unordered_map<std::basic_string<WCHAR>, LPCWSTR>;
+thread_local int memoScopes = 0;
+thread_local CheckedNames* memo = nullptr;
+
+LPCWSTR CheckReference(LPCWSTR name, LPCWSTR type, DWORD mask) {
+    if (LPCWSTR problem = HeadProblem(name, type))
+        return problem;
+    if (decodingCache != nullptr && decodingCache->GetImageEx(name, type, mask) == nullptr)
+        return kUndecodable;
+    return nullptr;
+}
+
+} // namespace
+
+CImageCheckMemo::CImageCheckMemo() {
+    ++memoScopes;
+}
+
+CImageCheckMemo::~CImageCheckMemo() {
+    if (--memoScopes == 0) {
+        delete memo;
+        memo = nullptr;
+    }
+}
+
+LPCWSTR ImageReferenceProblem(CPaintManagerUI* manager, LPCWSTR name, LPCWSTR type, DWORD mask) {
+    if (name == nullptr)
+        return UITEXT("is empty");
+    if (manager != nullptr && manager->GetImage(name) != nullptr)
+        return nullptr;
+    if (memoScopes > 0 && memo == nullptr)
+        memo = new (std::nothrow) CheckedNames;
+    if (memo == nullptr)
+        return CheckReference(name, type, mask);
+    std::basic_string<WCHAR> key = type != nullptr ? type : UITEXT("");
+    key += '|';
+    key += name;
+    if (mask != 0) { // the decoding check loads with the mask
+        CUIString digits;
+        digits.Format(UITEXT("|%08X"), static_cast<unsigned>(mask));
+        key += digits.GetData();
+    }
+    const auto known = memo->find(key);
+    if (known != memo->end())
+        return known->second;
+    if (memo->size() >= kMaxCheckedImageNames)
+        return nullptr;
+    LPCWSTR problem = CheckReference(name, type, mask);
+    memo->emplace(std::move(key), problem);
+    return problem;
+}
+
+void SetImageCheckDecoding(CPaintManagerUI* cache) {
+    decodingCache = cache;
 }
 
 LPCWSTR SkinFileProblem(STRINGorID file, LPCWSTR type) {

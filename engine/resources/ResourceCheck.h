@@ -4,6 +4,12 @@
 #include "engine/core/StringOrId.h"
 #include "engine/core/UIPlatform.h"
 
+#include <cstddef>
+
+namespace SkinUI {
+class CPaintManagerUI;
+}
+
 namespace SkinUI {
 
 // After a load of `name` (resource type `type`, or null) failed: the reason, as a phrase for a message
@@ -12,9 +18,29 @@ namespace SkinUI {
 // head of a package entry.
 LPCWSTR ImageProblem(LPCWSTR name, LPCWSTR type);
 
-// Whether the image file `name` (the GIF control's file) can be read within the image bounds; the same
-// lookup as the control's.
-bool ImageFileReadable(LPCWSTR name);
+// For the skin diagnostics while a skin builds: what is wrong with an image the skin names, or null when
+// nothing is found. Checks what is cheap (the file is there, its head passes the image gate: format and
+// declared size) without decoding it and without touching `manager`'s image cache, so that reporting never
+// changes what is built nor costs a decode per control; a name `manager` has cached already is fine. Image
+// data damaged past the head is found only by the load itself, or by a decoding check (below).
+LPCWSTR ImageReferenceProblem(CPaintManagerUI* manager, LPCWSTR name, LPCWSTR type, DWORD mask);
+
+// While one lives on the thread (a build holds one; nested ones share the outermost), ImageReferenceProblem
+// answers each image name and type once: a skin that names one image in every control reads its head
+// once. At most kMaxCheckedImageNames names are checked in its life; past that, new names are not checked.
+class CImageCheckMemo {
+public:
+    CImageCheckMemo();
+    ~CImageCheckMemo();
+    CImageCheckMemo(const CImageCheckMemo&) = delete;
+    CImageCheckMemo& operator=(const CImageCheckMemo&) = delete;
+};
+constexpr size_t kMaxCheckedImageNames = 1000;
+
+// With a paint manager set (null to end), ImageReferenceProblem also decodes what passes the head, through
+// that manager's cache, which keeps each file's success or failure, so each file is decoded once. For a
+// lint that builds no window (skinlint); a window's build never sets one.
+void SetImageCheckDecoding(CPaintManagerUI* cache);
 
 // After a read of the skin file `file` (a name, or a resource number of type `type`) failed: the reason
 // ("is not in the skin package", "is over the size limit of 4 MiB", ...).

@@ -4,6 +4,9 @@
 #include "engine/core/DiagnosticCollector.h"
 #include "engine/core/SkinAttribute.h"
 #include "engine/markup/DialogBuilder.h"
+#include "engine/resources/ImageLoad.h"
+#include "engine/resources/ZipArchive.h"
+#include "platform/common/png_write.h"
 #include "tests/builder/SkinTestSupport.h"
 #include "tests/package/ZipBuilder.h"
 
@@ -305,6 +308,71 @@ TEST_F(SkinDiagnostics, UnknownElementsCountAgainstTheControlBound) {
         << lines[1000];
     EXPECT_EQ(collector.Diagnostics().back().omitted, 8999u);
     EXPECT_EQ(lines.back(), "error: 8999 more reports not shown (at most 1000 are shown per build)");
+}
+
+// A PNG of noise whose header is sound; `damaged` breaks a byte deep in its image data (the CRC fails), so
+// that only a full decode finds out.
+std::string NoisePng(int side, bool damaged) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(side) * side * 4);
+    uint32_t state = 12345;
+    for (uint8_t& byte : rgba) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(state >> 24);
+    }
+    std::vector<uint8_t> png = skinwin32::png_encode_rgba(rgba.data(), side, side);
+    if (damaged)
+        png[png.size() - 100] ^= 0x55;
+    return std::string(png.begin(), png.end());
+}
+
+// Reporting never changes what is built: with a sink, the images a skin names are checked from their
+// heads, neither loaded into the window's cache nor decoded, however many controls name them.
+TEST_F(SkinDiagnostics, ImageChecksLeaveTheCacheAloneAndDecodeNothing) {
+    ASSERT_TRUE(WriteFile("d_hot.png", NoisePng(8, false)));
+    ASSERT_TRUE(WriteFile("d_damaged.png", NoisePng(128, true)));
+    ASSERT_TRUE(
+        WriteFile("d_cache.xml", Skin(kWindow, "  <Control hotimage=\"d_hot.png\" />",
+                                      Repeat("  <Control bkimage=\"d_damaged.png\" "
+                                             "hotimage=\"file='d_damaged.png' mask='#FF00FF00'\" />\n",
+                                             200))));
+    for (const bool withSink : {false, true}) {
+        SCOPED_TRACE(withSink ? "with a sink" : "without");
+        ManagedWindow window;
+        CDiagnosticCollector collector;
+        std::unique_ptr<CDiagnosticScope> scope;
+        if (withSink)
+            scope = std::make_unique<CDiagnosticScope>(&collector);
+        const unsigned long long decodes = GetImageDecodesStarted();
+        CDialogBuilder builder;
+        std::unique_ptr<CControlUI> root(
+            builder.Create(UITEXT("d_cache.xml"), NULL, nullptr, &window.manager));
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(GetImageDecodesStarted(), decodes);
+        EXPECT_EQ(window.manager.GetImage(UITEXT("d_hot.png")), nullptr);
+        EXPECT_EQ(window.manager.GetImage(UITEXT("d_damaged.png")), nullptr);
+        EXPECT_EQ(Lines(collector), std::vector<std::string>{}) << "the heads pass";
+    }
+}
+
+// A build looks at each image name once: naming one packaged image from every control inflates its head
+// once, not once a control.
+TEST_F(SkinDiagnostics, ABuildChecksEachImageNameOnce) {
+    const std::string layout =
+        Skin(kWindow, kLabel, Repeat("  <Control bkimage=\"memo.png\" hotimage=\"memo.png\" />\n", 300));
+    const ziptest::Bytes zip =
+        ziptest::BuildZip({{"d_memo.xml", layout, 8}, {"memo.png", NoisePng(256, false), 8}}).bytes;
+    ASSERT_TRUE(WriteFile("d_memo.zip", std::string(zip.begin(), zip.end())));
+    CPaintManagerUI::SetResourceZip(UITEXT("d_memo.zip"), false);
+    ManagedWindow window;
+    CDiagnosticCollector collector;
+    CDiagnosticScope scope(&collector);
+    const unsigned long long before = GetArchiveBytesProduced();
+    CDialogBuilder builder;
+    std::unique_ptr<CControlUI> root(builder.Create(UITEXT("d_memo.xml"), NULL, nullptr, &window.manager));
+    ASSERT_NE(root, nullptr);
+    EXPECT_LE(GetArchiveBytesProduced() - before, layout.size() + 64 * 1024);
+    EXPECT_EQ(Lines(collector), std::vector<std::string>{});
+    skintest::UseNoPackage();
 }
 
 TEST_F(SkinDiagnostics, AParseFailureIsReportedAsFatalAndABuildWithoutSinkReportsNothing) {

@@ -728,36 +728,247 @@ std::vector<ReferenceCase> ReferenceCases() {
     return cases;
 }
 
+struct InflateResult {
+    SkinUI::Imaging::PngStatus status;
+    std::vector<uint32_t> pixels;
+    bool translucent;
+};
+
+// Decodes with images of up to `limit` bytes of data inflated in one pass (0: every image streamed).
+InflateResult DecodeInflatingUpTo(const std::vector<uint8_t>& png, size_t limit) {
+    SkinUI::Imaging::SetWholeInflateLimit(limit);
+    InflateResult r{SkinUI::Imaging::PngStatus::kOk, {}, false};
+    r.status = SkinUI::Imaging::DecodePng(
+        png.data(), png.size(),
+        [&r](int w, int h) {
+            r.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0x5A5A5A5Au);
+            return r.pixels.data();
+        },
+        &r.translucent);
+    SkinUI::Imaging::SetWholeInflateLimit(SkinUI::Imaging::kWholeInflateLimit);
+    return r;
+}
+
 // Inflating a small image's data in one pass answers as streaming it does: the same status, pixels and
 // translucency for every reference file, damaged ones included.
 TEST_F(PngDecode, OnePassInflateAnswersAsTheStream) {
-    struct Result {
-        SkinUI::Imaging::PngStatus status;
-        std::vector<uint32_t> pixels;
-        bool translucent;
-    };
-    auto decode = [](const std::vector<uint8_t>& png, size_t limit) {
-        SkinUI::Imaging::SetWholeInflateLimit(limit);
-        Result r{SkinUI::Imaging::PngStatus::kOk, {}, false};
-        r.status = SkinUI::Imaging::DecodePng(
-            png.data(), png.size(),
-            [&r](int w, int h) {
-                r.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0x5A5A5A5Au);
-                return r.pixels.data();
-            },
-            &r.translucent);
-        SkinUI::Imaging::SetWholeInflateLimit(SkinUI::Imaging::kWholeInflateLimit);
-        return r;
-    };
     for (const ReferenceCase& c : ReferenceCases()) {
         SCOPED_TRACE(c.what);
         const std::vector<uint8_t> png = WritePng(c.spec);
-        const Result streamed = decode(png, 0), whole = decode(png, SkinUI::Imaging::kWholeInflateLimit);
+        const InflateResult streamed = DecodeInflatingUpTo(png, 0),
+                            whole = DecodeInflatingUpTo(png, SkinUI::Imaging::kWholeInflateLimit);
         EXPECT_EQ(streamed.status, whole.status);
         if (streamed.status == SkinUI::Imaging::PngStatus::kOk) {
             EXPECT_TRUE(streamed.pixels == whole.pixels);
             EXPECT_EQ(streamed.translucent, whole.translucent);
         }
+    }
+}
+
+// Deflate bits, first bit first; Huffman codes go most significant bit first.
+class DeflateBits {
+public:
+    void Put(unsigned value, int bits) {
+        for (int i = 0; i < bits; ++i)
+            Bit((value >> i) & 1);
+    }
+    void Code(unsigned code, int bits) {
+        for (int i = bits - 1; i >= 0; --i)
+            Bit((code >> i) & 1);
+    }
+    std::vector<uint8_t> Bytes() const { return bytes_; }
+
+private:
+    void Bit(unsigned bit) {
+        if (used_ % 8 == 0)
+            bytes_.push_back(0);
+        bytes_.back() |= static_cast<uint8_t>(bit << (used_ % 8));
+        ++used_;
+    }
+    std::vector<uint8_t> bytes_;
+    size_t used_ = 0;
+};
+
+// A fixed block's literal/length symbol.
+void FixedSymbol(DeflateBits& bits, unsigned symbol) {
+    if (symbol < 144)
+        bits.Code(0x30 + symbol, 8);
+    else if (symbol < 256)
+        bits.Code(0x190 + symbol - 144, 9);
+    else if (symbol < 280)
+        bits.Code(symbol - 256, 7);
+    else
+        bits.Code(0xC0 + symbol - 280, 8);
+}
+
+// A dynamic block's header declaring `literals` literal/length and `distances` distance codes, of which
+// only literal 0 (1 bit), end-of-block and length 258 (2 bits each) and distance 1 (1 bit) have codes; its
+// code-length code gives 2 bits to each of 0, 1, 2 and 18 (a run of zeros).
+void DynamicHeader(DeflateBits& bits, bool final, unsigned literals, unsigned distances,
+                   std::vector<std::pair<unsigned, unsigned>> lengths = {{0, 1}, {256, 2}, {285, 2}}) {
+    bits.Put(final ? 1 : 0, 1);
+    bits.Put(2, 2);
+    bits.Put(literals - 257, 5);
+    bits.Put(distances - 1, 5);
+    bits.Put(18 - 4, 4);
+    static const unsigned kOrder[18] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1};
+    for (unsigned symbol : kOrder)
+        bits.Put(symbol == 0 || symbol == 1 || symbol == 2 || symbol == 18 ? 2 : 0, 3);
+    std::vector<unsigned> all(literals + distances, 0);
+    for (const auto& [symbol, length] : lengths)
+        all.at(symbol) = length;
+    all[literals] = 1; // distance 1
+    for (size_t i = 0; i < all.size();) {
+        size_t run = 0;
+        while (i + run < all.size() && all[i + run] == 0 && run < 138)
+            ++run;
+        if (run >= 11) {
+            bits.Code(3, 2);
+            bits.Put(static_cast<unsigned>(run - 11), 7);
+            i += run;
+        } else {
+            bits.Code(all[i], 2); // the codes of 0, 1 and 2 are 00, 01 and 10
+            ++i;
+        }
+    }
+}
+
+// A grey 8-bit PNG of `width` x `height` zeros whose image data is the raw deflate stream `deflate`, with
+// the Adler-32 of those zeros: an inflater that takes the stream and writes zeros finds nothing wrong.
+std::vector<uint8_t> PngOfStream(int width, int height, const std::vector<uint8_t>& deflate) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> ihdr;
+    Put32(ihdr, static_cast<uint32_t>(width));
+    Put32(ihdr, static_cast<uint32_t>(height));
+    ihdr.insert(ihdr.end(), {8, 0, 0, 0, 0});
+    PutChunk(png, "IHDR", ihdr);
+    std::vector<uint8_t> data = {0x78, 0x01};
+    data.insert(data.end(), deflate.begin(), deflate.end());
+    const std::vector<uint8_t> zeros(static_cast<size_t>(width + 1) * static_cast<size_t>(height), 0);
+    Put32(data, static_cast<uint32_t>(adler32(1L, zeros.data(), static_cast<uInt>(zeros.size()))));
+    PutChunk(png, "IDAT", data);
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+// Streams that zlib refuses get the same refusal on both paths, whatever a faster inflater would take:
+// zlib is the reference (and the only inflater on Windows), and libpng refuses them too.
+TEST_F(PngDecode, OnePassInflateRefusesWhatTheStreamRefuses) {
+    constexpr int kWidth = 299, kHeight = 200; // 60,000 bytes of rows: past the 32 KiB of distance 30
+    constexpr size_t kData = static_cast<size_t>(kWidth + 1) * kHeight;
+    // Fixed-code zeros from `written` to `upTo`: runs of 258 at distance 1, then single literals.
+    auto zeros = [](DeflateBits& bits, size_t& written, size_t upTo) {
+        if (written == 0 && upTo > 0) {
+            FixedSymbol(bits, 0);
+            written = 1;
+        }
+        for (; upTo - written >= 258; written += 258) {
+            FixedSymbol(bits, 285);
+            bits.Code(0, 5);
+        }
+        for (; written < upTo; ++written)
+            FixedSymbol(bits, 0);
+    };
+    // A fixed block of zeros with `odd` written once `at` bytes are out; `odd` writes `writes` bytes.
+    auto fixedWith = [&](size_t at, size_t writes, const std::function<void(DeflateBits&)>& odd) {
+        DeflateBits bits;
+        bits.Put(1, 1);
+        bits.Put(1, 2);
+        size_t written = 0;
+        zeros(bits, written, at);
+        odd(bits);
+        written += writes;
+        zeros(bits, written, kData);
+        FixedSymbol(bits, 256);
+        return bits.Bytes();
+    };
+    auto lengthSymbol = [](unsigned symbol) {
+        return [symbol](DeflateBits& bits) {
+            FixedSymbol(bits, symbol);
+            bits.Code(0, 5); // libdeflate reads it as length 258
+        };
+    };
+    auto distanceSymbol = [](unsigned symbol) {
+        return [symbol](DeflateBits& bits) {
+            FixedSymbol(bits, 257);
+            bits.Code(symbol, 5);
+            bits.Put(0, 13); // libdeflate reads it as 32769 or 49153 back
+        };
+    };
+    // A dynamic block of zeros with the header's code counts.
+    auto dynamicZeros =
+        [&](unsigned literals, unsigned distances,
+            std::vector<std::pair<unsigned, unsigned>> lengths = {{0, 1}, {256, 2}, {285, 2}}) {
+            DeflateBits bits;
+            DynamicHeader(bits, true, literals, distances, lengths);
+            bits.Code(0, 1);
+            size_t written = 1;
+            for (; kData - written >= 258; written += 258) {
+                bits.Code(3, 2);
+                bits.Code(0, 1);
+            }
+            for (; written < kData; ++written)
+                bits.Code(0, 1);
+            bits.Code(2, 2);
+            return bits.Bytes();
+        };
+    auto stored = [](unsigned length, unsigned inverse) {
+        DeflateBits bits;
+        bits.Put(1, 1);
+        bits.Put(0, 2);
+        bits.Put(0, 5);
+        bits.Put(length, 16);
+        bits.Put(inverse, 16);
+        std::vector<uint8_t> out = bits.Bytes();
+        out.resize(out.size() + length, 0);
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> deflate;
+    } cases[] = {
+        {"length symbol 286 in a fixed block", fixedWith(1, 258, lengthSymbol(286))},
+        {"length symbol 287 in a fixed block", fixedWith(1, 258, lengthSymbol(287))},
+        {"distance symbol 30 in a fixed block", fixedWith(40000, 3, distanceSymbol(30))},
+        {"distance symbol 31 in a fixed block", fixedWith(50000, 3, distanceSymbol(31))},
+        {"287 literal/length codes declared", dynamicZeros(287, 1)},
+        {"288 literal/length codes declared", dynamicZeros(288, 1)},
+        {"31 distance codes declared", dynamicZeros(286, 31)},
+        {"32 distance codes declared", dynamicZeros(286, 32)},
+        {"over-subscribed literal/length code", dynamicZeros(286, 1, {{0, 1}, {256, 1}, {285, 1}})},
+        {"incomplete literal/length code", dynamicZeros(286, 1, {{0, 1}, {256, 2}})},
+        {"no end-of-block code", dynamicZeros(286, 1, {{0, 1}, {285, 1}})},
+        {"distance too far back", fixedWith(1, 3,
+                                            [](DeflateBits& bits) {
+                                                FixedSymbol(bits, 257);
+                                                bits.Code(1, 5); // distance 2, with one byte out
+                                            })},
+        {"reserved block type",
+         [] {
+             DeflateBits bits;
+             bits.Put(1, 1);
+             bits.Put(3, 2);
+             return bits.Bytes();
+         }()},
+        {"stored block length not matching its complement",
+         stored(kData, static_cast<unsigned>(~kData & 0xFFFE))},
+    };
+    // The case builders are right: a stream of the same shape without the fault decodes on both paths.
+    const std::vector<uint8_t> fine[] = {fixedWith(1, 258, lengthSymbol(285)), dynamicZeros(286, 30),
+                                         fixedWith(40000, 3, distanceSymbol(29))};
+    for (const std::vector<uint8_t>& deflate : fine) {
+        const std::vector<uint8_t> png = PngOfStream(kWidth, kHeight, deflate);
+        EXPECT_EQ(DecodeInflatingUpTo(png, 0).status, SkinUI::Imaging::PngStatus::kOk);
+        EXPECT_EQ(DecodeInflatingUpTo(png, SkinUI::Imaging::kWholeInflateLimit).status,
+                  SkinUI::Imaging::PngStatus::kOk);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> png = PngOfStream(kWidth, kHeight, c.deflate);
+        EXPECT_EQ(DecodeInflatingUpTo(png, 0).status, SkinUI::Imaging::PngStatus::kUnreadable);
+        EXPECT_EQ(DecodeInflatingUpTo(png, SkinUI::Imaging::kWholeInflateLimit).status,
+                  SkinUI::Imaging::PngStatus::kUnreadable);
+        EXPECT_FALSE(Libpng(png).has_value());
     }
 }
 

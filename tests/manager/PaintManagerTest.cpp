@@ -1,6 +1,7 @@
 // The paint manager's engine-wide settings, window attributes, default colours and parent-resource chain,
 // fonts, image cache and default attribute lists.
 #include "engine/manager/PaintManagerUI.h"
+#include "engine/resources/ImageLoad.h"
 #include "engine/resources/ZipArchive.h"
 #include "platform/common/png_write.h"
 #include "tests/package/PackageTestSupport.h"
@@ -541,6 +542,50 @@ TEST_F(ImageCache, NamesPerCacheAreBounded) {
     DeleteObject(bitmap);
     EXPECT_TRUE(pm.RemoveImage(UITEXT("handed1")));
     EXPECT_NE(pm.GetImageEx(UITEXT("bk/b.png")), nullptr) << "room again";
+}
+
+// A damaged image is read and decoded once per cache, however many names and controls name it (a damaged
+// PNG can inflate every row before its Adler-32 fails); the failure counts against the names. Only more
+// room, or the cache emptied or reloaded, is worth another try.
+TEST_F(ImageCache, AFailedFileIsNotReadOrDecodedAgain) {
+    std::string damaged = Png(10, 20, 30, 255, 4000);
+    damaged[damaged.size() - 20] ^= 0x55; // in the image data: its chunk's CRC fails
+    ASSERT_TRUE(
+        WriteFile("cache_pkg.zip",
+                  BuildZip({{"bk/a.png", Png(255, 0, 0, 255, 2), 8}, {"bk/bad.png", damaged, 8}}).bytes));
+    CPaintManagerUI pm;
+    const unsigned long long decodes = SkinUI::GetImageDecodesStarted();
+    EXPECT_EQ(pm.GetImageEx(UITEXT("bk/bad.png")), nullptr);
+    EXPECT_EQ(SkinUI::GetImageDecodesStarted(), decodes + 1);
+    const unsigned long long inflated = SkinUI::GetArchiveBytesProduced();
+    const char* spellings[] = {"bk/bad.png", "bk\\bad.png", "BK/BAD.PNG", "Bk\\Bad.Png"};
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(pm.GetImageEx(W(spellings[i % 4]).c_str()), nullptr);
+        EXPECT_EQ(pm.AddImage(W(spellings[i % 4]).c_str()), nullptr);
+    }
+    EXPECT_EQ(SkinUI::GetImageDecodesStarted(), decodes + 1);
+    EXPECT_EQ(SkinUI::GetArchiveBytesProduced(), inflated);
+    EXPECT_EQ(pm.GetImage(UITEXT("bk/bad.png")), nullptr);
+    EXPECT_NE(pm.GetImageEx(UITEXT("bk/a.png")), nullptr) << "other files still load";
+
+    // Emptied or reloaded, the cache tries once more.
+    pm.ReloadAllImages();
+    EXPECT_EQ(pm.GetImageEx(UITEXT("bk/bad.png")), nullptr);
+    EXPECT_EQ(pm.GetImageEx(UITEXT("BK/BAD.PNG")), nullptr);
+    EXPECT_EQ(SkinUI::GetImageDecodesStarted(), decodes + 4) << "a.png loaded and reloaded, bad.png again";
+    pm.RemoveAllImages();
+    EXPECT_EQ(pm.GetImageEx(UITEXT("bk/bad.png")), nullptr);
+    EXPECT_EQ(SkinUI::GetImageDecodesStarted(), decodes + 5);
+
+    // The remembered failure holds a name: with the rest of the names taken, another file is not read.
+    HBITMAP bitmap = CreateBitmap(1, 1, 1, 32, NULL);
+    for (int i = 1; i < CPaintManagerUI::kMaxImageCacheNames; ++i)
+        ASSERT_NE(pm.AddImage(W("handed" + std::to_string(i)).c_str(), bitmap, 1, 1, false), nullptr) << i;
+    EXPECT_EQ(pm.GetImageEx(UITEXT("bk/a.png")), nullptr);
+    EXPECT_EQ(SkinUI::GetImageDecodesStarted(), decodes + 5);
+    for (int i = 1; i < CPaintManagerUI::kMaxImageCacheNames; ++i)
+        const_cast<tagTImageInfo*>(pm.GetImage(W("handed" + std::to_string(i)).c_str()))->hBmp = NULL;
+    DeleteObject(bitmap);
 }
 
 TEST_F(ImageCache, BitmapsHandedToTheCache) {

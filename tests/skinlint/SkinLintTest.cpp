@@ -1,5 +1,7 @@
 // skinlint over the shipped skin in its three forms, a broken skin folder, unreadable inputs, the embedded
 // ZIP search, the reference page, and the tool as a process.
+#include "engine/resources/ImageLoad.h"
+#include "platform/common/png_write.h"
 #include "support/ChildProcess.h"
 #include "tools/skinlint/SkinLint.h"
 #include "tools/skinlint/SkinReference.h"
@@ -156,6 +158,37 @@ TEST_F(SkinLint, ReadsAFolderWhoseNameIsNotUtf8) {
     options.file = "Other.xml";
     out.clear();
     EXPECT_EQ(Lint(options, out, err), skinlint::kClean) << err;
+}
+
+// A lint builds no window, so it also decodes what the skin names: damage past an image's head is
+// reported at every control that names it, at the cost of one decode per file.
+TEST_F(SkinLint, ReportsDamagedImageDataDecodingEachFileOnce) {
+    const std::string folder = "damaged-image-skin";
+    std::filesystem::create_directories(folder);
+    std::vector<uint8_t> rgba(64 * 64 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<uint8_t>(i * 7 + i / 13);
+    std::vector<uint8_t> png = skinwin32::png_encode_rgba(rgba.data(), 64, 64);
+    png[png.size() - 100] ^= 0x55; // deep in the image data: its chunk's CRC fails
+    ASSERT_TRUE(WriteAll(folder + "/bad.png", std::string(png.begin(), png.end())));
+    std::string layout = "<Window size=\"410,280\">\n<VerticalLayout>\n";
+    for (int i = 0; i < 30; ++i)
+        layout += "<Control bkimage=\"bad.png\" />\n";
+    ASSERT_TRUE(WriteAll(folder + "/LoadingWnd.xml", layout + "</VerticalLayout>\n</Window>\n"));
+
+    Options options;
+    options.path = folder;
+    std::string out;
+    std::string err;
+    const unsigned long long decodes = SkinUI::GetImageDecodesStarted();
+    EXPECT_EQ(Lint(options, out, err), skinlint::kErrors);
+    EXPECT_EQ(SkinUI::GetImageDecodesStarted(), decodes + 1);
+    std::string expected;
+    for (int i = 0; i < 30; ++i)
+        expected +=
+            folder + "/LoadingWnd.xml:" + std::to_string(3 + i) +
+            ":10: error: bkimage: \"bad.png\" cannot be decoded (damaged or unsupported image data)\n";
+    EXPECT_EQ(out, expected);
 }
 
 struct ZipCase {

@@ -5,6 +5,7 @@
 #include "engine/core/DiagnosticCollector.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/markup/DialogBuilder.h"
+#include "engine/resources/ResourceCheck.h"
 #include "engine/resources/ResourceRead.h"
 #include "tools/common/ToolText.h"
 
@@ -148,10 +149,15 @@ int BuildAndReport(const Options& options, const std::string& prefix, std::strin
     CDiagnosticCollector collector;
     {
         CDiagnosticScope scope(&collector);
+        // A lint builds no window, so it can afford to decode each image the skin names, once per file, in
+        // a cache of its own: damage past an image's head is reported too.
+        CPaintManagerUI decoded;
+        SetImageCheckDecoding(&decoded);
         CPaintManagerUI manager;
         CDialogBuilder builder;
         const std::basic_string<WCHAR> file = skinui_tools::Widen(options.file);
         std::unique_ptr<CControlUI> root(builder.Create(file.c_str(), NULL, nullptr, &manager));
+        SetImageCheckDecoding(nullptr);
     }
     ForgetPackage();
 
