@@ -236,8 +236,9 @@ TEST_F(FontMatch, DamagedOrForgedFile_FallsBackToFontconfig) {
         forged.replace(at, line.size(), rebuilt);
         return forged;
     };
-    // Opening a FIFO waits for a writer, for ever when none comes.
-    const std::string fifo = root + "/face.fifo";
+    // Opening a FIFO waits for a writer, for ever when none comes. It is made in a folder the persisted
+    // matches do not depend on, so that they still count.
+    const std::string fifo = root + "/home/face.fifo";
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
     const struct {
         const char* what;
