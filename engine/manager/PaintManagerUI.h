@@ -185,11 +185,6 @@ public:
     // which goes with the last of them. Looking a font up by its description is one hash look-up per
     // window of the resource chain.
     static constexpr int kMaxFontSize = 1000;
-    // The bold, italic and underlined variants formatted text makes of listed fonts: AddFontVariant adds
-    // one to the list as AddFont does, at most kMaxFontVariants times per window until RemoveAllFonts;
-    // past that it adds nothing and returns NULL (the text keeps the font it varies).
-    static constexpr int kMaxFontVariants = 256;
-    HFONT AddFontVariant(LPCWSTR face, int size, bool bold, bool underline, bool italic);
     static int ClampFontSize(int size);
     tagTFontInfo* GetDefaultFontInfo();
     void SetDefaultFont(LPCWSTR face, int size, bool bold, bool underline, bool italic);
@@ -207,6 +202,11 @@ public:
     void RemoveAllFonts();
     tagTFontInfo* GetFontInfo(int index);
     tagTFontInfo* GetFontInfo(HFONT font);
+    // The bold, italic and underlined variants formatted text makes of listed fonts: AddFontVariant adds
+    // one to the list as AddFont does, at most kMaxFontVariants times per window until RemoveAllFonts;
+    // past that it adds nothing and returns NULL (the text keeps the font it varies).
+    static constexpr int kMaxFontVariants = 256;
+    HFONT AddFontVariant(LPCWSTR face, int size, bool bold, bool underline, bool italic);
 
     // Image cache. Records belong to the cache; whoever keeps a record pointer past the current paint
     // must drop it when GetImageCacheVersion() changes: every removal from the own cache bumps it.

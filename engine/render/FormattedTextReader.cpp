@@ -7,6 +7,12 @@
 // open tags; a closing tag removes the innermost open tag of its letter wherever it stands, and the style is
 // replayed from the stack, so overlapping tags (<b><u>..</b>..</u>) end where they are closed. A closing tag
 // with nothing open of its letter is dropped.
+//
+// Reading is linear in the text's length. A failed tag leaves reading right after its bracket, so every
+// bracket after it may start a tag that runs to the same far closing bracket. So nothing a tag's reading
+// needs of the text up to that bracket is found again by the next tag: the closing brackets, the blanks
+// before them and whether an argument names an image are found once and looked up, and every other scan
+// stops at the next bracket.
 #include "engine/render/FormattedTextReader.h"
 #include "engine/core/UIText.h"
 
