@@ -22,6 +22,20 @@ bool SameFont(const tagTFontInfo* font, LPCWSTR face, int size, bool bold, bool 
            font->underline == underline && font->italic == italic;
 }
 
+// The key of a font's description in fontsByKey: the face (which holds no terminator), then the clamped
+// size and the style.
+std::basic_string<WCHAR> FontKey(LPCWSTR face, int size, bool bold, bool underline, bool italic) {
+    std::basic_string<WCHAR> key(face != nullptr ? face : UITEXT(""));
+    key += static_cast<WCHAR>(0);
+    key += static_cast<WCHAR>(CPaintManagerUI::ClampFontSize(size) + CPaintManagerUI::kMaxFontSize);
+    key += static_cast<WCHAR>((bold ? 1 : 0) | (underline ? 2 : 0) | (italic ? 4 : 0));
+    return key;
+}
+
+std::basic_string<WCHAR> FontKey(const tagTFontInfo* font) {
+    return FontKey(font->faceName.GetData(), font->pixelSize, font->bold, font->underline, font->italic);
+}
+
 // Copies a face name into the 32-unit field of a logical font: at most 31 units and the terminator.
 void SetFaceName(LOGFONTW& lf, LPCWSTR face) {
     int n = 0;
@@ -103,8 +117,8 @@ HFONT CPaintManagerUI::AddFontAt(int index, LPCWSTR face, int size, bool bold, b
     // A font just like one in the list shares its GDI font: a skin that names the same font thousands of
     // times (an Include repeated) must not fill the process's GDI handles. The indices stay as the skin
     // numbers them; the handle goes with the last record that holds it.
-    const int same = GetFontIndex(face, size, bold, underline, italic);
-    const tagTFontInfo* twin = same >= 0 ? static_cast<const tagTFontInfo*>(customFonts[same]) : nullptr;
+    const auto same = fontsByKey.find(FontKey(face, size, bold, underline, italic));
+    const tagTFontInfo* twin = same != fontsByKey.end() ? same->second : nullptr;
     HFONT font =
         twin != nullptr ? twin->fontHandle : CreateSkinFont(face, size, bold, underline, italic, true);
     if (font == NULL)
@@ -131,6 +145,16 @@ HFONT CPaintManagerUI::AddFontAt(int index, LPCWSTR face, int size, bool bold, b
         delete info;
         return NULL;
     }
+    fontsByKey.emplace(FontKey(info), info);
+    return font;
+}
+
+HFONT CPaintManagerUI::AddFontVariant(LPCWSTR face, int size, bool bold, bool underline, bool italic) {
+    if (fontVariants >= kMaxFontVariants)
+        return NULL;
+    HFONT font = AddFont(face, size, bold, underline, italic);
+    if (font != NULL)
+        ++fontVariants;
     return font;
 }
 
@@ -154,12 +178,11 @@ HFONT CPaintManagerUI::GetFont(int index) {
 }
 
 HFONT CPaintManagerUI::GetFont(LPCWSTR face, int size, bool bold, bool underline, bool italic) {
+    const std::basic_string<WCHAR> key = FontKey(face, size, bold, underline, italic);
     for (CPaintManagerUI* pm = this; pm != nullptr; pm = pm->parentResource) {
-        for (int i = 0; i < pm->customFonts.GetSize(); ++i) {
-            auto* font = static_cast<tagTFontInfo*>(pm->customFonts[i]);
-            if (SameFont(font, face, size, bold, underline, italic))
-                return font->fontHandle;
-        }
+        const auto found = pm->fontsByKey.find(key);
+        if (found != pm->fontsByKey.end())
+            return found->second->fontHandle;
     }
     return NULL;
 }
@@ -187,6 +210,8 @@ int CPaintManagerUI::GetFontIndex(HFONT font) {
 }
 
 int CPaintManagerUI::GetFontIndex(LPCWSTR face, int size, bool bold, bool underline, bool italic) {
+    if (fontsByKey.find(FontKey(face, size, bold, underline, italic)) == fontsByKey.end())
+        return -1;
     for (int i = 0; i < customFonts.GetSize(); ++i) {
         if (SameFont(static_cast<tagTFontInfo*>(customFonts[i]), face, size, bold, underline, italic))
             return i;
@@ -205,6 +230,19 @@ bool CPaintManagerUI::RemoveFontAt(int index) {
     auto* font = static_cast<tagTFontInfo*>(customFonts[index]);
     if (!FontHandleShared(font->fontHandle, index))
         ::DeleteObject(font->fontHandle);
+    const auto keyed = fontsByKey.find(FontKey(font));
+    if (keyed != fontsByKey.end() && keyed->second == font) {
+        // Another record of the same description takes its place, if there is one.
+        keyed->second = nullptr;
+        for (int i = 0; i < customFonts.GetSize() && keyed->second == nullptr; ++i) {
+            auto* other = static_cast<tagTFontInfo*>(customFonts[i]);
+            if (i != index && SameFont(other, font->faceName.GetData(), font->pixelSize, font->bold,
+                                       font->underline, font->italic))
+                keyed->second = other;
+        }
+        if (keyed->second == nullptr)
+            fontsByKey.erase(keyed);
+    }
     delete font;
     return customFonts.Remove(index);
 }
@@ -223,6 +261,8 @@ void CPaintManagerUI::RemoveAllFonts() {
     for (HFONT handle : handles)
         ::DeleteObject(handle);
     customFonts.Empty();
+    fontsByKey.clear();
+    fontVariants = 0;
 }
 
 tagTFontInfo* CPaintManagerUI::GetFontInfo(int index) {

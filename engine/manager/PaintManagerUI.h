@@ -14,6 +14,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace SkinUI {
 
@@ -181,7 +182,8 @@ public:
     // Fonts. Indices address the own list; every index outside it stands for the default font.
     // Sizes are kept within -kMaxFontSize..kMaxFontSize pixels (ClampFontSize), as they are made and as
     // they are looked up. Records of the same face, size, bold, underline and italic share one GDI font,
-    // which goes with the last of them.
+    // which goes with the last of them. Looking a font up by its description is one hash look-up per
+    // window of the resource chain.
     static constexpr int kMaxFontSize = 1000;
     static int ClampFontSize(int size);
     tagTFontInfo* GetDefaultFontInfo();
@@ -200,6 +202,11 @@ public:
     void RemoveAllFonts();
     tagTFontInfo* GetFontInfo(int index);
     tagTFontInfo* GetFontInfo(HFONT font);
+    // The bold, italic and underlined variants formatted text makes of listed fonts: AddFontVariant adds
+    // one to the list as AddFont does, at most kMaxFontVariants times per window until RemoveAllFonts;
+    // past that it adds nothing and returns NULL (the text keeps the font it varies).
+    static constexpr int kMaxFontVariants = 256;
+    HFONT AddFontVariant(LPCWSTR face, int size, bool bold, bool underline, bool italic);
 
     // Image cache. Records belong to the cache; whoever keeps a record pointer past the current paint
     // must drop it when GetImageCacheVersion() changes: every removal from the own cache bumps it.
@@ -233,6 +240,16 @@ public:
     bool RemoveDefaultAttributeList(LPCWSTR name);
     void RemoveAllDefaultAttributeList();
     const CStdStringPtrMap& GetDefaultAttribultes() const;
+
+    // Images of formatted text that did not load, by name, resource type and mask: formatted text is laid
+    // out afresh for every paint, and must not decode a bad image again each time. Forgotten when
+    // GetImageCacheVersion() changes. At most kMaxFormattedImageFailures names of at most
+    // kMaxFormattedImageFailureChars characters in all per window; once full, IsFormattedImageFailed
+    // answers true for every name, so that no further one is tried.
+    static constexpr int kMaxFormattedImageFailures = 1000;
+    static constexpr size_t kMaxFormattedImageFailureChars = 1u << 20;
+    bool IsFormattedImageFailed(LPCWSTR name, LPCWSTR type, DWORD mask);
+    void SetFormattedImageFailed(LPCWSTR name, LPCWSTR type, DWORD mask);
 
 private:
     // What the tree searches carry from control to control.
@@ -354,6 +371,13 @@ private:
     DWORD defaultLinkFontColor = 0xFF0000FF;
     DWORD defaultLinkHoverFontColor = 0xFFD3215F;
     DWORD defaultSelectedBkColor = 0xFFBAE4FF;
+    // A record of each face, size and style in customFonts (FontKey), so that finding a font by its
+    // description does not compare it with every font of a skin that has a thousand.
+    std::unordered_map<std::basic_string<WCHAR>, tagTFontInfo*> fontsByKey;
+    int fontVariants = 0; // made by AddFontVariant since the list was last emptied
+    std::unordered_set<std::basic_string<WCHAR>> formattedImageFailures;
+    size_t formattedImageFailureChars = 0;
+    unsigned int formattedImageFailuresVersion = 0; // the image cache version they were remembered under
     tagTFontInfo defaultFont;
     CStdPtrArray customFonts;
     CStdStringPtrMap imageCache;

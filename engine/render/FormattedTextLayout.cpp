@@ -3,7 +3,8 @@
 // The reader (FormattedTextReader) hands over atoms: characters, images, fixed spaces and breaks, each with
 // its style. Layout then runs in passes:
 //  1. Fonts: every style gets the paint manager's font of its index, or that font's bold, italic or
-//     underlined variant, which the paint manager makes once and keeps in its list.
+//     underlined variant, which the paint manager makes once and keeps in its list (a bounded number of
+//     them; past that the font itself).
 //  2. Measuring: runs of characters of one style are measured in one call, which gives each character its
 //     width; images take the size of their box, spaces their width.
 //  3. Lines: without DT_SINGLELINE a line ends at a break, or before the atom that would pass the rectangle's
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace SkinUI {
@@ -97,11 +99,6 @@ struct Line {
     Pos left = 0;
 };
 
-struct FontCache {
-    HFONT font;
-    TEXTMETRICW metrics;
-};
-
 class Layout {
 public:
     Layout(HDC dc, CPaintManagerUI* manager, const Markup& markup, DWORD textColor, UINT format)
@@ -144,22 +141,22 @@ private:
         const LPCWSTR face = base->faceName.GetData();
         HFONT variant = manager->GetFont(face, base->pixelSize, bold, underline, italic);
         if (variant == NULL)
-            variant = manager->AddFont(face, base->pixelSize, bold, underline, italic);
+            variant = manager->AddFontVariant(face, base->pixelSize, bold, underline, italic);
         return variant != NULL ? variant : baseFont;
     }
 
     TEXTMETRICW MetricsOf(HFONT font) {
-        for (const FontCache& entry : fonts)
-            if (entry.font == font)
-                return entry.metrics;
-        FontCache entry = {font, {}};
+        const auto known = fonts.find(font);
+        if (known != fonts.end())
+            return known->second;
+        TEXTMETRICW metrics;
         HGDIOBJ old = ::SelectObject(dc, font);
-        if (!::GetTextMetricsW(dc, &entry.metrics))
-            std::memset(&entry.metrics, 0, sizeof entry.metrics);
+        if (!::GetTextMetricsW(dc, &metrics))
+            std::memset(&metrics, 0, sizeof metrics);
         if (old != NULL)
             ::SelectObject(dc, old);
-        fonts.push_back(entry);
-        return fonts.back().metrics;
+        fonts.emplace(font, metrics);
+        return metrics;
     }
 
     void ResolveFonts() {
@@ -188,12 +185,22 @@ private:
         images.resize(markup.images.size());
         imageSize.assign(markup.images.size(), SIZE{0, 0});
         for (size_t i = 0; i < images.size(); ++i) {
-            images[i].SetAttributeString(markup.images[i].GetData());
-            if (!images[i].LoadImageW(manager))
+            CImageAttribute& image = images[i];
+            image.SetAttributeString(markup.images[i].GetData());
+            // The layout is made afresh for every paint: an image that failed is not tried again (unless the
+            // window's cache holds it by now).
+            const LPCWSTR name = image.GetImageName().GetData();
+            const LPCWSTR type = image.GetResType().IsEmpty() ? nullptr : image.GetResType().GetData();
+            if (manager->GetImage(name) == nullptr &&
+                manager->IsFormattedImageFailed(name, type, image.GetMask()))
                 continue;
+            if (!image.LoadImageW(manager)) {
+                manager->SetFormattedImageFailed(name, type, image.GetMask());
+                continue;
+            }
             // The box is the picture's own size, or the extent that "dest" gives it inside the box.
-            const RECT dest = images[i].GetDest();
-            const RECT source = images[i].GetSource();
+            const RECT dest = image.GetDest();
+            const RECT source = image.GetSource();
             Pos cx = static_cast<Pos>(source.right) - source.left;
             Pos cy = static_cast<Pos>(source.bottom) - source.top;
             if (dest.left != 0 || dest.top != 0 || dest.right != 0 || dest.bottom != 0) {
@@ -578,9 +585,9 @@ private:
 
     private:
         GpFont* GpFontOf(HFONT font) {
-            for (const auto& entry : gpFonts)
-                if (entry.first == font)
-                    return entry.second;
+            const auto known = gpFonts.find(font);
+            if (known != gpFonts.end())
+                return known->second;
             GpFont* gpFont = NULL;
             LOGFONTW lf;
             std::memset(&lf, 0, sizeof lf);
@@ -591,7 +598,7 @@ private:
             }
             if (gpFont == NULL && GdipCreateFontFromDC(dc, &gpFont) != Ok)
                 gpFont = NULL;
-            gpFonts.emplace_back(font, gpFont);
+            gpFonts.emplace(font, gpFont);
             return gpFont;
         }
 
@@ -599,7 +606,7 @@ private:
         bool gdi = false;
         GpGraphics* graphics = NULL;
         GpStringFormat* stringFormat = NULL;
-        std::vector<std::pair<HFONT, GpFont*>> gpFonts;
+        std::unordered_map<HFONT, GpFont*> gpFonts;
         int oldMode = 0;
         UINT oldAlign = 0;
         COLORREF oldColor = 0;
@@ -652,7 +659,7 @@ private:
     DWORD textColor;
     UINT format;
     std::vector<HFONT> styleFont;
-    std::vector<FontCache> fonts;
+    std::unordered_map<HFONT, TEXTMETRICW> fonts;
     std::vector<CImageAttribute> images;
     std::vector<SIZE> imageSize;
     std::vector<int> widths;

@@ -7,10 +7,16 @@
 // open tags; a closing tag removes the innermost open tag of its letter wherever it stands, and the style is
 // replayed from the stack, so overlapping tags (<b><u>..</b>..</u>) end where they are closed. A closing tag
 // with nothing open of its letter is dropped.
+//
+// Reading is linear in the text's length. A failed tag leaves reading right after its bracket, so every
+// bracket after it may start a tag that runs to the same far closing bracket. So nothing a tag's reading
+// needs of the text up to that bracket is found again by the next tag: the closing brackets, the blanks
+// before them and whether an argument names an image are found once and looked up, and every other scan
+// stops at the next bracket.
 #include "engine/render/FormattedTextReader.h"
 #include "engine/core/UIText.h"
-#include "engine/render/ImageAttribute.h"
 
+#include <algorithm>
 #include <string>
 
 namespace SkinUI {
@@ -153,9 +159,8 @@ private:
             while (arg < bodyEnd && IsBlank(*arg))
                 ++arg;
         }
-        const WCHAR* argEnd = bodyEnd;
-        while (argEnd > arg && IsBlank(argEnd[-1]))
-            --argEnd;
+        // Every tag that stops at this closing bracket shares its trailing blanks: they are found once.
+        const WCHAR* argEnd = std::max(arg, text + TrimmedEnd(close, angle));
         const bool hasArg = arg < argEnd;
         int number = 0;
         DWORD color = 0;
@@ -171,15 +176,11 @@ private:
             if (!hasArg) {
                 OpenStyleTag(letter, 0);
             } else {
-                // An image when the argument names one by "file" or "res"; the attribute reader keeps the
-                // whole string as the image's name otherwise.
-                const CUIString attribute(arg, static_cast<int>(argEnd - arg));
-                CImageAttribute image;
-                image.SetAttributeString(attribute.GetData());
-                if (image.GetImageName() == attribute.GetData())
+                // An image when the argument names one by "file" or "res".
+                if (!NamesImage(static_cast<size_t>(arg - text), static_cast<size_t>(argEnd - text), angle))
                     return false;
                 AddAtom(AtomKind::Image, 0, static_cast<int>(markup.images.size()));
-                markup.images.push_back(attribute);
+                markup.images.push_back(CUIString(arg, static_cast<int>(argEnd - arg)));
             }
             break;
         case 'n':
@@ -237,6 +238,79 @@ private:
         }
         *pos = close + 1;
         return true;
+    }
+
+    // Where the blanks before the closing bracket at `close` begin.
+    size_t TrimmedEnd(size_t close, bool angle) {
+        Trimmed& known = angle ? trimmedAngle : trimmedCurly;
+        if (known.close != close) {
+            size_t end = close;
+            while (end > 0 && IsBlank(text[end - 1]))
+                --end;
+            known = Trimmed{close, end};
+        }
+        return known.end;
+    }
+
+    // Whether the image attribute string in [from, end) names an image: whether reading it as
+    // CImageAttribute reads it meets a "file" or "res" pair with a value before the string ends or stops
+    // being pairs. The answer from each place a pair may start is kept: a failed tag leaves reading right
+    // after its bracket, and every tag that starts within this one's argument and ends at the same closing
+    // bracket reads the same pairs to the same end. Pairs starting at different places never share their
+    // key or value, so the string is read once, however many tags start inside it.
+    bool NamesImage(size_t from, size_t end, bool angle) {
+        std::vector<signed char>& known = angle ? namesImageAngle : namesImageCurly;
+        if (known.empty())
+            known.assign(length, kUnknown);
+        chain.clear();
+        bool names = false;
+        for (size_t p = from;;) {
+            while (p < end && IsBlank(text[p]))
+                ++p;
+            if (p >= end)
+                break;
+            if (known[p] != kUnknown) {
+                names = known[p] == kYes;
+                break;
+            }
+            chain.push_back(p);
+            const size_t key = p;
+            while (p < end && text[p] != '=' && !IsBlank(text[p]))
+                ++p;
+            const size_t keyEnd = p;
+            while (p < end && IsBlank(text[p]))
+                ++p;
+            if (p >= end || text[p] != '=')
+                break;
+            ++p;
+            while (p < end && IsBlank(text[p]))
+                ++p;
+            if (p >= end || text[p] != '\'')
+                break;
+            const size_t value = ++p;
+            while (p < end && text[p] != '\'')
+                ++p;
+            if (p >= end)
+                break; // an unterminated value is not applied
+            if (p > value && (IsKey(key, keyEnd, "file") || IsKey(key, keyEnd, "res"))) {
+                names = true;
+                break;
+            }
+            ++p;
+            if (p >= end || text[p] != ' ')
+                break;
+            ++p;
+        }
+        for (size_t start : chain)
+            known[start] = names ? kYes : kNo;
+        return names;
+    }
+
+    bool IsKey(size_t from, size_t end, const char* name) const {
+        for (; from < end && *name != 0; ++from, ++name)
+            if (text[from] != static_cast<WCHAR>(*name))
+                return false;
+        return from == end && *name == 0;
     }
 
     // Raw text runs to the closing tag of the same bracket kind, or to the end; returns where reading goes
@@ -342,6 +416,19 @@ private:
     size_t length = 0;
     std::vector<size_t> nextAngle;
     std::vector<size_t> nextCurly;
+    // The start of the trailing blanks before the last closing bracket asked about, of each kind.
+    struct Trimmed {
+        size_t close = static_cast<size_t>(-1);
+        size_t end = 0;
+    };
+    Trimmed trimmedAngle;
+    Trimmed trimmedCurly;
+    // NamesImage's answers by the place a pair starts, for arguments of each bracket kind: a place inside a
+    // tag's argument belongs to the one closing bracket of that kind that follows it.
+    static constexpr signed char kUnknown = -1, kNo = 0, kYes = 1;
+    std::vector<signed char> namesImageAngle;
+    std::vector<signed char> namesImageCurly;
+    std::vector<size_t> chain;
     std::vector<OpenTag> stack;
     std::vector<std::basic_string<WCHAR>> linkText;
     int currentStyle = 0;

@@ -80,6 +80,10 @@ FtFont* ft_font_for(const LOGFONTW& logfont);
 // earlier run and whose text has no character they lack never does.
 bool ft_fontconfig_loaded();
 
+// The end of the process: writes the face matches found since the match file was last written (the file is
+// written for the first one at once, for the rest only here or when the engine goes at exit).
+void ft_process_end();
+
 // UTF-16 → code points (unpaired surrogates become U+FFFD), one entry per UTF-16 unit range.
 struct FtChar {
     char32_t cp;

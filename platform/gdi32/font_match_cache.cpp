@@ -234,7 +234,9 @@ void FontMatchCache::load() {
     std::string file = path();
     if (file.empty())
         return;
-    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO put in its place would otherwise hold the start until something writes to it.
+    // Only a regular file is read.
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return;
     struct stat st;
@@ -345,7 +347,23 @@ void FontMatchCache::store(const std::string& key, const FontMatch& match, FcCon
     records_.insert(records_.begin(), std::move(r));
     if (records_.size() > kMaxRecords)
         records_.resize(kMaxRecords);
+    // A program that makes fonts of thousands of descriptions would otherwise rewrite the file for each.
+    pending_ = true;
+    if (!written_)
+        write();
+}
 
+void FontMatchCache::flush() {
+    if (pending_)
+        write();
+}
+
+void FontMatchCache::write() {
+    written_ = true;
+    pending_ = false;
+    std::string file = path();
+    if (file.empty())
+        return;
     std::string text = std::string(kMagic) + "\nenv " + environment_fingerprint() + "\n";
     for (const auto& s : sources_)
         text += "src " + stamp_text(s.second) + " " + hex_of(s.first) + "\n";
@@ -367,7 +385,7 @@ void FontMatchCache::store(const std::string& key, const FontMatch& match, FcCon
         return;
     size_t done = 0;
     while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -36,15 +36,20 @@ public:
     void load();
     // The persisted match for a description key, when its face file is still the same file (one stat).
     bool find(const std::string& key, FontMatch& out) const;
-    // Remembers fontconfig's answer for a key, with what the configuration was read from, and writes the
-    // file (atomically; a failure to write only costs the next start its shortcut).
+    // Remembers fontconfig's answer for a key, with what the configuration was read from. The file is
+    // written (atomically; a failure to write only costs the next start its shortcut) for the first answer
+    // of the process, so that even a start cut short keeps its first face; later answers wait for flush.
     void store(const std::string& key, const FontMatch& match, FcConfig* config);
+    // Writes the answers stored since the last write, if any: once, at the end of the process.
+    void flush();
 
     // Where the matches live: $XDG_CACHE_HOME/skinwin32/font-match (~/.cache when unset); empty without
     // either variable.
     static std::string path();
 
 private:
+    void write();
+
     struct Record {
         std::string key; // hex
         FontMatch match;
@@ -53,6 +58,8 @@ private:
     std::vector<std::pair<std::string, FileStamp>> sources_; // the configuration's files and folders
     std::vector<Record> records_;
     bool sourcesKnown_ = false;
+    bool written_ = false; // the file was written by this process
+    bool pending_ = false; // answers stored since
 };
 
 } // namespace skinwin32

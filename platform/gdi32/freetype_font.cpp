@@ -109,6 +109,8 @@ public:
     // fontconfig has none. Reads fontconfig's configuration on first use.
     FcFontSet* sort_for(const LOGFONTW& lf, bool* exact = nullptr);
     bool config_loaded() const { return configLoaded; }
+    // Writes the matches found since the file was last written, when the engine was made at all.
+    static void flush_matches();
 
 private:
     FtEngine();
@@ -117,6 +119,7 @@ private:
     FcConfig* config_ = nullptr;
     bool configLoaded = false;
     FontMatchCache matches;
+    static inline FtEngine* made = nullptr; // the engine, once get() has made it
     std::map<std::string, std::unique_ptr<FtFont>> fonts_;
     std::map<std::string, std::unique_ptr<FtFaceInstance>> instances_;
 };
@@ -128,6 +131,7 @@ FtEngine::FtEngine() {
     // cache) costs more than the rest of a start; a face chosen before is reopened without it while the
     // files that answer came from are unchanged.
     matches.load();
+    made = this;
 }
 
 FcConfig* FtEngine::config() {
@@ -140,7 +144,14 @@ FcConfig* FtEngine::config() {
     return config_;
 }
 
+void FtEngine::flush_matches() {
+    if (made)
+        made->matches.flush();
+}
+
 FtEngine::~FtEngine() {
+    matches.flush();
+    made = nullptr;
     for (auto& entry : fonts_)
         if (entry.second->sorted_)
             FcFontSetDestroy(static_cast<FcFontSet*>(entry.second->sorted_));
@@ -181,7 +192,10 @@ void close_face(FT_Stream stream) {
 
 FT_Error FtEngine::open_face(const char* file, int index, FT_Face* face) {
     *face = nullptr;
-    int fd = open(file, O_RDONLY | O_CLOEXEC);
+    // The file comes from fontconfig or from the persisted matches, which other programs can write: a FIFO
+    // there must not block the open (O_NONBLOCK; it changes nothing for a regular file), and only a regular
+    // file is read.
+    int fd = open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return FT_Err_Cannot_Open_Resource;
     struct stat st;
@@ -631,6 +645,10 @@ const FtGlyph& FtFont::glyph(char32_t cp) {
 
 FtFont* ft_font_for(const LOGFONTW& logfont) {
     return FtEngine::get().font_for(logfont);
+}
+
+void ft_process_end() {
+    FtEngine::flush_matches();
 }
 
 bool ft_fontconfig_loaded() {

@@ -1,4 +1,5 @@
 // Process start and end, identity, the command line, the current directory and debug output.
+#include "platform/common/freetype_font.h"
 #include "platform/common/process.h"
 #include "platform/common/utf_convert.h"
 #include "platform/common/xproc.h"
@@ -76,6 +77,8 @@ uint32_t own_process_id() {
 }
 
 void process_end(int) {
+    // Face matches found after the first are written now: ExitProcess leaves without running destructors.
+    ft_process_end();
     xproc::withdraw_all();
     fflush(nullptr);
 }

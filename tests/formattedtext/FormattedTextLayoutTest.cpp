@@ -1,11 +1,15 @@
 // Formatted text laid out: measured sizes, wrapping, alignment, ellipsis, clipping and the link rectangles.
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderEngine.h"
+#include "engine/resources/ZipArchive.h"
 #include "support/GdiplusTestSupport.h"
+#include "tests/package/ZipBuilder.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using gdiplus_test::DibSurface;
@@ -358,6 +362,83 @@ TEST_F(FormattedText, FontVariantsAreMadeOnceAndReused) {
     EXPECT_GE(lf.lfWeight, FW_BOLD);
     EXPECT_NE(manager.GetFont(UITEXT("DejaVu Sans"), 14, true, true, true), nullptr);
     EXPECT_NE(manager.GetFont(UITEXT("WenQuanYi Micro Hei"), 16, true, false, false), nullptr);
+}
+
+// A thousand fonts each asked for in every style would make seven variants of each: the window makes
+// CPaintManagerUI::kMaxFontVariants of them, and the rest of the text keeps the font it varies.
+TEST_F(FormattedText, FontVariantsAreBoundedPerWindow) {
+    const int fonts = 50; // seven variants of each: past the bound
+    std::basic_string<WCHAR> markup;
+    for (int i = 0; i < fonts; ++i) {
+        ASSERT_NE(manager.AddFont(UITEXT("DejaVu Sans"), 8 + i, false, false, false), nullptr);
+        const std::string piece =
+            "<f " + std::to_string(i + 1) +
+            ">a<b>b</b><i>i</i><u>u</u><b><i>bi<u>biu</u></i><u>bu</u></b><i><u>iu</u></i></f>";
+        markup.append(piece.begin(), piece.end());
+    }
+    const DWORD listed = static_cast<DWORD>(fonts + 1);
+    for (int round = 0; round < 2; ++round) {
+        RECT rc = {0, 0, 200, 100};
+        int none = 0;
+        CRenderEngine::DrawHtmlText(surface.dc(), &manager, rc, markup.c_str(), 0, nullptr, nullptr, none, 0);
+        EXPECT_EQ(manager.GetCustomFontCount(), listed + CPaintManagerUI::kMaxFontVariants)
+            << "round " << round;
+    }
+    // The variants asked for first were made; the last font got none.
+    EXPECT_NE(manager.GetFont(UITEXT("DejaVu Sans"), 8, true, false, false), nullptr);
+    EXPECT_NE(manager.GetFont(UITEXT("DejaVu Sans"), 8, true, true, true), nullptr);
+    EXPECT_EQ(manager.GetFont(UITEXT("DejaVu Sans"), 8 + fonts - 1, true, false, false), nullptr);
+    // A fresh list may have its own.
+    manager.RemoveAllFonts();
+    ASSERT_NE(manager.AddFont(UITEXT("DejaVu Sans"), 30, false, false, false), nullptr);
+    RECT rc = {0, 0, 200, 100};
+    int none = 0;
+    CRenderEngine::DrawHtmlText(surface.dc(), &manager, rc, UITEXT("<f 0><b>b</b></f>"), 0, nullptr, nullptr,
+                                none, 0);
+    EXPECT_NE(manager.GetFont(UITEXT("DejaVu Sans"), 30, true, false, false), nullptr);
+}
+
+// The layout is made afresh for every paint; an image that fails to load is not read and decoded again at
+// every paint, for every tag that names it, but only once more after the window's image cache changed.
+TEST_F(FormattedText, ImagesThatFailToLoadAreNotTriedAgainAtEveryPaint) {
+    std::string bad = "\x89PNG\r\n\x1a\n";
+    for (int i = 0; i < 4096; ++i)
+        bad += static_cast<char>(i * 7);
+    const ziptest::Zip zip = ziptest::BuildZip({{"bad.png", bad, 8}});
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "formatted_bad_image.zip";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(zip.bytes.data()),
+                  static_cast<std::streamsize>(zip.bytes.size()));
+    }
+    const std::u16string zipName = path.u16string();
+    CPaintManagerUI::SetResourceZip(reinterpret_cast<LPCWSTR>(zipName.c_str()), false);
+    auto paint = [&] {
+        RECT rc = {0, 0, 200, 100};
+        int none = 0;
+        const unsigned long long before = SkinUI::GetArchiveBytesProduced();
+        CRenderEngine::DrawHtmlText(
+            surface.dc(), &manager, rc,
+            UITEXT("a<i file='bad.png'>b<i file='bad.png' dest='0,0,5,5'>c<i file='dot'>"), 0, nullptr,
+            nullptr, none, 0);
+        return SkinUI::GetArchiveBytesProduced() - before;
+    };
+    EXPECT_GT(paint(), 0u) << "the first paint reads the image";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(paint(), 0u) << "paint " << i;
+    // The good image still draws at every paint.
+    bool dot = false;
+    for (int x = 0; x < surface.width(); ++x)
+        for (int y = 0; y < 40; ++y)
+            dot = dot || surface.at(x, y) == kDot;
+    EXPECT_TRUE(dot);
+    // A change of the cache (here an image removed) may have made it loadable: tried once more.
+    ASSERT_TRUE(manager.RemoveImage(UITEXT("dot")));
+    EXPECT_GT(paint(), 0u);
+    EXPECT_EQ(paint(), 0u);
+    CPaintManagerUI::SetResourceZip(UITEXT(""), false);
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
 }
 
 TEST_F(FormattedText, NullArgumentsDrawNothingAndFillNoLinks) {

@@ -1,9 +1,11 @@
 // The tag reader: what each tag does to the style of the text after it, and what stays text.
 #include "engine/render/FormattedTextReader.h"
+#include "engine/render/ImageAttribute.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 
 using namespace SkinUI::formatted_text;
@@ -198,6 +200,98 @@ TEST(FormattedTextReader, LinksKeepTheirTargetAndTheirText) {
     EXPECT_FALSE(markup.links[1].hasTarget);
     EXPECT_EQ(Narrow(markup.links[1].text.GetData()), "that");
     EXPECT_EQ(Narrow(PlainText(markup).GetData()), "see this and that");
+}
+
+// Texts where every bracket starts a tag that fails only at one far closing bracket. Each is read in one
+// pass; read again from every bracket up to that far end, the longest would take minutes.
+TEST(FormattedTextReader, FailedTagsSharingOneFarClosingBracketAreReadInOnePass) {
+    const int n = 200000;
+    auto repeat = [](const char* piece, int count) {
+        std::string s;
+        for (int i = 0; i < count; ++i)
+            s += piece;
+        return s;
+    };
+    // The last tag of each of the first two reads: an italic tag, then a bold one.
+    const struct {
+        const char* what;
+        std::string text;
+        std::string atoms;
+    } cases[] = {
+        {"image arguments naming nothing", repeat("<i ", n) + ">x", repeat("<i ", n - 1) + "(i)x"},
+        {"blanks before the closing bracket", repeat("{b ", n) + std::string(2 * n, ' ') + "}x",
+         repeat("{b ", n - 1) + "(b)x"},
+        {"image arguments of many pairs", repeat("<i ='v' ", n) + ">", repeat("<i ='v' ", n) + ">"},
+        {"the last pair names the image", repeat("{i ='v' ", n) + "file='x'}y",
+         "[img ='v' " + repeat("{i ='v' ", n - 1) + "file='x']y"},
+        {"only the last tag is an image", repeat("{i ='v' ", n) + "{i file='x'}y",
+         repeat("{i ='v' ", n) + "[img file='x']y"},
+        {"numbers and colours", repeat("<x 1", n) + repeat("<c #", n) + ">",
+         repeat("<x 1", n) + repeat("<c #", n) + ">"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::basic_string<WCHAR> text(c.text.begin(), c.text.end());
+        // Compared as a whole, not printed: a difference would fill the log.
+        EXPECT_TRUE(Describe(ReadMarkup(text.c_str())) == c.atoms);
+    }
+}
+
+// Whether an `i` tag with an argument is an image is what CImageAttribute reads of the argument, also where
+// tags start inside other tags' arguments and share their closing brackets: random texts of the pieces
+// that matter, against a reader that asks CImageAttribute for each tag afresh.
+TEST(FormattedTextReader, ImageTagsAreWhatTheImageAttributeReads) {
+    auto expected = [](const std::string& t) {
+        std::string out;
+        bool italic = false, shown = false;
+        auto atom = [&](const std::string& a) {
+            if (italic && !shown)
+                out += "(i)";
+            shown = shown || italic;
+            out += a;
+        };
+        for (size_t i = 0; i < t.size();) {
+            const char c = t[i];
+            const size_t close = c == '<'   ? t.find('>', i + 1)
+                                 : c == '{' ? t.find('}', i + 1)
+                                            : std::string::npos;
+            if (close != std::string::npos && close > i + 1 && t[i + 1] == 'i' &&
+                (close == i + 2 || static_cast<unsigned char>(t[i + 2]) <= ' ')) {
+                size_t from = i + 2, to = close;
+                while (from < to && static_cast<unsigned char>(t[from]) <= ' ')
+                    ++from;
+                while (to > from && static_cast<unsigned char>(t[to - 1]) <= ' ')
+                    --to;
+                const std::string arg = t.substr(from, to - from);
+                if (arg.empty()) {
+                    italic = true;
+                    i = close + 1;
+                    continue;
+                }
+                SkinUI::CImageAttribute image;
+                image.SetAttributeString(W(arg.c_str()).GetData());
+                if (Narrow(image.GetImageName().GetData()) != arg) {
+                    atom("[img " + arg + "]");
+                    i = close + 1;
+                    continue;
+                }
+            }
+            atom(std::string(1, c));
+            ++i;
+        }
+        return out;
+    };
+    const char* const pieces[] = {"<i ", "{i ", "<i>", "file='", "res='", "='", "x='y'", "file='a'",
+                                  "'",   " ",   "  ",  "x",      ">",     "}",  "=",     "\t"};
+    std::mt19937 random(12345);
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 24);
+        for (int k = 0; k < count; ++k)
+            text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        SCOPED_TRACE(text);
+        ASSERT_EQ(Describe(ReadMarkup(W(text.c_str()).GetData())), expected(text));
+    }
 }
 
 TEST(FormattedTextReader, NullReadsAsEmpty) {

@@ -49,6 +49,24 @@ TEST(FontMatchChild, Report) {
                  before_fallback ? 1 : 0, ideograph);
 }
 
+// A run that makes fonts of many descriptions: how many of them found the match file written anew (the
+// file is removed after each one to tell).
+TEST(FontMatchChild, ManyDescriptions) {
+    if (!std::getenv("FONT_MATCH_CHILD"))
+        GTEST_SKIP() << "started by FontMatch.* only";
+    const std::string file = std::string(std::getenv("XDG_CACHE_HOME")) + "/skinwin32/font-match";
+    TextSurface s(8, 8);
+    int written = 0;
+    // The last one is the description FontMatchChild.Report asks for.
+    for (int size = -56; size <= -16; ++size) {
+        s.use_font(kTestFace, size);
+        s.extent(UITEXT("x"));
+        if (unlink(file.c_str()) == 0)
+            ++written;
+    }
+    std::fprintf(stderr, "written=%d\n", written);
+}
+
 class FontMatch : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,7 +119,9 @@ protected:
         ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0));
     }
 
-    std::string start(const std::string& config) {
+    // Starts the child test with the configuration and returns its report line, which begins with `report`.
+    std::string start(const std::string& config, const char* child_test = "FontMatchChild.Report",
+                      const char* report = "face=") {
         e2e::ChildProcess child;
         std::string err = root + "/child.err";
         // The child's own test output would only clutter this one's; its report comes on standard error.
@@ -117,7 +137,7 @@ protected:
                                          "LANG=C",
                                          "FONT_MATCH_CHILD=1",
                                          self,
-                                         "--gtest_filter=FontMatchChild.Report"};
+                                         std::string("--gtest_filter=") + child_test};
         if (!child.Start("/bin/sh", args, err))
             return "not started";
         int code = -1;
@@ -127,7 +147,7 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         std::string all = text.str();
-        size_t at = all.find("face=");
+        size_t at = all.find(report);
         if (code != 0 || at == std::string::npos)
             return "failed: " + all;
         return all.substr(at, all.find('\n', at) - at);
@@ -190,8 +210,8 @@ TEST_F(FontMatch, DamagedOrForgedFile_FallsBackToFontconfig) {
     const std::string good = text.str();
     ASSERT_FALSE(good.empty());
     // A record naming a file that is no font, with that file's true identity: only opening it can tell.
-    std::string forged = good;
-    {
+    auto forge = [&](const std::string& victim) {
+        std::string forged = good;
         size_t at = forged.find("\nface ") + 1;
         std::string line = forged.substr(at, forged.find('\n', at) - at);
         std::vector<std::string> w;
@@ -199,10 +219,11 @@ TEST_F(FontMatch, DamagedOrForgedFile_FallsBackToFontconfig) {
             sp = std::min(line.find(' ', i), line.size());
             w.push_back(line.substr(i, sp - i));
         }
-        ASSERT_EQ(13u, w.size());
-        std::string victim = root + "/fonts.conf";
         struct stat st;
-        ASSERT_EQ(0, stat(victim.c_str(), &st));
+        if (w.size() != 13 || stat(victim.c_str(), &st) != 0) {
+            ADD_FAILURE() << "cannot forge a record for " << victim;
+            return good;
+        }
         w[2] = std::to_string(st.st_dev), w[3] = std::to_string(st.st_ino), w[4] = std::to_string(st.st_size);
         w[5] = std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec);
         w[6] = std::to_string(st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec);
@@ -213,10 +234,16 @@ TEST_F(FontMatch, DamagedOrForgedFile_FallsBackToFontconfig) {
         for (const std::string& word : w)
             rebuilt += (rebuilt.empty() ? "" : " ") + word;
         forged.replace(at, line.size(), rebuilt);
-    }
+        return forged;
+    };
+    // Opening a FIFO waits for a writer, for ever when none comes. It is made in a folder the persisted
+    // matches do not depend on, so that they still count.
+    const std::string fifo = root + "/home/face.fifo";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
     const struct {
         const char* what;
         std::string bytes;
+        bool is_fifo = false; // the match file is a FIFO instead
     } files[] = {
         {"empty", ""},
         {"cut short", good.substr(0, good.size() / 2)},
@@ -227,18 +254,32 @@ TEST_F(FontMatch, DamagedOrForgedFile_FallsBackToFontconfig) {
         {"negative index", good + "face 00 1 2 3 4 5 -1 80 0 0 2f 41\n"},
         {"relative face file", good + "face 00 1 2 3 4 5 0 80 0 0 6162 41\n"},
         {"binary garbage", std::string("\0\xff\n\xfe face \n\n", 12)},
-        {"face file that is no font", forged},
+        {"face file that is no font", forge(root + "/fonts.conf")},
+        {"face file that is a FIFO", forge(fifo)},
         {"megabytes of lines", good + std::string(1 << 20, '\n')},
+        {"a FIFO", "", true},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.what);
-        {
+        if (f.is_fifo) {
+            ASSERT_EQ(0, unlink(cache_file().c_str()));
+            ASSERT_EQ(0, mkfifo(cache_file().c_str(), 0600));
+        } else {
             std::ofstream out(cache_file(), std::ios::binary | std::ios::trunc);
             out << f.bytes;
         }
         EXPECT_EQ(kWqyCold, start("fonts.conf"));
         EXPECT_EQ(kWqyWarm, start("fonts.conf"));
     }
+}
+
+// The match file is written for the first new description of a run, and for the rest once, at its end.
+TEST_F(FontMatch, TheMatchFileIsWrittenOnceForTheFirstDescriptionAndOnceAtTheEnd) {
+    write_config("fonts.conf", "fonts", "WenQuanYi Micro Hei", "DejaVu Sans");
+    install("fonts", kWqy);
+    EXPECT_EQ("written=1", start("fonts.conf", "FontMatchChild.ManyDescriptions", "written="));
+    // The last description came long after the first, and was kept all the same.
+    EXPECT_EQ(kWqyWarm, start("fonts.conf"));
 }
 
 } // namespace

@@ -311,6 +311,65 @@ TEST(Fonts, IdenticalFontsShareOneGdiFont) {
     EXPECT_EQ(GetObjectW(c, sizeof(lf), &lf), 0);
 }
 
+// Finding a font by its description agrees with the list through inserts, shared records and removals:
+// the first record of the description gives the index, any record the shared handle.
+TEST(Fonts, LookupByDescriptionFollowsTheList) {
+    CPaintManagerUI pm;
+    struct Description {
+        LPCWSTR face;
+        int size;
+        bool bold, underline, italic;
+    };
+    const Description known[] = {
+        {UITEXT("Arial"), 10, false, false, false}, {UITEXT("Arial"), 10, true, false, false},
+        {UITEXT("Arial"), 10, false, true, false},  {UITEXT("Arial"), 10, false, false, true},
+        {UITEXT("Arial"), 11, false, false, false}, {UITEXT("Arial"), 1001, false, false, false},
+        {UITEXT("arial"), 10, false, false, false}, {UITEXT(""), 10, false, false, false}};
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const Description& d : known) {
+            int first = -1;
+            for (int i = 0; i < static_cast<int>(pm.GetCustomFontCount()) && first < 0; ++i) {
+                const tagTFontInfo* info = pm.GetFontInfo(i);
+                if (info->faceName == d.face && info->pixelSize == CPaintManagerUI::ClampFontSize(d.size) &&
+                    info->bold == d.bold && info->underline == d.underline && info->italic == d.italic)
+                    first = i;
+            }
+            EXPECT_EQ(pm.GetFontIndex(d.face, d.size, d.bold, d.underline, d.italic), first);
+            EXPECT_EQ(pm.GetFont(d.face, d.size, d.bold, d.underline, d.italic),
+                      first < 0 ? nullptr : pm.GetFont(first));
+        }
+    };
+    check("empty");
+    for (const Description& d : known)
+        ASSERT_NE(pm.AddFont(d.face, d.size, d.bold, d.underline, d.italic), nullptr);
+    check("each once");
+    ASSERT_NE(pm.AddFontAt(0, UITEXT("Arial"), 10, true, false, false), nullptr);
+    ASSERT_NE(pm.AddFontAt(3, UITEXT("Arial"), 1000, false, false, false), nullptr); // the clamped 1001
+    check("twins inserted");
+    while (pm.GetCustomFontCount() > 0) {
+        ASSERT_TRUE(pm.RemoveFontAt(static_cast<int>(pm.GetCustomFontCount()) / 2));
+        check(("removed down to " + std::to_string(pm.GetCustomFontCount())).c_str());
+    }
+    for (const Description& d : known)
+        ASSERT_NE(pm.AddFont(d.face, d.size, d.bold, d.underline, d.italic), nullptr);
+    pm.RemoveAllFonts();
+    check("all removed");
+}
+
+// Formatted text's variants: at most kMaxFontVariants per window until the list is emptied.
+TEST(Fonts, VariantsAreBounded) {
+    CPaintManagerUI pm;
+    for (int i = 0; i < CPaintManagerUI::kMaxFontVariants; ++i)
+        ASSERT_NE(pm.AddFontVariant(UITEXT("Arial"), 1 + i, true, false, false), nullptr) << i;
+    EXPECT_EQ(pm.AddFontVariant(UITEXT("Arial"), 500, true, false, false), nullptr);
+    EXPECT_NE(pm.AddFont(UITEXT("Arial"), 500, true, false, false), nullptr)
+        << "the skin's own fonts are not";
+    EXPECT_EQ(pm.GetCustomFontCount(), static_cast<DWORD>(CPaintManagerUI::kMaxFontVariants + 1));
+    pm.RemoveAllFonts();
+    EXPECT_NE(pm.AddFontVariant(UITEXT("Arial"), 500, true, false, false), nullptr);
+}
+
 TEST(Fonts, SizesAreKeptWithinAThousandPixels) {
     struct Case {
         int size;
