@@ -428,6 +428,7 @@ const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, LPCWSTR type, DWORD
     if (imageCache.GetSize() + static_cast<int>(imageFailures.size()) >= kMaxImageCacheNames)
         return nullptr;
     tagTImageInfo* image = nullptr;
+    const unsigned long long decodes = GetImageDecodesStarted(), refused = ImageReadsRefused();
     {
         ImageBudgetScope budget(room);
         if (typed)
@@ -440,7 +441,9 @@ const tagTImageInfo* CPaintManagerUI::AddImage(LPCWSTR name, LPCWSTR type, DWORD
         image = nullptr;
     }
     if (image == nullptr) {
-        if (!failureKey.empty())
+        // Only a file that was there is remembered: a missing one costs a lookup, and may be there by the
+        // next request.
+        if (!failureKey.empty() && (GetImageDecodesStarted() != decodes || ImageReadsRefused() != refused))
             imageFailures[failureKey] = room;
         return nullptr;
     }

@@ -14,7 +14,6 @@
 
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace SkinUI {
 
@@ -241,16 +240,6 @@ public:
     void RemoveAllDefaultAttributeList();
     const CStdStringPtrMap& GetDefaultAttribultes() const;
 
-    // Images of formatted text that did not load, by name, resource type and mask: formatted text is laid
-    // out afresh for every paint, and must not decode a bad image again each time. Forgotten when
-    // GetImageCacheVersion() changes. At most kMaxFormattedImageFailures names of at most
-    // kMaxFormattedImageFailureChars characters in all per window; once full, IsFormattedImageFailed
-    // answers true for every name, so that no further one is tried.
-    static constexpr int kMaxFormattedImageFailures = 1000;
-    static constexpr size_t kMaxFormattedImageFailureChars = 1u << 20;
-    bool IsFormattedImageFailed(LPCWSTR name, LPCWSTR type, DWORD mask);
-    void SetFormattedImageFailed(LPCWSTR name, LPCWSTR type, DWORD mask);
-
 private:
     // What the tree searches carry from control to control.
     struct TabSearchState {
@@ -375,9 +364,6 @@ private:
     // description does not compare it with every font of a skin that has a thousand.
     std::unordered_map<std::basic_string<WCHAR>, tagTFontInfo*> fontsByKey;
     int fontVariants = 0; // made by AddFontVariant since the list was last emptied
-    std::unordered_set<std::basic_string<WCHAR>> formattedImageFailures;
-    size_t formattedImageFailureChars = 0;
-    unsigned int formattedImageFailuresVersion = 0; // the image cache version they were remembered under
     tagTFontInfo defaultFont;
     CStdPtrArray customFonts;
     CStdStringPtrMap imageCache;

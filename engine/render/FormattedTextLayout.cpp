@@ -25,6 +25,7 @@
 #include "engine/render/FormattedTextReader.h"
 #include "engine/render/ImageAttribute.h"
 #include "engine/render/RenderClip.h"
+#include "engine/render/RenderDetail.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/render/UIGdiplus.h"
 
@@ -187,17 +188,10 @@ private:
         for (size_t i = 0; i < images.size(); ++i) {
             CImageAttribute& image = images[i];
             image.SetAttributeString(markup.images[i].GetData());
-            // The layout is made afresh for every paint: an image that failed is not tried again (unless the
-            // window's cache holds it by now).
-            const LPCWSTR name = image.GetImageName().GetData();
-            const LPCWSTR type = image.GetResType().IsEmpty() ? nullptr : image.GetResType().GetData();
-            if (manager->GetImage(name) == nullptr &&
-                manager->IsFormattedImageFailed(name, type, image.GetMask()))
+            // The layout is made afresh for every paint; the window's cache remembers an image that failed,
+            // so a bad one is not decoded again each time.
+            if (!image.LoadImageW(manager))
                 continue;
-            if (!image.LoadImageW(manager)) {
-                manager->SetFormattedImageFailed(name, type, image.GetMask());
-                continue;
-            }
             // The box is the picture's own size, or the extent that "dest" gives it inside the box.
             const RECT dest = image.GetDest();
             const RECT source = image.GetSource();
@@ -567,9 +561,8 @@ private:
             GpFont* gpFont = GpFontOf(font);
             if (graphics == NULL || stringFormat == NULL || gpFont == NULL)
                 return;
-            // As plain text: the colour's red, green and blue with alpha 254, whatever alpha it had.
-            GpSolidFill* brush = NULL;
-            if (GdipCreateSolidFill(0xFE000000u | (color & 0x00FFFFFF), &brush) != Ok)
+            GpSolidFill* brush = render_detail::CreateTextBrush(color);
+            if (brush == NULL)
                 return;
             // The box is wider than the run by a line's height: the measure came from GDI, and a drawing
             // a little wider must not be cut or wrapped.
@@ -588,16 +581,7 @@ private:
             const auto known = gpFonts.find(font);
             if (known != gpFonts.end())
                 return known->second;
-            GpFont* gpFont = NULL;
-            LOGFONTW lf;
-            std::memset(&lf, 0, sizeof lf);
-            if (font != NULL && ::GetObjectW(font, sizeof lf, &lf) == static_cast<int>(sizeof lf)) {
-                lf.lfFaceName[LF_FACESIZE - 1] = 0;
-                if (GdipCreateFontFromLogfontW(dc, &lf, &gpFont) != Ok)
-                    gpFont = NULL;
-            }
-            if (gpFont == NULL && GdipCreateFontFromDC(dc, &gpFont) != Ok)
-                gpFont = NULL;
+            GpFont* gpFont = render_detail::CreateTextFont(dc, font);
             gpFonts.emplace(font, gpFont);
             return gpFont;
         }

@@ -85,6 +85,27 @@ void FillGradientBands(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD dwSecond, b
     }
 }
 
+GpFont* CreateTextFont(HDC hDC, HFONT hFont) {
+    GpFont* font = NULL;
+    LOGFONTW lf;
+    std::memset(&lf, 0, sizeof lf);
+    if (hFont != NULL && ::GetObjectW(hFont, sizeof lf, &lf) == static_cast<int>(sizeof lf)) {
+        lf.lfFaceName[LF_FACESIZE - 1] = 0;
+        if (GdipCreateFontFromLogfontW(hDC, &lf, &font) != Ok)
+            font = NULL;
+    }
+    if (font == NULL && GdipCreateFontFromDC(hDC, &font) != Ok)
+        font = NULL;
+    return font;
+}
+
+GpSolidFill* CreateTextBrush(DWORD color) {
+    GpSolidFill* brush = NULL;
+    if (GdipCreateSolidFill(0xFE000000u | (color & 0x00FFFFFF), &brush) != Ok)
+        return NULL;
+    return brush;
+}
+
 } // namespace render_detail
 
 namespace {
@@ -268,23 +289,11 @@ void CRenderEngine::DrawTextW(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCW
         GpGraphics* graphics = NULL;
         if (GdipCreateFromHDC(hDC, &graphics) != Ok)
             return;
-        // The wide description keeps the face name intact in every code page; the DC's own font stands in
-        // when the window's font cannot be described or GDI+ refuses it.
-        GpFont* font = NULL;
-        HFONT hFont = pManager->GetFont(iFont);
-        LOGFONTW lf;
-        std::memset(&lf, 0, sizeof lf);
-        if (hFont != NULL && ::GetObjectW(hFont, sizeof lf, &lf) == static_cast<int>(sizeof lf)) {
-            lf.lfFaceName[LF_FACESIZE - 1] = 0;
-            if (GdipCreateFontFromLogfontW(hDC, &lf, &font) != Ok)
-                font = NULL;
-        }
-        if (font == NULL && GdipCreateFontFromDC(hDC, &font) != Ok)
-            font = NULL;
+        GpFont* font = render_detail::CreateTextFont(hDC, pManager->GetFont(iFont));
         GpSolidFill* brush = NULL;
         GpStringFormat* format = NULL;
         GpStringFormat* generic = NULL;
-        if (font != NULL && GdipCreateSolidFill(0xFE000000u | (dwTextColor & 0x00FFFFFF), &brush) == Ok &&
+        if (font != NULL && (brush = render_detail::CreateTextBrush(dwTextColor)) != NULL &&
             GdipStringFormatGetGenericTypographic(&generic) == Ok &&
             GdipCloneStringFormat(generic, &format) == Ok) {
             if (uStyle & DT_END_ELLIPSIS)

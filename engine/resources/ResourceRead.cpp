@@ -18,7 +18,10 @@ namespace {
 // What is left of the decoded-image budget of the load in progress on this thread (ImageBudgetScope).
 thread_local unsigned long long imageBudget = ~0ull;
 
-bool ImageWorthReading(const BYTE* head, size_t headLength, size_t fullLength) {
+// How many image files were found and then refused from their heads (ImageReadsRefused).
+thread_local unsigned long long imageReadsRefused = 0;
+
+bool ImageHeadAcceptable(const BYTE* head, size_t headLength, size_t fullLength) {
     using namespace StbImageGuard;
     const Format format = FormatOf(head, headLength);
     if (format == kNone)
@@ -42,6 +45,13 @@ bool ImageWorthReading(const BYTE* head, size_t headLength, size_t fullLength) {
     return format == kGif || fullLength <= 2 * decoded + (4u << 20);
 }
 
+bool ImageWorthReading(const BYTE* head, size_t headLength, size_t fullLength) {
+    if (ImageHeadAcceptable(head, headLength, fullLength))
+        return true;
+    ++imageReadsRefused;
+    return false;
+}
+
 bool Within(const TReadBound& bound, unsigned long long size) {
     return size != 0 && size <= static_cast<unsigned long long>(INT_MAX) && size <= bound.maxBytes;
 }
@@ -57,6 +67,10 @@ bool WorthKeeping(const TReadBound& bound, const BYTE* bytes, size_t length) {
 const TReadBound kMarkupRead = {kMaxMarkupBytes, nullptr};
 const TReadBound kImageRead = {kMaxEncodedImageBytes, ImageWorthReading};
 const TReadBound kAnyRead = {static_cast<DWORD>(INT_MAX), nullptr};
+
+unsigned long long ImageReadsRefused() {
+    return imageReadsRefused;
+}
 
 ImageBudgetScope::ImageBudgetScope(unsigned long long budget) : previous(imageBudget) {
     imageBudget = budget;

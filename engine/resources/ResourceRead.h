@@ -40,6 +40,10 @@ extern const TReadBound kMarkupRead;
 constexpr DWORD kMaxEncodedImageBytes = (256u << 20) + (16u << 20);
 extern const TReadBound kImageRead;
 
+// How many image reads on this thread found their file and refused it from its head (kImageRead): with
+// GetImageDecodesStarted, what tells a file that is there but unusable from one that is missing.
+unsigned long long ImageReadsRefused();
+
 // While one lives, image reads on this thread refuse an image whose header declares more decoded bytes
 // than `budget`: a paint manager whose cache is nearly full does not inflate and decode an image it
 // will not keep. Scopes nest; the inner budget applies.
