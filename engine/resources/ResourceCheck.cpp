@@ -1,7 +1,7 @@
 // The reasons behind failed image loads, found by looking at the source's head without keeping it.
 #include "engine/resources/ResourceCheck.h"
 
-#include "engine/manager/PaintManagerUI.h"
+#include "engine/resources/ResourceLocation.h"
 #include "engine/resources/ResourceRead.h"
 #include "imaging/StbImageGuard.h"
 
@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace SkinUI {
 
@@ -20,7 +21,7 @@ namespace {
 struct Seen {
     bool found = false;
     size_t length = 0;
-    StbImageGuard::Format format = StbImageGuard::kNone;
+    Imaging::StbImageGuard::Format format = Imaging::StbImageGuard::kNone;
     int width = 0;
     int height = 0;
 };
@@ -38,18 +39,18 @@ bool Record(const BYTE* head, size_t headLength, size_t fullLength) {
         return false;
     seen->found = true;
     seen->length = fullLength;
-    seen->format = StbImageGuard::FormatOf(head, headLength);
+    seen->format = Imaging::StbImageGuard::FormatOf(head, headLength);
     // PNG and GIF say their size at fixed places; stb_image's header reader refuses some sizes it would
     // not decode, which is just what is to be reported.
-    if (seen->format == StbImageGuard::kPng && headLength >= 24) {
+    if (seen->format == Imaging::StbImageGuard::kPng && headLength >= 24) {
         seen->width = static_cast<int>(BigEndian32(head + 16) & 0x7FFFFFFF);
         seen->height = static_cast<int>(BigEndian32(head + 20) & 0x7FFFFFFF);
-    } else if (seen->format == StbImageGuard::kGif && headLength >= 10) {
+    } else if (seen->format == Imaging::StbImageGuard::kGif && headLength >= 10) {
         seen->width = head[6] | head[7] << 8;
         seen->height = head[8] | head[9] << 8;
-    } else if (seen->format != StbImageGuard::kNone &&
-               !(seen->format == StbImageGuard::kJpeg &&
-                 !StbImageGuard::JpegHuffmanTablesFit(head, headLength))) {
+    } else if (seen->format != Imaging::StbImageGuard::kNone &&
+               !(seen->format == Imaging::StbImageGuard::kJpeg &&
+                 !Imaging::StbImageGuard::JpegHuffmanTablesFit(head, headLength))) {
         int channels = 0;
         const int shown = headLength < static_cast<size_t>(INT_MAX) ? static_cast<int>(headLength) : INT_MAX;
         if (!stbi_info_from_memory(head, shown, &seen->width, &seen->height, &channels)) {
@@ -65,7 +66,7 @@ const TReadBound kLookRead = {static_cast<DWORD>(INT_MAX), Record};
 LPCWSTR Missing(STRINGorID name, LPCWSTR type) {
     if (type != nullptr && type[0] != 0)
         return UITEXT("is not a resource of the module");
-    if (CPaintManagerUI::GetResourceZip().IsEmpty())
+    if (ResourceLocation::GetResourceZip().IsEmpty())
         return UITEXT("is not in the skin folder");
     // Listed but unreadable: its local header or data lies outside the package or disagrees with the
     // directory.
@@ -82,10 +83,8 @@ void Look(STRINGorID name, LPCWSTR type) {
         bytes = ReadResourceBytes(name, type, &length, kLookRead);
     else if (byNumber)
         return;
-    else if (CPaintManagerUI::GetResourceZip().IsEmpty())
-        bytes = ReadResourcePathFile(name.m_lpstr, &length, kLookRead);
     else
-        bytes = ReadResourceZipEntry(name.m_lpstr, &length, kLookRead);
+        bytes = ReadSkinFile(name.m_lpstr, &length, kLookRead);
     if (bytes == nullptr && !byNumber && !seen->found)
         bytes = ReadFileBytes(name.m_lpstr, &length, kLookRead);
     delete[] bytes;
@@ -95,7 +94,7 @@ void Look(STRINGorID name, LPCWSTR type) {
 
 namespace {
 
-CPaintManagerUI* decodingCache = nullptr;
+ImageDecodes decodingCheck;
 
 // What the head of `name` shows against the image gate; null when it passes.
 LPCWSTR HeadProblem(LPCWSTR name, LPCWSTR type) {
@@ -107,15 +106,15 @@ LPCWSTR HeadProblem(LPCWSTR name, LPCWSTR type) {
     seen = nullptr;
     if (!found.found)
         return Missing(name, type);
-    if (found.format == StbImageGuard::kNone)
+    if (found.format == Imaging::StbImageGuard::kNone)
         return UITEXT("is not an image (PNG, JPEG, BMP or GIF)");
     if (found.length > kMaxEncodedImageBytes)
         return UITEXT("is over the size limit (a file of more than 272 MiB)");
     if (found.width > 0 && found.height > 0 &&
-        !StbImageGuard::ImageSizeAllowed(found.width, found.height,
-                                         StbImageGuard::PeakPictures(found.format)))
+        !Imaging::StbImageGuard::ImageSizeAllowed(found.width, found.height,
+                                                  Imaging::StbImageGuard::PeakPictures(found.format)))
         return UITEXT("is over the size limit (more than 16384 pixels a side or 256 MiB of pixels)");
-    if (found.width > 0 && found.height > 0 && found.format != StbImageGuard::kGif &&
+    if (found.width > 0 && found.height > 0 && found.format != Imaging::StbImageGuard::kGif &&
         found.length > 2 * static_cast<unsigned long long>(found.width) * found.height * 4 + (4u << 20))
         return UITEXT("is over the size limit (a file much longer than its pixels need)");
     return nullptr;
@@ -141,7 +140,7 @@ thread_local CheckedNames* memo = nullptr;
 LPCWSTR CheckReference(LPCWSTR name, LPCWSTR type, DWORD mask) {
     if (LPCWSTR problem = HeadProblem(name, type))
         return problem;
-    if (decodingCache != nullptr && decodingCache->GetImageEx(name, type, mask) == nullptr)
+    if (decodingCheck && !decodingCheck(name, type, mask))
         return kUndecodable;
     return nullptr;
 }
@@ -159,11 +158,9 @@ CImageCheckMemo::~CImageCheckMemo() {
     }
 }
 
-LPCWSTR ImageReferenceProblem(CPaintManagerUI* manager, LPCWSTR name, LPCWSTR type, DWORD mask) {
+LPCWSTR ImageReferenceProblem(LPCWSTR name, LPCWSTR type, DWORD mask) {
     if (name == nullptr)
         return UITEXT("is empty");
-    if (manager != nullptr && manager->GetImage(name) != nullptr)
-        return nullptr;
     if (memoScopes > 0 && memo == nullptr)
         memo = new (std::nothrow) CheckedNames;
     if (memo == nullptr)
@@ -186,8 +183,8 @@ LPCWSTR ImageReferenceProblem(CPaintManagerUI* manager, LPCWSTR name, LPCWSTR ty
     return problem;
 }
 
-void SetImageCheckDecoding(CPaintManagerUI* cache) {
-    decodingCache = cache;
+void SetImageCheckDecoding(ImageDecodes decodes) {
+    decodingCheck = std::move(decodes);
 }
 
 LPCWSTR SkinFileProblem(STRINGorID file, LPCWSTR type) {
@@ -200,10 +197,8 @@ LPCWSTR SkinFileProblem(STRINGorID file, LPCWSTR type) {
     BYTE* bytes = nullptr;
     if (IS_INTRESOURCE(file.m_lpstr))
         bytes = ReadResourceBytes(file, type, &length, kLookRead);
-    else if (CPaintManagerUI::GetResourceZip().IsEmpty())
-        bytes = ReadResourcePathFile(file.m_lpstr, &length, kLookRead);
     else
-        bytes = ReadResourceZipEntry(file.m_lpstr, &length, kLookRead);
+        bytes = ReadSkinFile(file.m_lpstr, &length, kLookRead);
     delete[] bytes;
     seen = nullptr;
     if (!found.found)
