@@ -13,17 +13,19 @@ namespace SkinUI {
 
 namespace {
 
+namespace GifReader = Imaging::GifReader;
+
 struct FrameTarget {
     uint32_t* pixels;
     int stride; // pixels per bitmap row
-    const Imaging::GifReader::Frame* frame;
+    const GifReader::Frame* frame;
     uint32_t colours[256]; // 0 (transparent) for the transparent index and past the table
     bool translucent;
 };
 
 void PutRow(void* context, int row, const unsigned char* indices) {
     auto* target = static_cast<FrameTarget*>(context);
-    const Imaging::GifReader::Frame& frame = *target->frame;
+    const GifReader::Frame& frame = *target->frame;
     uint32_t* out = target->pixels +
                     static_cast<size_t>(frame.top + row) * static_cast<size_t>(target->stride) + frame.left;
     uint32_t opaque = 0xFF000000u;
@@ -38,8 +40,8 @@ void PutRow(void* context, int row, const unsigned char* indices) {
 
 HBITMAP LoadGifFirstFrame(const BYTE* bytes, size_t length, int* width, int* height, BYTE** bits,
                           bool* translucent) {
-    const Imaging::GifReader::Info info = Imaging::GifReader::Read(bytes, length);
-    if (!Imaging::GifReader::FitsLimit(info, true))
+    const GifReader::Info info = GifReader::Read(bytes, length);
+    if (!GifReader::FitsLimit(info, true))
         return NULL;
     BYTE* pixels = nullptr;
     HBITMAP bitmap = CRenderEngine::CreateBitmap(NULL, info.width, info.height, &pixels);
@@ -48,14 +50,14 @@ HBITMAP LoadGifFirstFrame(const BYTE* bytes, size_t length, int* width, int* hei
             ::DeleteObject(bitmap);
         return NULL;
     }
-    const Imaging::GifReader::Frame& frame = info.first;
+    const GifReader::Frame& frame = info.first;
     FrameTarget target{reinterpret_cast<uint32_t*>(pixels), info.width, &frame, {}, false};
     for (int i = 0; i < frame.paletteSize && i < 256; ++i) {
         const unsigned char* rgb = frame.palette + 3 * i;
         if (i != frame.transparent)
             target.colours[i] = 0xFF000000u | (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2];
     }
-    if (!Imaging::GifReader::DecodeFrame(bytes, length, frame, PutRow, &target)) {
+    if (!GifReader::DecodeFrame(bytes, length, frame, PutRow, &target)) {
         ::DeleteObject(bitmap);
         return NULL;
     }

@@ -18,10 +18,12 @@ namespace SkinUI {
 
 namespace {
 
+namespace StbImageGuard = Imaging::StbImageGuard;
+
 struct Seen {
     bool found = false;
     size_t length = 0;
-    Imaging::StbImageGuard::Format format = Imaging::StbImageGuard::kNone;
+    StbImageGuard::Format format = StbImageGuard::kNone;
     int width = 0;
     int height = 0;
 };
@@ -39,18 +41,18 @@ bool Record(const BYTE* head, size_t headLength, size_t fullLength) {
         return false;
     seen->found = true;
     seen->length = fullLength;
-    seen->format = Imaging::StbImageGuard::FormatOf(head, headLength);
+    seen->format = StbImageGuard::FormatOf(head, headLength);
     // PNG and GIF say their size at fixed places; stb_image's header reader refuses some sizes it would
     // not decode, which is just what is to be reported.
-    if (seen->format == Imaging::StbImageGuard::kPng && headLength >= 24) {
+    if (seen->format == StbImageGuard::kPng && headLength >= 24) {
         seen->width = static_cast<int>(BigEndian32(head + 16) & 0x7FFFFFFF);
         seen->height = static_cast<int>(BigEndian32(head + 20) & 0x7FFFFFFF);
-    } else if (seen->format == Imaging::StbImageGuard::kGif && headLength >= 10) {
+    } else if (seen->format == StbImageGuard::kGif && headLength >= 10) {
         seen->width = head[6] | head[7] << 8;
         seen->height = head[8] | head[9] << 8;
-    } else if (seen->format != Imaging::StbImageGuard::kNone &&
-               !(seen->format == Imaging::StbImageGuard::kJpeg &&
-                 !Imaging::StbImageGuard::JpegHuffmanTablesFit(head, headLength))) {
+    } else if (seen->format != StbImageGuard::kNone &&
+               !(seen->format == StbImageGuard::kJpeg &&
+                 !StbImageGuard::JpegHuffmanTablesFit(head, headLength))) {
         int channels = 0;
         const int shown = headLength < static_cast<size_t>(INT_MAX) ? static_cast<int>(headLength) : INT_MAX;
         if (!stbi_info_from_memory(head, shown, &seen->width, &seen->height, &channels)) {
@@ -106,15 +108,15 @@ LPCWSTR HeadProblem(LPCWSTR name, LPCWSTR type) {
     seen = nullptr;
     if (!found.found)
         return Missing(name, type);
-    if (found.format == Imaging::StbImageGuard::kNone)
+    if (found.format == StbImageGuard::kNone)
         return UITEXT("is not an image (PNG, JPEG, BMP or GIF)");
     if (found.length > kMaxEncodedImageBytes)
         return UITEXT("is over the size limit (a file of more than 272 MiB)");
     if (found.width > 0 && found.height > 0 &&
-        !Imaging::StbImageGuard::ImageSizeAllowed(found.width, found.height,
-                                                  Imaging::StbImageGuard::PeakPictures(found.format)))
+        !StbImageGuard::ImageSizeAllowed(found.width, found.height,
+                                         StbImageGuard::PeakPictures(found.format)))
         return UITEXT("is over the size limit (more than 16384 pixels a side or 256 MiB of pixels)");
-    if (found.width > 0 && found.height > 0 && found.format != Imaging::StbImageGuard::kGif &&
+    if (found.width > 0 && found.height > 0 && found.format != StbImageGuard::kGif &&
         found.length > 2 * static_cast<unsigned long long>(found.width) * found.height * 4 + (4u << 20))
         return UITEXT("is over the size limit (a file much longer than its pixels need)");
     return nullptr;

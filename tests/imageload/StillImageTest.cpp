@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,16 +17,15 @@ using SkinUI::Imaging::StillStatus;
 
 // A 32-bit BMP (blue, green, red, alpha rows, bottom-up) with the given header size and pixel bytes.
 std::vector<unsigned char> Bmp(uint32_t width, uint32_t height, const std::vector<unsigned char>& pixels) {
-    std::vector<unsigned char> b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
-    auto put32 = [&b](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-    };
-    put32(width);
-    put32(height);
-    b.insert(b.end(), {1, 0, 32, 0});
-    for (int i = 0; i < 6; ++i)
-        put32(0);
+    std::vector<unsigned char> b(54, 0);
+    const unsigned char fixed[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40};
+    std::copy(std::begin(fixed), std::end(fixed), b.begin());
+    b[26] = 1;  // planes
+    b[28] = 32; // bits a pixel
+    for (int i = 0; i < 4; ++i) {
+        b[18 + i] = static_cast<unsigned char>(width >> (8 * i));
+        b[22 + i] = static_cast<unsigned char>(height >> (8 * i));
+    }
     b.insert(b.end(), pixels.begin(), pixels.end());
     return b;
 }
