@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // long clear of memory, not a path worth the fuzzer's time: inputs past 4 Mpx are skipped.
     // The header is read through the loader's own guard, so that this check never hands the decoder
     // bytes the loader would not.
-    namespace guard = SkinUI::StbImageGuard;
+    namespace guard = SkinUI::Imaging::StbImageGuard;
     std::vector<unsigned char> header(data, data + size);
     header.resize(
         guard::Prepare(header.data(), header.size(), guard::kPng | guard::kJpeg | guard::kBmp | guard::kGif));

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-namespace SkinUI::GifReader {
+namespace SkinUI::Imaging::GifReader {
 
 namespace {
 
@@ -289,4 +289,4 @@ bool DecodeFrame(const unsigned char* bytes, size_t length, const Frame& frame, 
     return ok;
 }
 
-} // namespace SkinUI::GifReader
+} // namespace SkinUI::Imaging::GifReader

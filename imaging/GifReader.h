@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace SkinUI::GifReader {
+namespace SkinUI::Imaging::GifReader {
 
 // One image descriptor with what applies to it.
 struct Frame {
@@ -71,4 +71,4 @@ using RowSink = void (*)(void* context, int row, const unsigned char* indices);
 // goes wrong before the frame's last pixel; rows delivered until then stay delivered.
 bool DecodeFrame(const unsigned char* bytes, size_t length, const Frame& frame, RowSink sink, void* context);
 
-} // namespace SkinUI::GifReader
+} // namespace SkinUI::Imaging::GifReader

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace SkinUI::StbImageGuard {
+namespace SkinUI::Imaging::StbImageGuard {
 
 namespace {
 
@@ -129,4 +129,4 @@ size_t Prepare(unsigned char* bytes, size_t length, unsigned accepted) {
     return RemoveEmptyPngDataChunks(bytes, length);
 }
 
-} // namespace SkinUI::StbImageGuard
+} // namespace SkinUI::Imaging::StbImageGuard

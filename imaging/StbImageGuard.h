@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace SkinUI::StbImageGuard {
+namespace SkinUI::Imaging::StbImageGuard {
 
 // The one limit on decoded image size, for every decoder of untrusted images (the engine's loader and the
 // platform's GDI+, stills and animations alike). Skins ship strips and backgrounds of a few hundred
@@ -68,4 +68,4 @@ size_t RemoveEmptyPngDataChunks(unsigned char* bytes, size_t length);
 // not reach it.
 size_t Prepare(unsigned char* bytes, size_t length, unsigned accepted);
 
-} // namespace SkinUI::StbImageGuard
+} // namespace SkinUI::Imaging::StbImageGuard

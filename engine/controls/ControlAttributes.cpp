@@ -53,7 +53,10 @@ void CheckReferences(const TSkinAttribute<CControlUI>& row, CControlUI& control,
         if (probe.GetImageName().IsEmpty())
             return;
         LPCWSTR type = probe.GetResType().IsEmpty() ? nullptr : probe.GetResType().GetData();
-        LPCWSTR problem = ImageReferenceProblem(manager, probe.GetImageName(), type, probe.GetMask());
+        // A name the window has cached already loaded once.
+        if (manager->GetImage(probe.GetImageName()) != nullptr)
+            return;
+        LPCWSTR problem = ImageReferenceProblem(probe.GetImageName(), type, probe.GetMask());
         if (problem != nullptr && ReportWanted(DiagnosticSeverity::Error))
             ReportNamed(DiagnosticSeverity::Error, row.name, probe.GetImageName(), problem);
         break;
@@ -61,7 +64,7 @@ void CheckReferences(const TSkinAttribute<CControlUI>& row, CControlUI& control,
     case SkinValueForm::ImageFile:
         if (value[0] == 0)
             return;
-        if (LPCWSTR problem = ImageReferenceProblem(nullptr, value, nullptr, 0);
+        if (LPCWSTR problem = ImageReferenceProblem(value, nullptr, 0);
             problem != nullptr && ReportWanted(DiagnosticSeverity::Error))
             ReportNamed(DiagnosticSeverity::Error, row.name, value, problem);
         break;

@@ -259,9 +259,7 @@ void CGifAnimUI::DeleteGif() {
 
 GpImage* CGifAnimUI::LoadGifFromFile(LPCWSTR name, IStream** stream) {
     int length = 0;
-    BYTE* bytes = CPaintManagerUI::GetResourceZip().IsEmpty()
-                      ? ReadResourcePathFile(name, &length, kImageRead)
-                      : ReadResourceZipEntry(name, &length, kImageRead);
+    BYTE* bytes = ReadSkinFile(name, &length, kImageRead);
     if (bytes == nullptr)
         bytes = ReadFileBytes(name, &length, kImageRead);
     if (bytes == nullptr)

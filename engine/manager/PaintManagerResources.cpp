@@ -3,7 +3,6 @@
 // chain where the interface says so.
 #include "engine/manager/PaintManagerUI.h"
 
-#include "engine/core/StdValArray.h"
 #include "engine/resources/ImageLoad.h"
 #include "engine/resources/ResourceRead.h"
 
@@ -304,58 +303,11 @@ int LeadingResourceNumber(LPCWSTR name) {
 }
 
 // Names the file that LoadImageW reads for an untyped image name, with the mask it applies: two names with
-// the same key give the same pixels. Package entries match ignoring ASCII case and with '\' read as '/',
-// and nothing else; plain files are found by the file system, which also reads '\' as '/', skips "." and
-// empty segments and steps back for "..", but may tell letter case apart.
+// the same key give the same pixels.
 CUIString ImageFileKey(LPCWSTR name, DWORD mask) {
     CUIString key;
     key.Format(UITEXT("%08X|"), static_cast<unsigned>(mask));
-    const bool package = !CPaintManagerUI::GetResourceZip().IsEmpty();
-    if (package) {
-        for (LPCWSTR p = name; *p != 0; ++p) {
-            WCHAR c = *p;
-            if (c == '\\')
-                c = '/';
-            else if (c >= 'A' && c <= 'Z')
-                c = static_cast<WCHAR>(c - 'A' + 'a');
-            key += c;
-        }
-        return key;
-    }
-    const int prefix = key.GetLength();
-    const bool absolute = name[0] == '/' || name[0] == '\\';
-    CStdValArray segments(sizeof(int) * 2); // start and length of each kept segment in `name`
-    for (int i = 0; name[i] != 0;) {
-        int n = 0;
-        while (name[i + n] != 0 && name[i + n] != '/' && name[i + n] != '\\')
-            ++n;
-        const bool dot = n == 1 && name[i] == '.';
-        const bool dotdot = n == 2 && name[i] == '.' && name[i + 1] == '.';
-        bool kept = n > 0 && !dot;
-        if (dotdot && segments.GetSize() > 0) {
-            const int* last = static_cast<const int*>(segments.GetAt(segments.GetSize() - 1));
-            if (!(last[1] == 2 && name[last[0]] == '.' && name[last[0] + 1] == '.')) {
-                segments.Remove(segments.GetSize() - 1);
-                kept = false;
-            }
-        }
-        if (kept) {
-            const int segment[2] = {i, n};
-            segments.Add(segment);
-        }
-        i += n;
-        if (name[i] != 0)
-            ++i;
-    }
-    if (absolute)
-        key += '/';
-    for (int k = 0; k < segments.GetSize(); ++k) {
-        const int* segment = static_cast<const int*>(segments.GetAt(k));
-        if (key.GetLength() > prefix + (absolute ? 1 : 0))
-            key += '/';
-        for (int j = 0; j < segment[1]; ++j)
-            key += name[segment[0] + j];
-    }
+    key += SkinFileKey(name);
     return key;
 }
 

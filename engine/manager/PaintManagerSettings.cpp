@@ -1,20 +1,20 @@
-// CPaintManagerUI: engine-wide settings (module, paths, plug-ins, GDI+, HSL), the window attributes a
-// skin's Window element sets, default colours and the parent-resource link.
+// CPaintManagerUI: engine-wide settings (module, paths and skin package, plug-ins, GDI+, HSL), the window
+// attributes a skin's Window element sets, default colours and the parent-resource link.
 #include "engine/manager/PaintManagerUI.h"
 
 #include "engine/render/UIGdiplus.h"
-#include "engine/resources/ZipArchive.h"
+#include "engine/resources/ResourceLocation.h"
 
 #include <new>
 
 namespace SkinUI {
 
 HINSTANCE CPaintManagerUI::GetInstance() {
-    return m_hInstance;
+    return ResourceLocation::GetInstance();
 }
 
 void CPaintManagerUI::SetInstance(HINSTANCE module) {
-    m_hInstance = module;
+    ResourceLocation::SetInstance(module);
     // GDI+ is started once per process: a second start would leave the first token unreachable, and Term
     // shuts down only one.
     if (m_pGdiplusStartupInput == nullptr) {
@@ -28,20 +28,7 @@ void CPaintManagerUI::SetInstance(HINSTANCE module) {
 }
 
 CUIString CPaintManagerUI::GetInstancePath() {
-    if (m_hInstance == NULL)
-        return CUIString();
-    WCHAR path[MAX_PATH + 1] = {};
-    ::GetModuleFileNameW(m_hInstance, path, MAX_PATH);
-    // Our Linux platform reports '/' paths, so the folder ends at the last separator of either kind.
-    CUIString result = path;
-    int cut = -1;
-    for (int i = 0; path[i] != 0; ++i) {
-        if (path[i] == '\\' || path[i] == '/')
-            cut = i;
-    }
-    if (cut >= 0)
-        result = result.Left(cut + 1);
-    return result;
+    return ResourceLocation::GetInstancePath();
 }
 
 CUIString CPaintManagerUI::GetCurrentPath() {
@@ -57,26 +44,47 @@ void CPaintManagerUI::SetCurrentPath(LPCWSTR path) {
     ::SetCurrentDirectoryW(path);
 }
 
+// Where skin files and resources come from is the resource location's (engine/resources), which the read
+// routines consult; these are its public face.
+
 HINSTANCE CPaintManagerUI::GetResourceDll() {
-    return m_hResourceInstance != NULL ? m_hResourceInstance : m_hInstance;
+    return ResourceLocation::GetResourceDll();
 }
 
 void CPaintManagerUI::SetResourceDll(HINSTANCE module) {
-    m_hResourceInstance = module;
+    ResourceLocation::SetResourceDll(module);
 }
 
 const CUIString& CPaintManagerUI::GetResourcePath() {
-    return m_pStrResourcePath;
+    return ResourceLocation::GetResourcePath();
 }
 
 void CPaintManagerUI::SetResourcePath(LPCWSTR path) {
-    m_pStrResourcePath = path;
-    const int n = m_pStrResourcePath.GetLength();
-    if (n > 0) {
-        const WCHAR last = m_pStrResourcePath[n - 1];
-        if (last != '\\' && last != '/')
-            m_pStrResourcePath += UITEXT("\\");
-    }
+    ResourceLocation::SetResourcePath(path);
+}
+
+void CPaintManagerUI::SetResourceZip(UINT id) {
+    ResourceLocation::SetResourceZip(id);
+}
+
+void CPaintManagerUI::SetResourceZip(LPVOID data, UINT length) {
+    ResourceLocation::SetResourceZip(data, length);
+}
+
+void CPaintManagerUI::SetResourceZip(LPCWSTR name, bool cached) {
+    ResourceLocation::SetResourceZip(name, cached);
+}
+
+const CUIString& CPaintManagerUI::GetResourceZip() {
+    return ResourceLocation::GetResourceZip();
+}
+
+void* CPaintManagerUI::GetResourceZipHandle() {
+    return ResourceLocation::GetResourceZipHandle();
+}
+
+bool CPaintManagerUI::IsCachedResourceZip() {
+    return ResourceLocation::IsCachedResourceZip();
 }
 
 bool CPaintManagerUI::LoadPlugin(LPCWSTR file) {
@@ -129,10 +137,7 @@ void CPaintManagerUI::Term() {
         m_pGdiplusStartupInput = nullptr;
         m_gdiplusToken = 0;
     }
-    if (m_bCachedResourceZip && m_hResourceZip != nullptr) {
-        CloseArchive(static_cast<TZipArchive*>(m_hResourceZip));
-        m_hResourceZip = nullptr;
-    }
+    ResourceLocation::CloseResourceZip();
 }
 
 SIZE CPaintManagerUI::GetInitSize() {

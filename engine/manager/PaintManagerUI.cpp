@@ -2,16 +2,9 @@
 #include "engine/manager/PaintManagerUI.h"
 
 #include "engine/controls/ControlUI.h"
-#include "engine/resources/ZipArchive.h"
 
 namespace SkinUI {
 
-HINSTANCE CPaintManagerUI::m_hInstance = NULL;
-HINSTANCE CPaintManagerUI::m_hResourceInstance = NULL;
-CUIString CPaintManagerUI::m_pStrResourcePath;
-CUIString CPaintManagerUI::m_pStrResourceZip;
-bool CPaintManagerUI::m_bCachedResourceZip = false;
-void* CPaintManagerUI::m_hResourceZip = nullptr;
 CStdPtrArray CPaintManagerUI::m_aPlugins;
 CStdPtrArray CPaintManagerUI::m_aPreMessages;
 ULONG_PTR CPaintManagerUI::m_gdiplusToken = 0;

@@ -384,12 +384,6 @@ private:
     CStdPtrArray translateAccelerators;
     unsigned int imageCacheVersion = 0;
 
-    static HINSTANCE m_hInstance;
-    static HINSTANCE m_hResourceInstance;
-    static CUIString m_pStrResourcePath;
-    static CUIString m_pStrResourceZip;
-    static bool m_bCachedResourceZip;
-    static void* m_hResourceZip;
     static CStdPtrArray m_aPlugins;
     static CStdPtrArray m_aPreMessages;
     static ULONG_PTR m_gdiplusToken;

@@ -23,24 +23,16 @@ namespace {
 // A plug-in's "CreateControl" export.
 typedef CControlUI* (*CreateControlFn)(LPCWSTR className);
 
-// The identity of a skin file for spotting an Include that would build a file inside itself. Package
-// lookups ignore ASCII case and read backslashes as slashes, so names that differ only there are the
-// same file; a resource is its number.
+// The identity of a skin file for spotting an Include that would build a file inside itself. Names are
+// keyed as the package's lookup matches them, wherever the file is read from, so names that differ only in
+// ASCII case or slashes are the same file; a resource is its number.
 CUIString FileKey(STRINGorID xml) {
     CUIString key;
     if (IS_INTRESOURCE(xml.m_lpstr)) {
         key.Format(UITEXT("#%u"), static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(xml.m_lpstr)));
         return key;
     }
-    for (LPCWSTR p = xml.m_lpstr; *p != 0; ++p) {
-        WCHAR c = *p;
-        if (c == '\\')
-            c = '/';
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<WCHAR>(c - 'A' + 'a');
-        key += c;
-    }
-    return key;
+    return PackageEntryKey(xml.m_lpstr);
 }
 
 // Reports that a build stops at a bound, once per build; `format` names the bound with one %d.
@@ -160,12 +152,10 @@ CDialogBuilder::CDialogBuilder() = default;
 namespace {
 
 // Reads a skin file by name or resource number.
-BYTE* ReadSkinFile(STRINGorID xml, LPCWSTR type, int* length) {
+BYTE* ReadMarkupFile(STRINGorID xml, LPCWSTR type, int* length) {
     if (IS_INTRESOURCE(xml.m_lpstr))
         return ReadResourceBytes(xml, type, length, kMarkupRead);
-    if (CPaintManagerUI::GetResourceZip().IsEmpty())
-        return ReadResourcePathFile(xml.m_lpstr, length, kMarkupRead);
-    return ReadResourceZipEntry(xml.m_lpstr, length, kMarkupRead);
+    return ReadSkinFile(xml.m_lpstr, length, kMarkupRead);
 }
 
 // The name reports about a skin file carry: its name as written, or its resource number.
@@ -183,7 +173,7 @@ CUIString FileLabel(STRINGorID xml) {
 // file the whole build depends on.
 bool ParseSkinFile(CMarkup& markup, STRINGorID xml, LPCWSTR type, unsigned long long* length, bool fatal) {
     int read = 0;
-    BYTE* bytes = ReadSkinFile(xml, type, &read);
+    BYTE* bytes = ReadMarkupFile(xml, type, &read);
     if (bytes == nullptr) {
         if (DiagnosticsWanted()) {
             CUIString message;

@@ -13,6 +13,8 @@ namespace SkinUI {
 
 namespace {
 
+namespace GifReader = Imaging::GifReader;
+
 struct FrameTarget {
     uint32_t* pixels;
     int stride; // pixels per bitmap row

@@ -2,15 +2,11 @@
 // or a file, decoded into a premultiplied 32-bit top-down bitmap.
 #include "engine/resources/ImageLoad.h"
 
-#include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderEngine.h"
 #include "engine/resources/GifFirstFrame.h"
 #include "engine/resources/ResourceRead.h"
-#include "imaging/PngDecode.h"
-#include "imaging/Premultiply.h"
 #include "imaging/StbImageGuard.h"
-
-#include <stb_image.h>
+#include "imaging/StillImage.h"
 
 #include <atomic>
 #include <cstdint>
@@ -60,77 +56,49 @@ tagTImageInfo* LoadImageRecord(STRINGorID bitmap, LPCWSTR type, DWORD mask) {
         bytes = ReadResourceBytes(bitmap, type, &length, kImageRead);
     else if (byNumber)
         return nullptr; // a number names a resource, and a resource needs its type
-    else if (CPaintManagerUI::GetResourceZip().IsEmpty())
-        bytes = ReadResourcePathFile(bitmap.m_lpstr, &length, kImageRead);
     else
-        bytes = ReadResourceZipEntry(bitmap.m_lpstr, &length, kImageRead);
+        bytes = ReadSkinFile(bitmap.m_lpstr, &length, kImageRead);
     if (bytes == nullptr && !byNumber)
         bytes = ReadFileBytes(bitmap.m_lpstr, &length, kImageRead);
     if (bytes == nullptr)
         return nullptr;
     decodesStarted.fetch_add(1, std::memory_order_relaxed);
 
-    // Only PNG, JPEG, BMP and GIF (its first frame) are loaded. PNG has a decoder of our own and a GIF's
-    // first frame is read by the GIF reader both GIF decoders share; both write straight into the bitmap,
-    // so the peak is the bitmap itself. JPEG and BMP go to stb_image, whose other readers (PNM, PSD, HDR,
-    // TGA, PIC) are not hardened against hostile bytes, behind the guard that also keeps known faults of
-    // those readers away; there the header's size is checked before any pixel is decoded, against the limit
-    // shared out over the decoder's own buffers and the bitmap, so a hostile image cannot make the decoder
-    // allocate past the engine's limit.
-    using namespace StbImageGuard;
+    // Only PNG, JPEG, BMP and GIF (its first frame) are loaded, each decoded straight into the bitmap. A
+    // GIF's first frame is read by the GIF reader both GIF decoders share; the others by the still-image
+    // decoder the platform's GDI+ uses too, which checks the size from the header before any pixel is
+    // decoded.
     const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
     int width = 0, height = 0;
-    if (FormatOf(bytes, size) == kGif) {
-        BYTE* bits = nullptr;
-        bool translucent = false;
+    BYTE* bits = nullptr;
+    bool translucent = false;
+    if (Imaging::StbImageGuard::FormatOf(bytes, size) == Imaging::StbImageGuard::kGif) {
         HBITMAP hBitmap = LoadGifFirstFrame(bytes, size, &width, &height, &bits, &translucent);
         delete[] bytes;
         if (hBitmap == NULL)
             return nullptr;
         return MakeRecord(hBitmap, width, height, reinterpret_cast<uint32_t*>(bits), translucent, mask);
     }
-    BYTE* bits = nullptr;
     HBITMAP hBitmap = NULL;
-    bool translucent = false;
-    if (FormatOf(bytes, size) == kPng) {
-        auto storage = [&](int w, int h) -> uint32_t* {
-            hBitmap = CRenderEngine::CreateBitmap(NULL, w, h, &bits);
-            width = w;
-            height = h;
-            return hBitmap != NULL ? reinterpret_cast<uint32_t*>(bits) : nullptr;
-        };
-        const bool decoded =
-            Imaging::DecodePng(bytes, size, storage, &translucent) == Imaging::PngStatus::kOk;
+    auto storage = [&](int w, int h) -> uint32_t* {
+        hBitmap = CRenderEngine::CreateBitmap(NULL, w, h, &bits);
+        width = w;
+        height = h;
+        return hBitmap != NULL ? reinterpret_cast<uint32_t*>(bits) : nullptr;
+    };
+    // The encoded bytes go before the bitmap is made, so they do not add to the decoder's peak.
+    auto bytesRead = [&] {
         delete[] bytes;
-        if (!decoded || bits == nullptr) {
-            if (hBitmap != NULL)
-                ::DeleteObject(hBitmap);
-            return nullptr;
-        }
-    } else {
-        const long long pictures = PeakPictures(FormatOf(bytes, size));
-        length = static_cast<int>(Prepare(bytes, size, kJpeg | kBmp));
-        int channels = 0;
-        stbi_uc* pixels = nullptr;
-        if (length > 0 && stbi_info_from_memory(bytes, length, &width, &height, &channels) &&
-            ImageSizeAllowed(width, height, pictures))
-            pixels = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
-        delete[] bytes;
-        if (pixels == nullptr)
-            return nullptr;
-        if (ImageSizeAllowed(width, height, pictures))
-            hBitmap = CRenderEngine::CreateBitmap(NULL, width, height, &bits);
-        if (hBitmap == NULL || bits == nullptr) {
-            if (hBitmap != NULL)
-                ::DeleteObject(hBitmap);
-            stbi_image_free(pixels);
-            return nullptr;
-        }
-        translucent = Imaging::PremultiplyRgba(pixels, reinterpret_cast<uint32_t*>(bits),
-                                               static_cast<size_t>(width) * static_cast<size_t>(height));
-        stbi_image_free(pixels);
+        bytes = nullptr;
+    };
+    const bool decoded =
+        Imaging::DecodeStill(bytes, size, storage, &translucent, bytesRead) == Imaging::StillStatus::kOk;
+    delete[] bytes;
+    if (!decoded || bits == nullptr) {
+        if (hBitmap != NULL)
+            ::DeleteObject(hBitmap);
+        return nullptr;
     }
-
     return MakeRecord(hBitmap, width, height, reinterpret_cast<uint32_t*>(bits), translucent, mask);
 }
 

@@ -1,7 +1,7 @@
 // The reasons behind failed image loads, found by looking at the source's head without keeping it.
 #include "engine/resources/ResourceCheck.h"
 
-#include "engine/manager/PaintManagerUI.h"
+#include "engine/resources/ResourceLocation.h"
 #include "engine/resources/ResourceRead.h"
 #include "imaging/StbImageGuard.h"
 
@@ -12,10 +12,13 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace SkinUI {
 
 namespace {
+
+namespace StbImageGuard = Imaging::StbImageGuard;
 
 struct Seen {
     bool found = false;
@@ -65,7 +68,7 @@ const TReadBound kLookRead = {static_cast<DWORD>(INT_MAX), Record};
 LPCWSTR Missing(STRINGorID name, LPCWSTR type) {
     if (type != nullptr && type[0] != 0)
         return UITEXT("is not a resource of the module");
-    if (CPaintManagerUI::GetResourceZip().IsEmpty())
+    if (ResourceLocation::GetResourceZip().IsEmpty())
         return UITEXT("is not in the skin folder");
     // Listed but unreadable: its local header or data lies outside the package or disagrees with the
     // directory.
@@ -82,10 +85,8 @@ void Look(STRINGorID name, LPCWSTR type) {
         bytes = ReadResourceBytes(name, type, &length, kLookRead);
     else if (byNumber)
         return;
-    else if (CPaintManagerUI::GetResourceZip().IsEmpty())
-        bytes = ReadResourcePathFile(name.m_lpstr, &length, kLookRead);
     else
-        bytes = ReadResourceZipEntry(name.m_lpstr, &length, kLookRead);
+        bytes = ReadSkinFile(name.m_lpstr, &length, kLookRead);
     if (bytes == nullptr && !byNumber && !seen->found)
         bytes = ReadFileBytes(name.m_lpstr, &length, kLookRead);
     delete[] bytes;
@@ -95,7 +96,7 @@ void Look(STRINGorID name, LPCWSTR type) {
 
 namespace {
 
-CPaintManagerUI* decodingCache = nullptr;
+ImageDecodes decodingCheck;
 
 // What the head of `name` shows against the image gate; null when it passes.
 LPCWSTR HeadProblem(LPCWSTR name, LPCWSTR type) {
@@ -141,7 +142,7 @@ thread_local CheckedNames* memo = nullptr;
 LPCWSTR CheckReference(LPCWSTR name, LPCWSTR type, DWORD mask) {
     if (LPCWSTR problem = HeadProblem(name, type))
         return problem;
-    if (decodingCache != nullptr && decodingCache->GetImageEx(name, type, mask) == nullptr)
+    if (decodingCheck && !decodingCheck(name, type, mask))
         return kUndecodable;
     return nullptr;
 }
@@ -159,11 +160,9 @@ CImageCheckMemo::~CImageCheckMemo() {
     }
 }
 
-LPCWSTR ImageReferenceProblem(CPaintManagerUI* manager, LPCWSTR name, LPCWSTR type, DWORD mask) {
+LPCWSTR ImageReferenceProblem(LPCWSTR name, LPCWSTR type, DWORD mask) {
     if (name == nullptr)
         return UITEXT("is empty");
-    if (manager != nullptr && manager->GetImage(name) != nullptr)
-        return nullptr;
     if (memoScopes > 0 && memo == nullptr)
         memo = new (std::nothrow) CheckedNames;
     if (memo == nullptr)
@@ -186,8 +185,8 @@ LPCWSTR ImageReferenceProblem(CPaintManagerUI* manager, LPCWSTR name, LPCWSTR ty
     return problem;
 }
 
-void SetImageCheckDecoding(CPaintManagerUI* cache) {
-    decodingCache = cache;
+void SetImageCheckDecoding(ImageDecodes decodes) {
+    decodingCheck = std::move(decodes);
 }
 
 LPCWSTR SkinFileProblem(STRINGorID file, LPCWSTR type) {
@@ -200,10 +199,8 @@ LPCWSTR SkinFileProblem(STRINGorID file, LPCWSTR type) {
     BYTE* bytes = nullptr;
     if (IS_INTRESOURCE(file.m_lpstr))
         bytes = ReadResourceBytes(file, type, &length, kLookRead);
-    else if (CPaintManagerUI::GetResourceZip().IsEmpty())
-        bytes = ReadResourcePathFile(file.m_lpstr, &length, kLookRead);
     else
-        bytes = ReadResourceZipEntry(file.m_lpstr, &length, kLookRead);
+        bytes = ReadSkinFile(file.m_lpstr, &length, kLookRead);
     delete[] bytes;
     seen = nullptr;
     if (!found.found)

@@ -5,10 +5,7 @@
 #include "engine/core/UIPlatform.h"
 
 #include <cstddef>
-
-namespace SkinUI {
-class CPaintManagerUI;
-}
+#include <functional>
 
 namespace SkinUI {
 
@@ -20,10 +17,10 @@ LPCWSTR ImageProblem(LPCWSTR name, LPCWSTR type);
 
 // For the skin diagnostics while a skin builds: what is wrong with an image the skin names, or null when
 // nothing is found. Checks what is cheap (the file is there, its head passes the image gate: format and
-// declared size) without decoding it and without touching `manager`'s image cache, so that reporting never
-// changes what is built nor costs a decode per control; a name `manager` has cached already is fine. Image
-// data damaged past the head is found only by the load itself, or by a decoding check (below).
-LPCWSTR ImageReferenceProblem(CPaintManagerUI* manager, LPCWSTR name, LPCWSTR type, DWORD mask);
+// declared size) without decoding it and without touching an image cache, so that reporting never changes
+// what is built nor costs a decode per control (a name the window has cached already needs no check).
+// Image data damaged past the head is found only by the load itself, or by a decoding check (below).
+LPCWSTR ImageReferenceProblem(LPCWSTR name, LPCWSTR type, DWORD mask);
 
 // While one lives on the thread (a build holds one; nested ones share the outermost), ImageReferenceProblem
 // answers each image name and type once: a skin that names one image in every control reads its head
@@ -37,10 +34,13 @@ public:
 };
 constexpr size_t kMaxCheckedImageNames = 1000;
 
-// With a paint manager set (null to end), ImageReferenceProblem also decodes what passes the head, through
-// that manager's cache, which keeps each file's success or failure, so each file is decoded once. For a
+// Whether an image decodes, asked through an image cache that keeps each file's success or failure, so
+// that each file is decoded once.
+using ImageDecodes = std::function<bool(LPCWSTR name, LPCWSTR type, DWORD mask)>;
+
+// With a decoding check set (null to end), ImageReferenceProblem also decodes what passes the head. For a
 // lint that builds no window (skinlint); a window's build never sets one.
-void SetImageCheckDecoding(CPaintManagerUI* cache);
+void SetImageCheckDecoding(ImageDecodes decodes);
 
 // After a read of the skin file `file` (a name, or a resource number of type `type`) failed: the reason
 // ("is not in the skin package", "is over the size limit of 4 MiB", ...).

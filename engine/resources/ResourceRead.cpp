@@ -1,7 +1,8 @@
-// The four read routines that fetch a named file's bytes, and the bounds they read by.
+// The read routines that fetch a named file's bytes, the bounds they read by, and the keys of skin files.
 #include "engine/resources/ResourceRead.h"
 
-#include "engine/manager/PaintManagerUI.h"
+#include "engine/core/StdValArray.h"
+#include "engine/resources/ResourceLocation.h"
 #include "engine/resources/ZipArchive.h"
 #include "imaging/StbImageGuard.h"
 
@@ -22,7 +23,7 @@ thread_local unsigned long long imageBudget = ~0ull;
 thread_local unsigned long long imageReadsRefused = 0;
 
 bool ImageHeadAcceptable(const BYTE* head, size_t headLength, size_t fullLength) {
-    using namespace StbImageGuard;
+    using namespace Imaging::StbImageGuard;
     const Format format = FormatOf(head, headLength);
     if (format == kNone)
         return false;
@@ -103,7 +104,7 @@ BYTE* ReadResourceBytes(STRINGorID resource, LPCWSTR type, int* length, const TR
         *length = 0;
     if (resource.m_lpstr == nullptr || type == nullptr)
         return nullptr;
-    HINSTANCE module = CPaintManagerUI::GetResourceDll();
+    HINSTANCE module = ResourceLocation::GetResourceDll();
     HRSRC found = ::FindResourceW(module, resource.m_lpstr, type);
     if (found == NULL)
         return nullptr;
@@ -164,7 +165,7 @@ BYTE* ReadResourcePathFile(LPCWSTR name, int* length, const TReadBound& bound) {
         *length = 0;
     if (name == nullptr)
         return nullptr;
-    const CUIString path = CPaintManagerUI::GetResourcePath() + name;
+    const CUIString path = ResourceLocation::GetResourcePath() + name;
     return ReadFileBytes(path, length, bound);
 }
 
@@ -173,10 +174,10 @@ namespace {
 // The skin package: the engine's open one, or the package file opened afresh (`kept` false: the caller
 // closes it).
 TZipArchive* OpenPackage(bool* kept) {
-    *kept = CPaintManagerUI::IsCachedResourceZip();
+    *kept = ResourceLocation::IsCachedResourceZip();
     if (*kept)
-        return static_cast<TZipArchive*>(CPaintManagerUI::GetResourceZipHandle());
-    const CUIString path = CPaintManagerUI::GetResourcePath() + CPaintManagerUI::GetResourceZip();
+        return ResourceLocation::GetResourceZipHandle();
+    const CUIString path = ResourceLocation::GetResourcePath() + ResourceLocation::GetResourceZip();
     return OpenArchiveFile(path);
 }
 
@@ -224,6 +225,71 @@ BYTE* ReadResourceZipEntry(LPCWSTR name, int* length, const TReadBound& bound) {
     if (buffer != nullptr && length != nullptr)
         *length = static_cast<int>(size);
     return buffer;
+}
+
+BYTE* ReadSkinFile(LPCWSTR name, int* length, const TReadBound& bound) {
+    if (ResourceLocation::GetResourceZip().IsEmpty())
+        return ReadResourcePathFile(name, length, bound);
+    return ReadResourceZipEntry(name, length, bound);
+}
+
+CUIString PackageEntryKey(LPCWSTR name) {
+    CUIString key;
+    for (LPCWSTR p = name; p != nullptr && *p != 0; ++p)
+        key += FoldArchiveNameUnit(*p);
+    return key;
+}
+
+namespace {
+
+// A plain file's path as the file system resolves it: '\' read as '/', "." and empty segments skipped, ".."
+// stepping back over the segment before it (kept at the start of a relative path). Letter case is kept.
+CUIString ResolvedPathKey(LPCWSTR name) {
+    CUIString key;
+    const bool absolute = name[0] == '/' || name[0] == '\\';
+    CStdValArray segments(sizeof(int) * 2); // start and length of each kept segment in `name`
+    for (int i = 0; name[i] != 0;) {
+        int n = 0;
+        while (name[i + n] != 0 && name[i + n] != '/' && name[i + n] != '\\')
+            ++n;
+        const bool dot = n == 1 && name[i] == '.';
+        const bool dotdot = n == 2 && name[i] == '.' && name[i + 1] == '.';
+        bool kept = n > 0 && !dot;
+        if (dotdot && segments.GetSize() > 0) {
+            const int* last = static_cast<const int*>(segments.GetAt(segments.GetSize() - 1));
+            if (!(last[1] == 2 && name[last[0]] == '.' && name[last[0] + 1] == '.')) {
+                segments.Remove(segments.GetSize() - 1);
+                kept = false;
+            }
+        }
+        if (kept) {
+            const int segment[2] = {i, n};
+            segments.Add(segment);
+        }
+        i += n;
+        if (name[i] != 0)
+            ++i;
+    }
+    if (absolute)
+        key += '/';
+    for (int k = 0; k < segments.GetSize(); ++k) {
+        const int* segment = static_cast<const int*>(segments.GetAt(k));
+        if (key.GetLength() > (absolute ? 1 : 0))
+            key += '/';
+        for (int j = 0; j < segment[1]; ++j)
+            key += name[segment[0] + j];
+    }
+    return key;
+}
+
+} // namespace
+
+CUIString SkinFileKey(LPCWSTR name) {
+    if (name == nullptr)
+        return CUIString();
+    if (!ResourceLocation::GetResourceZip().IsEmpty())
+        return PackageEntryKey(name);
+    return ResolvedPathKey(name);
 }
 
 } // namespace SkinUI

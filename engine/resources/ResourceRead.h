@@ -1,6 +1,7 @@
-// The four ways the engine fetches a named file's bytes. Each returns a new buffer that the caller
-// releases with delete[], and its length in `length`; null (and length 0) on any failure, including a
-// size that does not fit the signed 32-bit length or memory that cannot be had.
+// The ways the engine fetches a named file's bytes. Each returns a new buffer that the caller releases
+// with delete[], and its length in `length`; null (and length 0) on any failure, including a size that
+// does not fit the signed 32-bit length or memory that cannot be had. Where they read from is the
+// resource location's (ResourceLocation.h).
 //
 // Every read says what its bytes are for (a TReadBound): a file or entry larger than its use can need
 // fails like a missing one, and a package entry whose first bytes already show that its use will refuse
@@ -8,6 +9,7 @@
 // hundred kilobytes; without the bound every load of it would inflate all of it.
 #pragma once
 #include "engine/core/StringOrId.h"
+#include "engine/core/UIString.h"
 
 #include <cstddef>
 
@@ -61,16 +63,30 @@ private:
 // Anything that fits the signed 32-bit length; for callers that bound the bytes themselves.
 extern const TReadBound kAnyRead;
 
-// A resource of the resource module (CPaintManagerUI::GetResourceDll), copied out.
+// A resource of the resource module (ResourceLocation::GetResourceDll), copied out.
 BYTE* ReadResourceBytes(STRINGorID resource, LPCWSTR type, int* length, const TReadBound& bound = kAnyRead);
 // The whole file at resource folder + name.
 BYTE* ReadResourcePathFile(LPCWSTR name, int* length, const TReadBound& bound = kAnyRead);
-// The entry of the skin package (CPaintManagerUI::SetResourceZip); an empty entry reads as missing.
+// The entry of the skin package (ResourceLocation::SetResourceZip); an empty entry reads as missing.
 BYTE* ReadResourceZipEntry(LPCWSTR name, int* length, const TReadBound& bound = kAnyRead);
 // Whether the skin package's directory lists a readable-sized entry of that name, whatever its data: an
 // entry listed but not read is damaged, not missing.
 bool ResourceZipListsEntry(LPCWSTR name);
 // The whole file at `path`, absolute or relative to the current directory.
 BYTE* ReadFileBytes(LPCWSTR path, int* length, const TReadBound& bound = kAnyRead);
+
+// A skin file named by text: the entry of the skin package when one is set, else the file in the resource
+// folder. Every loader of skin files and images chooses so, on every read, so that a change of package
+// takes effect at the next read.
+BYTE* ReadSkinFile(LPCWSTR name, int* length, const TReadBound& bound = kAnyRead);
+
+// A package entry's name as the package's lookup sees it (FoldArchiveNameUnit: '\' as '/', ASCII letters in
+// lower case): names with the same key find the same entry.
+CUIString PackageEntryKey(LPCWSTR name);
+
+// Names the file that ReadSkinFile reads for `name`: names with the same key read the same file. A package
+// entry's key is PackageEntryKey; a plain file's is its path as the file system resolves it, which also
+// reads '\' as '/', skips "." and empty segments and steps back for "..", but may tell letter case apart.
+CUIString SkinFileKey(LPCWSTR name);
 
 } // namespace SkinUI

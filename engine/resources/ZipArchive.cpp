@@ -253,11 +253,11 @@ bool FindArchiveEntry(TZipArchive* archive, LPCWSTR name, int* index, DWORD* siz
     }
     if (units == 0)
         return false;
-    // Backslashes become slashes before the conversion: in a double-byte code page a trail byte can be
-    // 0x5C, which a byte-wise replacement would corrupt.
+    // The name is folded before the conversion: in a double-byte code page a trail byte can be 0x5C, which
+    // a byte-wise replacement of backslashes would corrupt.
     WCHAR wide[kMaxStoredName];
     for (int i = 0; i < units; ++i)
-        wide[i] = name[i] == '\\' ? WCHAR('/') : name[i];
+        wide[i] = FoldArchiveNameUnit(name[i]);
     // The real buffer size bounds the conversion; a truncated, failed or lossy one finds nothing.
     char narrow[kNameBuffer];
     BOOL lossy = FALSE;

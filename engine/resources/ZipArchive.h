@@ -15,9 +15,14 @@ struct TZipArchive;
 TZipArchive* OpenArchiveMemory(const void* data, size_t length);
 // Opens the ZIP file at `path` (shared reading); null when it cannot be read or is not a ZIP archive.
 TZipArchive* OpenArchiveFile(LPCWSTR path);
-// Looks an entry up by name: ASCII letters match in either case, '\' matches '/', everything else must be
-// identical after conversion to the ANSI code page. On success the entry's index and its declared
-// uncompressed size (either pointer may be null).
+// How entry names match, unit by unit: '\' as '/' and ASCII letters in lower case; every other unit as it
+// is. Names that fold alike find the same entry.
+constexpr WCHAR FoldArchiveNameUnit(WCHAR c) {
+    return c == '\\' ? WCHAR('/') : (c >= 'A' && c <= 'Z') ? static_cast<WCHAR>(c - 'A' + 'a') : c;
+}
+// Looks an entry up by name: the name folded as above must be identical to the stored name, with its ASCII
+// letters in either case, after conversion to the ANSI code page. On success the entry's index and its
+// declared uncompressed size (either pointer may be null).
 bool FindArchiveEntry(TZipArchive* archive, LPCWSTR name, int* index, DWORD* size);
 // Decompresses entry `index` into `buffer`. Succeeds only when `bufferSize` equals the entry's declared
 // size, exactly that many bytes came out, the stream ended there and their CRC-32 matches.

@@ -11,19 +11,13 @@
 #include "platform/gdiplus/gdiplus_private.h"
 
 #include "imaging/GifReader.h"
-#include "imaging/PngDecode.h"
-#include "imaging/Premultiply.h"
-#include "imaging/StbImageGuard.h"
-
-#include <stb_image.h>
+#include "imaging/StillImage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-using SkinUI::StbImageGuard::ImageSizeAllowed;
 
 const GUID FrameDimensionTime = {
     0x6aedbd6d, 0x3fb5, 0x418a, {0x83, 0xa6, 0x7f, 0x45, 0x22, 0x9d, 0xc8, 0x72}};
@@ -69,13 +63,13 @@ enum class Decoded { Ok, Unreadable, TooLarge };
 struct FrameTarget {
     uint32_t* canvas;
     int stride; // pixels per canvas row
-    const SkinUI::GifReader::Frame* frame;
+    const SkinUI::Imaging::GifReader::Frame* frame;
     uint32_t colours[256]; // 0 for the transparent index and past the colour table
 };
 
 void draw_row(void* context, int row, const unsigned char* indices) {
     auto* target = static_cast<FrameTarget*>(context);
-    const SkinUI::GifReader::Frame& f = *target->frame;
+    const SkinUI::Imaging::GifReader::Frame& f = *target->frame;
     uint32_t* out =
         target->canvas + static_cast<size_t>(f.top + row) * static_cast<size_t>(target->stride) + f.left;
     for (int x = 0; x < f.width; ++x)
@@ -96,7 +90,7 @@ void draw_row(void* context, int row, const unsigned char* indices) {
 // rectangle for disposal 3 are all the pixel memory taken (what GifReader::FitsLimit counts). A frame
 // whose data does not decode ends the animation with the frames before it (no frame at all: unreadable).
 Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
-    namespace gif_reader = SkinUI::GifReader;
+    namespace gif_reader = SkinUI::Imaging::GifReader;
     const gif_reader::Info info = gif_reader::Read(bytes.data(), bytes.size());
     if (info.verdict != gif_reader::Verdict::Ok)
         return Decoded::Unreadable;
@@ -153,65 +147,34 @@ Decoded decode_gif(const std::vector<unsigned char>& bytes, Image* image) {
     return Decoded::Ok;
 }
 
-// Still images: the formats of the system's GDI+ that we decode (PNG, JPEG, BMP), told by their signatures.
-// PNG has our own decoder, which writes the premultiplied frame directly. JPEG and BMP go to stb_image, whose
-// other formats (PNM, PSD, HDR, TGA, ...) are not images to GDI+ and whose readers for them are not hardened;
-// the shared guard refuses or mends the inputs known to fault the decoder, and dimensions come from the
-// header first, checked against the limit shared out over stb_image's buffers and the frame. Both premultiply
-// by the engine's rule (imaging/Premultiply.h).
-Decoded decode_still(const std::vector<unsigned char>& original, Image* image) {
-    namespace guard = SkinUI::StbImageGuard;
+// Still images: the formats of the system's GDI+ that we decode (PNG, JPEG, BMP), by the decoder the
+// engine's image loader uses too (imaging/StillImage.h), which refuses an image past the limit from its
+// header. The bytes are ours to mend in place.
+Decoded decode_still(std::vector<unsigned char>& bytes, Image* image) {
     namespace imaging = SkinUI::Imaging;
-    if (guard::FormatOf(original.data(), original.size()) == guard::kPng) {
-        std::vector<uint32_t> frame;
-        int w = 0, h = 0;
-        auto storage = [&](int width, int height) {
-            w = width;
-            h = height;
-            frame.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-            return frame.data();
-        };
-        switch (imaging::DecodePng(original.data(), original.size(), storage)) {
-        case imaging::PngStatus::kOk:
-            break;
-        case imaging::PngStatus::kTooLarge:
-            return Decoded::TooLarge;
-        default:
-            return Decoded::Unreadable;
-        }
-        image->frames.push_back(std::move(frame));
-        image->width = w;
-        image->height = h;
-        return Decoded::Ok;
-    }
-    const long long pictures = guard::PeakPictures(guard::FormatOf(original.data(), original.size()));
-    std::vector<unsigned char> bytes = original;
-    bytes.resize(guard::Prepare(bytes.data(), bytes.size(), guard::kJpeg | guard::kBmp));
-    if (bytes.empty())
-        return Decoded::Unreadable;
-    int w = 0, h = 0, channels = 0;
-    int length = static_cast<int>(bytes.size());
-    if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))
-        return Decoded::Unreadable;
-    if (!ImageSizeAllowed(w, h, pictures))
+    std::vector<uint32_t> frame;
+    int w = 0, h = 0;
+    auto storage = [&](int width, int height) {
+        w = width;
+        h = height;
+        frame.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        return frame.data();
+    };
+    switch (imaging::DecodeStill(bytes.data(), bytes.size(), storage)) {
+    case imaging::StillStatus::kOk:
+        break;
+    case imaging::StillStatus::kTooLarge:
         return Decoded::TooLarge;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
-    if (!pixels)
+    default:
         return Decoded::Unreadable;
-    if (!ImageSizeAllowed(w, h, pictures)) {
-        stbi_image_free(pixels);
-        return Decoded::TooLarge;
     }
-    std::vector<uint32_t> frame(static_cast<size_t>(w) * static_cast<size_t>(h));
-    imaging::PremultiplyRgba(pixels, frame.data(), frame.size());
-    stbi_image_free(pixels);
     image->frames.push_back(std::move(frame));
     image->width = w;
     image->height = h;
     return Decoded::Ok;
 }
 
-Decoded decode(const std::vector<unsigned char>& bytes, Image* image) {
+Decoded decode(std::vector<unsigned char>& bytes, Image* image) {
     bool gif = bytes.size() >= 6 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
     return gif ? decode_gif(bytes, image) : decode_still(bytes, image);
 }

@@ -305,11 +305,11 @@ TEST_F(GifRules, GdiplusLimitCountsTheSavedPictureForDisposal3) {
         SCOPED_TRACE(c.what);
         // 2048 x 8192: four frames are the whole 256 MiB.
         const std::string bytes = Encode({2048, 8192, 2, 1, c.frames});
-        const SkinUI::GifReader::Info info =
-            SkinUI::GifReader::Read(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        const SkinUI::Imaging::GifReader::Info info = SkinUI::Imaging::GifReader::Read(
+            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         EXPECT_EQ(info.frames, static_cast<long long>(c.frames.size()));
-        EXPECT_EQ(SkinUI::GifReader::FitsLimit(info, false), c.loads);
-        EXPECT_TRUE(SkinUI::GifReader::FitsLimit(info, true));
+        EXPECT_EQ(SkinUI::Imaging::GifReader::FitsLimit(info, false), c.loads);
+        EXPECT_TRUE(SkinUI::Imaging::GifReader::FitsLimit(info, true));
     }
     // Loaded for real only where it is refused (a few bytes), so that the test takes no memory.
     IStream* stream = nullptr;

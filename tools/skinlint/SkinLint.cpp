@@ -152,7 +152,9 @@ int BuildAndReport(const Options& options, const std::string& prefix, std::strin
         // A lint builds no window, so it can afford to decode each image the skin names, once per file, in
         // a cache of its own: damage past an image's head is reported too.
         CPaintManagerUI decoded;
-        SetImageCheckDecoding(&decoded);
+        SetImageCheckDecoding([&decoded](LPCWSTR name, LPCWSTR type, DWORD mask) {
+            return decoded.GetImageEx(name, type, mask) != nullptr;
+        });
         CPaintManagerUI manager;
         CDialogBuilder builder;
         const std::basic_string<WCHAR> file = skinui_tools::Widen(options.file);

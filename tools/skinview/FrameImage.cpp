@@ -119,8 +119,8 @@ bool ReadFramePng(const std::string& path, int width, int height, FrameImage* fr
         *error = "cannot be read";
         return false;
     }
-    const size_t length =
-        SkinUI::StbImageGuard::Prepare(encoded.data(), encoded.size(), SkinUI::StbImageGuard::kPng);
+    const size_t length = SkinUI::Imaging::StbImageGuard::Prepare(encoded.data(), encoded.size(),
+                                                                  SkinUI::Imaging::StbImageGuard::kPng);
     int w = 0, h = 0, channels = 0;
     stbi_uc* rgba =
         length == 0 ? nullptr
