@@ -3,8 +3,11 @@
 #   SkinUI::engine    the engine; brings the platform layer, include folders, definitions, system libraries
 #   SkinUI::winmain   main() that calls the program's WinMain (empty on Windows, where the loader does it)
 #   SkinUI::platform  the Win32 subset (our own off Windows; the system's import libraries on Windows)
-# Installed: headers under include/skinui (engine/... and, off Windows, platform/include/win32/...), the
-# static libraries, lib/cmake/SkinUI and lib/pkgconfig/skinui.pc, skinui-winmain.pc.
+#   SkinUI::imaging   image decoding, and PNG files of 32-bit pixels (imaging/PngFile.h) for programs that
+#                     write or read pictures of their windows; the engine links it already
+# Installed: headers under include/skinui (engine/..., imaging/PngFile.h and, off Windows,
+# platform/include/win32/...), the static libraries, lib/cmake/SkinUI and lib/pkgconfig/skinui.pc,
+# skinui-winmain.pc.
 set_target_properties(skinui PROPERTIES EXPORT_NAME engine)
 set_target_properties(skinui_imaging PROPERTIES EXPORT_NAME imaging)
 set_target_properties(skinwin32 PROPERTIES EXPORT_NAME platform)
@@ -14,11 +17,7 @@ add_library(SkinUI::imaging ALIAS skinui_imaging)
 add_library(SkinUI::platform ALIAS skinwin32)
 add_library(SkinUI::winmain ALIAS skinwin32_winmain)
 set(_targets skinui skinui_imaging skinwin32 skinwin32_winmain)
-if(NOT WIN32)
-  # The platform layer writes PNG files (the headless display's frames).
-  set_target_properties(skinui_png PROPERTIES EXPORT_NAME png)
-  list(APPEND _targets skinui_png)
-endif()
+target_include_directories(skinui_imaging PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/skinui>)
 
 if(NOT SKINUI_INSTALL)
   return()
@@ -30,6 +29,7 @@ set(_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/skinui)
 install(TARGETS ${_targets} EXPORT SkinUITargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/engine/ DESTINATION ${_include_dir}/engine
         FILES_MATCHING PATTERN "*.h" PATTERN "*Detail.h" EXCLUDE)
+install(FILES ${PROJECT_SOURCE_DIR}/imaging/PngFile.h DESTINATION ${_include_dir}/imaging)
 if(NOT WIN32)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/include/win32/
           DESTINATION ${_include_dir}/platform/include/win32 FILES_MATCHING PATTERN "*.h")
@@ -69,7 +69,7 @@ else()
   endif()
   list(TRANSFORM CMAKE_DL_LIBS PREPEND "-l" OUTPUT_VARIABLE _dl)
   string(REPLACE ";" " " _dl "${_dl}")
-  set(SKINUI_PC_LIBS "-L\${libdir} -lskinui -lskinwin32 -lskinui_imaging -lskinui_png -pthread ${_dl}")
+  set(SKINUI_PC_LIBS "-L\${libdir} -lskinui -lskinwin32 -lskinui_imaging -pthread ${_dl}")
   if(LIBDEFLATE_LIBRARY)
     string(APPEND SKINUI_PC_LIBS " -ldeflate")
   endif()

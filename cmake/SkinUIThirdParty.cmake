@@ -7,11 +7,6 @@ find_package(ZLIB REQUIRED)
 
 find_path(STB_IMAGE_DIR stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
-# The PNG writer serves the platform layer, the tests and the tools on every target.
-add_library(skinui_png STATIC ${PROJECT_SOURCE_DIR}/platform/common/png_write.cpp)
-target_include_directories(skinui_png PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
-target_link_libraries(skinui_png PUBLIC ZLIB::ZLIB)
-
 if(SKINUI_TESTS AND NOT TARGET gtest)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)

@@ -3,7 +3,7 @@
 // property, and every frame drawn both scaled and one to one, with the drawn pixels read back.
 #include "engine/render/UIGdiplus.h"
 #include "fuzz/FuzzSeeds.h"
-#include "platform/common/png_write.h"
+#include "imaging/PngFile.h"
 #include "support/DibSection.h"
 #include "tools/skinart/gif_write.h"
 
@@ -26,7 +26,7 @@ std::string Png(int width, int height, bool alpha) {
     if (!alpha)
         for (size_t i = 3; i < rgba.size(); i += 4)
             rgba[i] = 255;
-    return Bytes(skinwin32::png_encode_rgba(rgba.data(), width, height));
+    return Bytes(SkinUI::Imaging::EncodePngRgba(rgba.data(), width, height));
 }
 
 // Frames that each cover part of a 6 x 5 screen, every frame with the given disposal method.

@@ -3,7 +3,7 @@
 #include "engine/manager/PaintManagerUI.h"
 #include "imaging/StbImageGuard.h"
 #include "fuzz/FuzzSeeds.h"
-#include "platform/common/png_write.h"
+#include "imaging/PngFile.h"
 #include "tests/package/ZipBuilder.h"
 #include "tools/skinart/gif_write.h"
 
@@ -22,7 +22,7 @@ std::string Png(int width, int height, uint8_t alpha) {
     std::vector<uint8_t> rgba;
     for (int i = 0; i < width * height; ++i)
         rgba.insert(rgba.end(), {uint8_t(i * 37), uint8_t(i * 11), uint8_t(255 - i), alpha});
-    const std::vector<uint8_t> png = skinwin32::png_encode_rgba(rgba.data(), width, height);
+    const std::vector<uint8_t> png = SkinUI::Imaging::EncodePngRgba(rgba.data(), width, height);
     return std::string(png.begin(), png.end());
 }
 

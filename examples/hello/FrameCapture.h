@@ -4,6 +4,6 @@
 
 #include "engine/manager/PaintManagerUI.h"
 
-// Paints the manager's control tree into a 32-bit bitmap of the window's client size and writes it as
-// an opaque RGB PNG. False when the window has no tree or the file cannot be written.
+// Takes a snapshot of the manager's control tree at the window's client size and writes it as an opaque
+// PNG. False when the window has no tree or the file cannot be written.
 bool WriteWindowFrame(SkinUI::CPaintManagerUI& manager, const char* path);

@@ -6,7 +6,7 @@
 #include "engine/markup/DialogBuilder.h"
 #include "engine/resources/ImageLoad.h"
 #include "engine/resources/ZipArchive.h"
-#include "platform/common/png_write.h"
+#include "imaging/PngFile.h"
 #include "tests/builder/SkinTestSupport.h"
 #include "tests/package/ZipBuilder.h"
 
@@ -274,8 +274,9 @@ TEST_F(SkinDiagnostics, ABuildShowsAThousandReportsThenCountsTheRest) {
         const Built reported = Build(c.file, true);
         EXPECT_EQ(reported.tree, quiet.tree);
         ASSERT_EQ(reported.lines.size(), c.note.empty() ? 1000u : 1001u);
-        if (!c.note.empty())
+        if (!c.note.empty()) {
             EXPECT_EQ(reported.lines.back(), c.note);
+        }
     }
 }
 
@@ -319,7 +320,7 @@ std::string NoisePng(int side, bool damaged) {
         state = state * 1103515245u + 12345u;
         byte = static_cast<uint8_t>(state >> 24);
     }
-    std::vector<uint8_t> png = skinwin32::png_encode_rgba(rgba.data(), side, side);
+    std::vector<uint8_t> png = SkinUI::Imaging::EncodePngRgba(rgba.data(), side, side);
     if (damaged)
         png[png.size() - 100] ^= 0x55;
     return std::string(png.begin(), png.end());

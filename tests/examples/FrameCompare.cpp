@@ -3,15 +3,13 @@
 // differs when one of its channels is further off than the tolerance; the pictures match when they have
 // the same size and at most the given share of pixels differ. Prints one line; exit 0 for a match, 1 for
 // a mismatch, 2 for a picture that cannot be read or bad arguments.
-#include <stb_image.h>
+#include "imaging/PngFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,19 +17,11 @@ namespace {
 struct Picture {
     int width = 0;
     int height = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+    std::vector<uint32_t> pixels;
 };
 
 bool Load(const char* path, Picture& picture) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                           std::istreambuf_iterator<char>());
-    if (bytes.empty())
-        return false;
-    int channels = 0;
-    picture.pixels.reset(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &picture.width,
-                                               &picture.height, &channels, 4));
-    return picture.pixels != nullptr;
+    return SkinUI::Imaging::ReadPngPixels(path, &picture.width, &picture.height, &picture.pixels);
 }
 
 } // namespace
@@ -60,8 +50,9 @@ int main(int argc, char** argv) {
     int worst = 0;
     for (long i = 0; i < count; ++i) {
         int off = 0;
-        for (int c = 0; c < 4; ++c)
-            off = std::max(off, std::abs(actual.pixels.get()[i * 4 + c] - golden.pixels.get()[i * 4 + c]));
+        for (int shift = 0; shift < 32; shift += 8)
+            off = std::max(off, std::abs(static_cast<int>((actual.pixels[i] >> shift) & 0xFF) -
+                                         static_cast<int>((golden.pixels[i] >> shift) & 0xFF)));
         worst = std::max(worst, off);
         differing += off > tolerance;
     }

@@ -6,9 +6,8 @@
 // working folder, to be looked at and, when right, copied into golden/.
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderEngine.h"
-#include "platform/common/png_write.h"
+#include "imaging/PngFile.h"
 #include "support/GdiplusTestSupport.h"
-#include "support/PngFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,13 +33,13 @@ constexpr const char* kTarget = "native";
     ::GdiFlush();
     const std::string actualName = name + ".actual.png";
     auto writeActual = [&] {
-        skinwin32::png_write_bgra(actualName, surface.bits(), surface.width(), surface.height(),
-                                  surface.width(), false);
+        SkinUI::Imaging::WritePngPixels(actualName, surface.bits(), surface.width(), surface.height(),
+                                        surface.width(), SkinUI::Imaging::PngAlpha::kStored);
     };
     const std::string path = std::string(SKINUI_FORMATTED_GOLDEN_DIR) + "/" + name + "." + kTarget + ".png";
     int w = 0, h = 0;
     std::vector<uint32_t> golden;
-    if (!test_support::ReadPngPixels(path, &w, &h, &golden) || w != surface.width() ||
+    if (!SkinUI::Imaging::ReadPngPixels(path, &w, &h, &golden) || w != surface.width() ||
         h != surface.height()) {
         writeActual();
         return ::testing::AssertionFailure() << "no usable golden " << path << "; wrote " << actualName;

@@ -1,7 +1,7 @@
 // A small 32-bit top-down DIB section selected into a memory DC: the world every pixel test draws in.
 #pragma once
 #include "engine/core/UIPlatform.h"
-#include "platform/common/png_write.h"
+#include "imaging/PngFile.h"
 #include "support/DibSection.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ struct GdiSurface : test_support::DibSection {
     // Writes the pixels as a PNG next to the test binary (for failing pixel tests) and returns the path.
     std::string save(const std::string& name) const {
         std::string path = name + ".actual.png";
-        skinwin32::png_write_bgra(path, bits, width, height, width, false);
+        SkinUI::Imaging::WritePngPixels(path, bits, width, height, width, SkinUI::Imaging::PngAlpha::kStored);
         return path;
     }
 };

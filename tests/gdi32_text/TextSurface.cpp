@@ -1,7 +1,7 @@
 // Support for the text tests: the surface, fonts and goldens.
 #include "gdi32_text/TextSurface.h"
 
-#include <stb_image.h>
+#include "imaging/PngFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -78,10 +78,7 @@ SIZE TextSurface::extent(const WCHAR* text) const {
 // GDI leaves alpha 0 where it draws; the saved image shows colours with full alpha so that a person sees
 // the text.
 std::string TextSurface::save(const std::string& path) const {
-    std::vector<uint32_t> opaque(bits, bits + width * height);
-    for (uint32_t& p : opaque)
-        p |= 0xFF000000u;
-    skinwin32::png_write_bgra(path, opaque.data(), width, height, width, false);
+    SkinUI::Imaging::WritePngPixels(path, bits, width, height, width, SkinUI::Imaging::PngAlpha::kOpaque);
     return path;
 }
 
@@ -110,18 +107,9 @@ std::string golden_path(const std::string& name) {
 ::testing::AssertionResult MatchesGolden(const TextSurface& s, const std::string& name, int channel_tolerance,
                                          int max_different) {
     std::string expected_path = golden_path(name);
-    int w = 0, h = 0, channels = 0;
-    std::vector<unsigned char> file;
-    if (FILE* f = std::fopen(expected_path.c_str(), "rb")) {
-        unsigned char chunk[4096];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-            file.insert(file.end(), chunk, chunk + n);
-        std::fclose(f);
-    }
-    unsigned char* expected =
-        file.empty() ? nullptr : stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &channels, 4);
-    if (!expected) {
+    int w = 0, h = 0;
+    std::vector<uint32_t> expected;
+    if (!SkinUI::Imaging::ReadPngPixels(expected_path, &w, &h, &expected)) {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(expected_path).parent_path(), ignored);
         s.save(expected_path);
@@ -132,15 +120,13 @@ std::string golden_path(const std::string& name) {
     int different = 0;
     if (w == s.width && h == s.height) {
         for (int i = 0; i < w * h; ++i) {
-            uint32_t p = s.bits[i];
-            int got[3] = {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
             bool off = false;
-            for (int c = 0; c < 3; ++c)
-                off = off || std::abs(got[c] - int(expected[i * 4 + c])) > channel_tolerance;
+            for (int shift = 0; shift < 24; shift += 8)
+                off = off || std::abs(int((s.bits[i] >> shift) & 0xFF) - int((expected[i] >> shift) & 0xFF)) >
+                                 channel_tolerance;
             different += off;
         }
     }
-    stbi_image_free(expected);
     if (w != s.width || h != s.height)
         return ::testing::AssertionFailure()
                << name << ": golden is " << w << "x" << h << ", image is " << s.width << "x" << s.height

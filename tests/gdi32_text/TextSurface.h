@@ -2,7 +2,6 @@
 // golden-image comparison per target (native, wine, windows).
 #pragma once
 #include "engine/core/UIPlatform.h"
-#include "platform/common/png_write.h"
 #include "support/DibSection.h"
 
 #include <gtest/gtest.h>

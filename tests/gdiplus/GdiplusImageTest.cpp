@@ -1,7 +1,7 @@
 // Images from memory streams: an animated GIF's frames, delays and composition, PNG with alpha, and
 // drawing the active frame into a DIB through the DC's clip.
 #include "support/GdiplusTestSupport.h"
-#include "platform/common/png_write.h"
+#include "imaging/PngFile.h"
 
 #include <zlib.h>
 
@@ -295,8 +295,8 @@ TEST_F(GdiplusImage, DrawHonoursTheClipOfTheDc) {
 // Our decoder's size limit (the engine's loader has the same): 16384 pixels a side, checked on the header.
 TEST_F(GdiplusImage, ImagesPastTheSizeLimitGiveNoImage) {
     std::vector<uint8_t> row(16385 * 4, 0x80);
-    EXPECT_EQ(load(skinwin32::png_encode_rgba(row.data(), 16385, 1)), nullptr);
-    GpImage* atLimit = load(skinwin32::png_encode_rgba(row.data(), 16384, 1));
+    EXPECT_EQ(load(SkinUI::Imaging::EncodePngRgba(row.data(), 16385, 1)), nullptr);
+    GpImage* atLimit = load(SkinUI::Imaging::EncodePngRgba(row.data(), 16384, 1));
     ASSERT_NE(atLimit, nullptr);
     EXPECT_EQ(GdipDisposeImage(atLimit), Ok);
 }

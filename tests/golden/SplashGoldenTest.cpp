@@ -14,8 +14,7 @@
 //   holds the premultiplied frame itself, alpha included; compared exactly with the same pictures.
 #include "app/FrameWnd.h"
 #include "engine/manager/PaintManagerUI.h"
-#include "platform/common/png_write.h"
-#include "support/PngFile.h"
+#include "imaging/PngFile.h"
 #ifndef _WIN32
 #include "platform/backends/headless/headless_test_api.h"
 #endif
@@ -171,8 +170,8 @@ bool SameRows(const Frame& a, const Frame& b, int top, int bottom) {
 #endif
 
 bool ReadGolden(const std::string& name, Frame* out) {
-    return test_support::ReadPngPixels(std::string(SKINUI_SPLASH_GOLDEN_DIR) + "/" + name, &out->width,
-                                       &out->height, &out->pixels);
+    return SkinUI::Imaging::ReadPngPixels(std::string(SKINUI_SPLASH_GOLDEN_DIR) + "/" + name, &out->width,
+                                          &out->height, &out->pixels);
 }
 
 // Compares a captured frame with the golden; on a difference writes <name>.actual.png into the working
@@ -181,8 +180,8 @@ bool ReadGolden(const std::string& name, Frame* out) {
     Frame golden;
     const std::string actualName = name.substr(0, name.size() - 4) + ".actual.png";
     auto writeActual = [&] {
-        skinwin32::png_write_bgra(actualName, actual.pixels.data(), actual.width, actual.height, actual.width,
-                                  false);
+        SkinUI::Imaging::WritePngPixels(actualName, actual.pixels.data(), actual.width, actual.height,
+                                        actual.width, SkinUI::Imaging::PngAlpha::kStored);
     };
     if (!ReadGolden(name, &golden)) {
         writeActual();

@@ -2,7 +2,7 @@
 // premultiplied bitmap it makes from small images written in the test.
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/RenderEngine.h"
-#include "platform/common/png_write.h"
+#include "imaging/PngFile.h"
 #include "tests/package/PackageTestSupport.h"
 #include "tools/skinart/gif_write.h"
 
@@ -29,7 +29,7 @@ struct Rgba {
 
 std::string Png(const std::vector<Rgba>& pixels, int width, int height) {
     const std::vector<uint8_t> png =
-        skinwin32::png_encode_rgba(reinterpret_cast<const uint8_t*>(pixels.data()), width, height);
+        SkinUI::Imaging::EncodePngRgba(reinterpret_cast<const uint8_t*>(pixels.data()), width, height);
     return std::string(png.begin(), png.end());
 }
 

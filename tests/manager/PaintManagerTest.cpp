@@ -3,7 +3,7 @@
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/resources/ImageLoad.h"
 #include "engine/resources/ZipArchive.h"
-#include "platform/common/png_write.h"
+#include "imaging/PngFile.h"
 #include "tests/package/PackageTestSupport.h"
 
 #include <climits>
@@ -444,7 +444,7 @@ std::string Png(uint8_t r, uint8_t g, uint8_t b, uint8_t a, int width) {
     std::vector<uint8_t> rgba;
     for (int i = 0; i < width; ++i)
         rgba.insert(rgba.end(), {r, g, b, a});
-    const std::vector<uint8_t> png = skinwin32::png_encode_rgba(rgba.data(), width, 1);
+    const std::vector<uint8_t> png = SkinUI::Imaging::EncodePngRgba(rgba.data(), width, 1);
     return std::string(png.begin(), png.end());
 }
 

@@ -5,7 +5,7 @@
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/resources/ResourceRead.h"
 #include "engine/resources/ZipArchive.h"
-#include "platform/common/png_write.h"
+#include "imaging/PngFile.h"
 #include "tests/package/PackageTestSupport.h"
 
 namespace {
@@ -30,7 +30,7 @@ std::string PngHeader(uint32_t width, uint32_t height) {
 
 std::string SmallPng(int side) {
     const std::vector<uint8_t> rgba(static_cast<size_t>(side * side * 4), 0x80);
-    const std::vector<uint8_t> png = skinwin32::png_encode_rgba(rgba.data(), side, side);
+    const std::vector<uint8_t> png = SkinUI::Imaging::EncodePngRgba(rgba.data(), side, side);
     return std::string(png.begin(), png.end());
 }
 

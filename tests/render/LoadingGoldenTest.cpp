@@ -2,8 +2,7 @@
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/ImageAttribute.h"
 #include "engine/render/RenderEngine.h"
-#include "platform/common/png_write.h"
-#include "support/PngFile.h"
+#include "imaging/PngFile.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +43,8 @@ TEST(LoadingGolden, BackgroundFromThePackageMatchesTheGolden) {
     // premultiplied ones, as the surface holds them.
     std::vector<uint32_t> actual(410 * 280);
     std::memcpy(actual.data(), bits, actual.size() * 4);
-    skinwin32::png_write_bgra("loading.actual.png", actual.data(), 410, 280, 410, false);
+    SkinUI::Imaging::WritePngPixels("loading.actual.png", actual.data(), 410, 280, 410,
+                                    SkinUI::Imaging::PngAlpha::kStored);
 
     // Blending an opaque-or-premultiplied picture at full strength onto transparent black gives the
     // picture itself: the surface must equal the loaded record's own pixels.
@@ -56,7 +56,7 @@ TEST(LoadingGolden, BackgroundFromThePackageMatchesTheGolden) {
     const std::string golden = std::string(SKINUI_RENDER_GOLDEN_DIR) + "/loading.png";
     int w = 0, h = 0;
     std::vector<uint32_t> expected;
-    ASSERT_TRUE(test_support::ReadPngPixels(golden, &w, &h, &expected)) << golden;
+    ASSERT_TRUE(SkinUI::Imaging::ReadPngPixels(golden, &w, &h, &expected)) << golden;
     ASSERT_EQ(w, 410);
     ASSERT_EQ(h, 280);
     int differing = 0;

@@ -1,7 +1,7 @@
 // skinlint over the shipped skin in its three forms, a broken skin folder, unreadable inputs, the embedded
 // ZIP search, the reference page, and the tool as a process.
 #include "engine/resources/ImageLoad.h"
-#include "platform/common/png_write.h"
+#include "imaging/PngFile.h"
 #include "support/ChildProcess.h"
 #include "tools/skinlint/SkinLint.h"
 #include "tools/skinlint/SkinReference.h"
@@ -168,7 +168,7 @@ TEST_F(SkinLint, ReportsDamagedImageDataDecodingEachFileOnce) {
     std::vector<uint8_t> rgba(64 * 64 * 4);
     for (size_t i = 0; i < rgba.size(); ++i)
         rgba[i] = static_cast<uint8_t>(i * 7 + i / 13);
-    std::vector<uint8_t> png = skinwin32::png_encode_rgba(rgba.data(), 64, 64);
+    std::vector<uint8_t> png = SkinUI::Imaging::EncodePngRgba(rgba.data(), 64, 64);
     png[png.size() - 100] ^= 0x55; // deep in the image data: its chunk's CRC fails
     ASSERT_TRUE(WriteAll(folder + "/bad.png", std::string(png.begin(), png.end())));
     std::string layout = "<Window size=\"410,280\">\n<VerticalLayout>\n";

@@ -1,7 +1,7 @@
 // skinview headless, run as a skin author runs it: the shipped skin's frames from its folder, its package
 // and the splash executable against the splash's own golden frames; --compare's count and difference
 // image; the exit codes.
-#include "platform/common/png_write.h"
+#include "imaging/PngFile.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -250,14 +250,14 @@ TEST(SkinViewFrames, CompareCountsDifferingPixelsAndMarksThem) {
             px[1] = static_cast<uint8_t>(px[1] >= 128 ? px[1] - delta : px[1] + delta);
         }
         const std::string path = out + "/" + name;
-        EXPECT_TRUE(skinwin32::png_write_rgba(path, p.rgba.data(), p.width, p.height));
+        EXPECT_TRUE(SkinUI::Imaging::WritePngRgba(path, p.rgba.data(), p.width, p.height));
         return path;
     };
     const std::string same = variant("same.png", 0), five = variant("five.png", 40),
                       slight = variant("slight.png", 3), small = out + "/small.png",
                       notPicture = out + "/not-a-picture.png";
     const std::vector<uint8_t> tiny(10 * 10 * 4, 255);
-    ASSERT_TRUE(skinwin32::png_write_rgba(small, tiny.data(), 10, 10));
+    ASSERT_TRUE(SkinUI::Imaging::WritePngRgba(small, tiny.data(), 10, 10));
     std::ofstream(std::filesystem::u8path(notPicture)) << "not a picture\n";
 
     struct Case {

@@ -1,6 +1,6 @@
 #include "support/GdiplusTestSupport.h"
 
-#include "platform/common/png_write.h"
+#include "imaging/PngFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +23,8 @@ void GdiplusTest::TearDown() {
 
 std::string DibSurface::save(const std::string& name) const {
     std::string path = name + ".png";
-    skinwin32::png_write_bgra(path, dib_.bits, dib_.width, dib_.height, dib_.width, false);
+    SkinUI::Imaging::WritePngPixels(path, dib_.bits, dib_.width, dib_.height, dib_.width,
+                                    SkinUI::Imaging::PngAlpha::kStored);
     return path;
 }
 
@@ -43,7 +44,7 @@ std::vector<uint32_t> picture(const char* rows, const std::vector<std::pair<char
 
 namespace {
 void write_pixels(const std::string& path, const uint32_t* pixels, int width, int height) {
-    skinwin32::png_write_bgra(path, pixels, width, height, width, false);
+    SkinUI::Imaging::WritePngPixels(path, pixels, width, height, width, SkinUI::Imaging::PngAlpha::kStored);
 }
 } // namespace
 
@@ -232,7 +233,7 @@ std::vector<uint8_t> encode_png(const std::vector<uint32_t>& argb, int width, in
         rgba.push_back(static_cast<uint8_t>(p));
         rgba.push_back(static_cast<uint8_t>(p >> 24));
     }
-    return skinwin32::png_encode_rgba(rgba.data(), width, height);
+    return SkinUI::Imaging::EncodePngRgba(rgba.data(), width, height);
 }
 
 IStream* stream_over(const std::vector<uint8_t>& bytes) {

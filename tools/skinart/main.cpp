@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "art.h"
-#include "platform/common/png_write.h"
+#include "imaging/PngFile.h"
 
 #include <skinui_version.h>
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path root = argv[1];
     skinart::Rgba8 panel = skinart::draw_panel();
-    std::vector<uint8_t> png = skinwin32::png_encode_rgba(panel.pixels.data(), panel.width, panel.height);
+    std::vector<uint8_t> png = SkinUI::Imaging::EncodePngRgba(panel.pixels.data(), panel.width, panel.height);
     std::vector<uint8_t> gif = skinart::gif_encode(skinart::draw_strip(panel));
     std::vector<uint8_t> ico =
         skinart::ico_encode({skinart::draw_icon(16), skinart::draw_icon(32), skinart::draw_icon(48)});

@@ -1,36 +1,22 @@
 // Frame files, frame comparison and the contact sheet.
 #include "tools/skinview/FrameImage.h"
 
-#include "imaging/StbImageGuard.h"
-#include "platform/common/png_write.h"
+#include "imaging/PngFile.h"
 #include "tools/common/ToolText.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace skinview {
 
 bool WriteFramePng(const std::string& path, const FrameImage& frame) {
     if (frame.width <= 0 || frame.height <= 0)
         return false;
-    return skinwin32::png_write_bgra(path, frame.pixels.data(), frame.width, frame.height, frame.width,
-                                     false);
+    return SkinUI::Imaging::WritePngPixels(path, frame.pixels.data(), frame.width, frame.height, frame.width,
+                                           SkinUI::Imaging::PngAlpha::kStored);
 }
 
 namespace {
-
-constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// The signature, then the IHDR chunk's length, type, width and height.
-constexpr size_t kPngHeaderBytes = 24;
-
-uint32_t BigEndian32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
 
 // A golden picture is read only from a regular file. Our platform's CreateFileW opens without waiting
 // and refuses anything else (a FIFO, a device such as /dev/zero, a folder); on Windows a handle that is
@@ -84,22 +70,14 @@ bool ReadPngSize(const std::string& path, int* width, int* height, std::string* 
     GoldenFile file;
     if (!file.Open(path, error))
         return false;
+    // Any other size than the frame's only differs: it is never decoded.
     std::vector<unsigned char> header;
-    if (file.size < kPngHeaderBytes || !file.Read(kPngHeaderBytes, &header) ||
-        std::memcmp(header.data(), kPngSignature, sizeof kPngSignature) != 0 ||
-        BigEndian32(&header[8]) != 13 || std::memcmp(&header[12], "IHDR", 4) != 0) {
+    if (file.size < SkinUI::Imaging::kPngHeaderBytes ||
+        !file.Read(SkinUI::Imaging::kPngHeaderBytes, &header) ||
+        !SkinUI::Imaging::PngHeaderSize(header.data(), header.size(), width, height)) {
         *error = "not a PNG";
         return false;
     }
-    const uint32_t w = BigEndian32(&header[16]), h = BigEndian32(&header[20]);
-    // PNG sizes run from 1 to 2^31 - 1 either way. Any other size than the frame's only differs: it is
-    // never decoded.
-    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) {
-        *error = "not a PNG";
-        return false;
-    }
-    *width = static_cast<int>(w);
-    *height = static_cast<int>(h);
     return true;
 }
 
@@ -109,8 +87,7 @@ bool ReadFramePng(const std::string& path, int width, int height, FrameImage* fr
         return false;
     // However it is compressed, a PNG of these pixels needs no more than twice their bytes plus room
     // for other chunks; a longer file is not read.
-    const unsigned long long bound = static_cast<unsigned long long>(width) * height * 4 * 2 + (4u << 20);
-    if (file.size > bound) {
+    if (file.size > SkinUI::Imaging::MaxPngFileBytes(width, height)) {
         *error = "longer than a PNG of " + std::to_string(width) + "x" + std::to_string(height) + " can be";
         return false;
     }
@@ -119,26 +96,12 @@ bool ReadFramePng(const std::string& path, int width, int height, FrameImage* fr
         *error = "cannot be read";
         return false;
     }
-    const size_t length = SkinUI::Imaging::StbImageGuard::Prepare(encoded.data(), encoded.size(),
-                                                                  SkinUI::Imaging::StbImageGuard::kPng);
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* rgba =
-        length == 0 ? nullptr
-                    : stbi_load_from_memory(encoded.data(), static_cast<int>(length), &w, &h, &channels, 4);
-    if (rgba == nullptr || w != width || h != height) {
-        if (rgba != nullptr)
-            stbi_image_free(rgba);
+    if (!SkinUI::Imaging::DecodePngPixels(encoded.data(), encoded.size(), &frame->width, &frame->height,
+                                          &frame->pixels) ||
+        frame->width != width || frame->height != height) {
         *error = "not a PNG that can be decoded";
         return false;
     }
-    frame->width = w;
-    frame->height = h;
-    frame->pixels.resize(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < frame->pixels.size(); ++i)
-        frame->pixels[i] = static_cast<uint32_t>(rgba[i * 4 + 3]) << 24 |
-                           static_cast<uint32_t>(rgba[i * 4]) << 16 |
-                           static_cast<uint32_t>(rgba[i * 4 + 1]) << 8 | rgba[i * 4 + 2];
-    stbi_image_free(rgba);
     return true;
 }
 

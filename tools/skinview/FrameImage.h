@@ -24,7 +24,7 @@ bool WriteFramePng(const std::string& path, const FrameImage& frame);
 bool ReadPngSize(const std::string& path, int* width, int* height, std::string* error);
 // The golden's pixels, once its header's size is known to be the frame's: false with the reason when the
 // file is longer than a PNG of width x height can be (twice the pixels' bytes plus 4 MiB; it is then not
-// read) or does not decode to that size.
+// read), declares more than the image limit (imaging/StbImageGuard.h) or does not decode to that size.
 bool ReadFramePng(const std::string& path, int width, int height, FrameImage* frame, std::string* error);
 
 struct FrameDifference {

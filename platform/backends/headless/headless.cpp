@@ -1,8 +1,8 @@
 // The headless display: a virtual screen in memory. Windows are rectangles; each present is kept (and
 // written as PNG when SKINWIN32_PRESENT_DIR names a folder); input comes from the test API.
+#include "imaging/PngFile.h"
 #include "platform/backends/driver.h"
 #include "platform/backends/headless/headless_test_api.h"
-#include "platform/common/png_write.h"
 #include "platform/common/setting_text.h"
 #include "platform/common/utf_convert.h"
 
@@ -168,18 +168,11 @@ void write_png(DriverWindow* w) {
     char name[128];
     std::snprintf(name, sizeof name, "/present-%06d-%llx.png", s.totalPresents,
                   (unsigned long long)reinterpret_cast<uintptr_t>(w->window));
-    bool written;
-    if (w->last.layered) {
-        written = png_write_bgra(s.presentDir + name, w->last.pixels.data(), w->last.width, w->last.height,
-                                 w->last.width, true);
-    } else {
-        // An ordinary window's alpha bytes mean nothing: it shows opaque.
-        std::vector<uint32_t> opaque(w->last.pixels);
-        for (uint32_t& p : opaque)
-            p |= 0xFF000000u;
-        written = png_write_bgra(s.presentDir + name, opaque.data(), w->last.width, w->last.height,
-                                 w->last.width, false);
-    }
+    // An ordinary window's alpha bytes mean nothing: it shows opaque.
+    using SkinUI::Imaging::PngAlpha;
+    const bool written = SkinUI::Imaging::WritePngPixels(
+        s.presentDir + name, w->last.pixels.data(), w->last.width, w->last.height, w->last.width,
+        w->last.layered ? PngAlpha::kUnpremultiply : PngAlpha::kOpaque);
     // The folder was checked at start; losing it later (removed, disk full) is said once, not per frame.
     static bool said = false;
     if (!written && !said) {
