@@ -38,8 +38,9 @@ HBITMAP CRenderEngine::GenerateBitmap(CPaintManagerUI* pManager, CControlUI* pCo
         return NULL;
     const long long width = static_cast<long long>(rc.right) - rc.left;
     const long long height = static_cast<long long>(rc.bottom) - rc.top;
-    // The snapshot's bytes must fit a DWORD (CreateBitmap refuses more); so must the canvas's below.
-    if (width * height * 4 > 0xFFFFFFFFll)
+    // The snapshot's bytes must fit a DWORD (CreateBitmap refuses more); so must the canvas's below. Each
+    // side is checked first: a rectangle spanning the coordinate range would overflow the product.
+    if (width > 0x3FFFFFFFll || height > 0x3FFFFFFFll || width * height > 0x3FFFFFFFll)
         return NULL;
     // A manager without a window has nothing to be compatible with.
     HDC paintDC = pManager->GetPaintDC();
