@@ -143,6 +143,9 @@ TEST_F(SkinLint, ManyFaultsEndWithANoteOfHowManyMoreThereWere) {
 // A Linux folder name need not be UTF-8: the folder is read all the same, and its name prints with U+FFFD
 // for the bytes that are not.
 TEST_F(SkinLint, ReadsAFolderWhoseNameIsNotUtf8) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names files in UTF-16: a name is never bytes that are not UTF-8";
+#endif
     const std::string folder = "skin-\xFF\xFE";
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(WriteAll(folder + "/LoadingWnd.xml", "<Window><Lable /></Window>"));
