@@ -1,6 +1,7 @@
 // The runtime folder of the cross-process window directory: its safety checks, entry files, liveness
 // of the processes behind them and the removal of what dead processes left behind.
 #include "platform/common/xproc_private.h"
+#include "platform/common/setting_text.h"
 #include "platform/common/utf_convert.h"
 
 #include <algorithm>
@@ -233,7 +234,7 @@ Folder open_runtime_folder(std::string& why) {
         // Relative to what? Processes that meet here need not share a current directory (the splash
         // moves to its executable's folder), so only a full path names one folder for all of them.
         if (own[0] != '/') {
-            why = std::string("refusing SKINWIN32_RUNTIME_DIR=\"") + own + "\": not an absolute path";
+            why = "refusing " + quoted_setting("SKINWIN32_RUNTIME_DIR", own) + ": not an absolute path";
             return {};
         }
         folder = own;

@@ -489,6 +489,10 @@ TEST_F(XprocTest, RegistrationTroubleIsSaidOnceWithTheFullPathAndTheReason) {
                     ".sock: Address already in use"},
         {missing, "cannot create " + missing + ": No such file or directory" + cannotMeet},
         {"run", "refusing SKINWIN32_RUNTIME_DIR=\"run\": not an absolute path" + cannotMeet},
+        // The value is quoted with escapes: it never makes a second line.
+        {"run\nskinwin32: \x1b[2Kforged",
+         "refusing SKINWIN32_RUNTIME_DIR=\"run\\nskinwin32: \\x1b[2Kforged\": not an absolute path" +
+             cannotMeet},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
