@@ -163,12 +163,7 @@ bool DiagnosticsWanted() {
 bool ReportWanted(DiagnosticSeverity severity) {
     if (currentSink == nullptr)
         return false;
-    CDiagnosticLimit* limit = currentLimit;
-    if (limit == nullptr || limit->delivered < limit->limit)
-        return true;
-    ++limit->omitted;
-    limit->omittedErrors = limit->omittedErrors || severity == DiagnosticSeverity::Error;
-    return false;
+    return currentLimit == nullptr || !currentLimit->LeavesOut(severity);
 }
 
 CDiagnosticPlace::CDiagnosticPlace(LPCWSTR file, int line, int column)
@@ -227,16 +222,21 @@ CDiagnosticLimit::~CDiagnosticLimit() {
     currentSink = sink;
 }
 
+bool CDiagnosticLimit::LeavesOut(DiagnosticSeverity severity) {
+    if (delivered < limit)
+        return false;
+    ++omitted;
+    omittedErrors = omittedErrors || severity == DiagnosticSeverity::Error;
+    return true;
+}
+
 void ReportPlaced(DiagnosticSeverity severity, LPCWSTR message, bool fatal) {
     IDiagnosticSink* sink = currentSink;
     if (sink == nullptr)
         return;
     if (CDiagnosticLimit* limit = currentLimit; limit != nullptr && !fatal && !passLimit) {
-        if (limit->delivered >= limit->limit) {
-            ++limit->omitted;
-            limit->omittedErrors = limit->omittedErrors || severity == DiagnosticSeverity::Error;
+        if (limit->LeavesOut(severity))
             return;
-        }
         ++limit->delivered;
     }
     Diagnostic diagnostic;

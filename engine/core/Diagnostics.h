@@ -88,6 +88,9 @@ public:
 private:
     bool outermost;
     unsigned long limit;
+    // Counts a report of `severity` as left out when the limit has shown all it shows; false otherwise.
+    bool LeavesOut(DiagnosticSeverity severity);
+
     unsigned long delivered = 0;
     unsigned long omitted = 0;
     bool omittedErrors = false;
