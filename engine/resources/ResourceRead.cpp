@@ -171,30 +171,37 @@ BYTE* ReadResourcePathFile(LPCWSTR name, int* length, const TReadBound& bound) {
 
 namespace {
 
-// The skin package: the engine's open one, or the package file opened afresh (`kept` false: the caller
-// closes it).
-TZipArchive* OpenPackage(bool* kept) {
-    *kept = ResourceLocation::IsCachedResourceZip();
-    if (*kept)
-        return ResourceLocation::GetResourceZipHandle();
-    const CUIString path = ResourceLocation::GetResourcePath() + ResourceLocation::GetResourceZip();
-    return OpenArchiveFile(path);
-}
+// The skin package for one read: the engine's open one, or the package file opened afresh and closed
+// again when the read is done.
+class PackageForRead {
+public:
+    PackageForRead() : kept(ResourceLocation::IsCachedResourceZip()) {
+        archive =
+            kept ? ResourceLocation::GetResourceZipHandle()
+                 : OpenArchiveFile(ResourceLocation::GetResourcePath() + ResourceLocation::GetResourceZip());
+    }
+    ~PackageForRead() {
+        if (!kept && archive != nullptr)
+            CloseArchive(archive);
+    }
+    PackageForRead(const PackageForRead&) = delete;
+    PackageForRead& operator=(const PackageForRead&) = delete;
+
+    TZipArchive* archive = nullptr;
+
+private:
+    bool kept;
+};
 
 } // namespace
 
 bool ResourceZipListsEntry(LPCWSTR name) {
     if (name == nullptr)
         return false;
-    bool kept = false;
-    TZipArchive* archive = OpenPackage(&kept);
-    if (archive == nullptr)
-        return false;
+    PackageForRead package;
     DWORD size = 0;
-    const bool listed = FindArchiveEntry(archive, name, nullptr, &size) && Within(kAnyRead, size);
-    if (!kept)
-        CloseArchive(archive);
-    return listed;
+    return package.archive != nullptr && FindArchiveEntry(package.archive, name, nullptr, &size) &&
+           Within(kAnyRead, size);
 }
 
 BYTE* ReadResourceZipEntry(LPCWSTR name, int* length, const TReadBound& bound) {
@@ -202,8 +209,8 @@ BYTE* ReadResourceZipEntry(LPCWSTR name, int* length, const TReadBound& bound) {
         *length = 0;
     if (name == nullptr)
         return nullptr;
-    bool kept = false;
-    TZipArchive* archive = OpenPackage(&kept);
+    PackageForRead package;
+    TZipArchive* archive = package.archive;
     if (archive == nullptr)
         return nullptr;
     BYTE* buffer = nullptr;
@@ -220,8 +227,6 @@ BYTE* ReadResourceZipEntry(LPCWSTR name, int* length, const TReadBound& bound) {
             buffer = nullptr;
         }
     }
-    if (!kept)
-        CloseArchive(archive);
     if (buffer != nullptr && length != nullptr)
         *length = static_cast<int>(size);
     return buffer;
