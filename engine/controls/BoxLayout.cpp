@@ -1,7 +1,7 @@
 // CBoxLayoutUI: the box layout's two passes and its separator drag, written once over the axis.
 #include "engine/controls/BoxLayout.h"
 
-#include "engine/controls/ControlAttributes.h"
+#include "engine/controls/ControlDescriptor.h"
 #include "engine/controls/ControlUIDetail.h"
 #include "engine/controls/ScrollBarUI.h"
 #include "engine/core/SkinValue.h"
@@ -366,29 +366,6 @@ const TSkinAttribute<CControlUI> CBoxLayoutUI<axis>::attributeRows[2] = {
      "resize at once while the separator is dragged, instead of on release",
      [](CControlUI& c, LPCWSTR v) { static_cast<CBoxLayoutUI&>(c).SetSepImmMode(ParseSkinBool(v)); }},
 };
-
-template <const BoxAxis& axis>
-const TControlAttributes CBoxLayoutUI<axis>::attributeTable = {
-    axis.element,
-    axis.className,
-    &CContainerUI::attributeTable,
-    attributeRows,
-    sizeof(attributeRows) / sizeof(attributeRows[0]),
-    &axis == &kVerticalAxis
-        ? "A container that stacks its children from top to bottom; children without a fixed height share "
-          "the room left."
-        : "A container that lines its children up from left to right; children without a fixed width "
-          "share the room left.",
-};
-
-template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
-    if (attrName == nullptr)
-        return;
-    if (value == nullptr)
-        value = UITEXT("");
-    if (!ApplyControlAttribute(attributeTable, *this, attrName, value))
-        CContainerUI::SetAttribute(attrName, value);
-}
 
 template <const BoxAxis& axis> void CBoxLayoutUI<axis>::DoPostPaint(HDC hDC, const RECT&) {
     if ((buttonState & kDragging) != 0 && !immMode)

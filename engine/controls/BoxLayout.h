@@ -91,15 +91,11 @@ inline constexpr BoxAxis kHorizontalAxis = {
 // Adds no virtual operation to CContainerUI, and its fields are the ones both layouts add to a container.
 template <const BoxAxis& axis> class CBoxLayoutUI : public CContainerUI {
 public:
-    // The attributes this class reads in SetAttribute, before its base class's.
-    static const TControlAttributes attributeTable;
-
     ~CBoxLayoutUI() override;
 
     UINT GetControlFlags() const override;
     void SetPos(RECT rc) override;
     void DoEvent(tagTEventUI& event) override;
-    void SetAttribute(LPCWSTR name, LPCWSTR value) override;
     void DoPostPaint(HDC hDC, const RECT& paint) override;
 
     bool IsSepImmMode() const;

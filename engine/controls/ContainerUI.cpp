@@ -2,7 +2,7 @@
 // and the two scroll bars it owns with the scrolling steps.
 #include "engine/controls/ContainerUI.h"
 
-#include "engine/controls/ControlAttributes.h"
+#include "engine/controls/ControlDescriptor.h"
 #include "engine/controls/ControlUIDetail.h"
 #include "engine/controls/ScrollBarUI.h"
 #include "engine/core/SkinValue.h"
@@ -77,15 +77,11 @@ void CContainerUI::DeleteScrollBar(CScrollBarUI*& bar) {
 }
 
 LPCWSTR CContainerUI::GetClass() const {
-    return UITEXT("ContainerUI");
+    return descriptor.className;
 }
 
 LPVOID CContainerUI::GetInterface(LPCWSTR interfaceName) {
-    if (SameText(interfaceName, UITEXT("IContainer")))
-        return static_cast<IContainerUI*>(this);
-    if (SameText(interfaceName, UITEXT("Container")))
-        return this;
-    return CControlUI::GetInterface(interfaceName);
+    return AnswerControlInterface(descriptor, *this, interfaceName);
 }
 
 CControlUI* CContainerUI::GetItemAt(int index) const {
@@ -469,22 +465,25 @@ const TSkinAttribute<CControlUI> CContainerUI::attributeRows[] = {
      [](CControlUI& c, LPCWSTR v) { static_cast<CContainerUI&>(c).SetScrollStepSize(ParseSkinInt(v)); }},
 };
 
-const TControlAttributes CContainerUI::attributeTable = {
-    UITEXT("Container"),
-    UITEXT("ContainerUI"),
-    &CControlUI::attributeTable,
-    attributeRows,
-    sizeof(attributeRows) / sizeof(attributeRows[0]),
-    "A control with children, each placed over the whole inner rectangle (inside inset).",
+const TControlDescriptor CContainerUI::descriptor = {
+    .element = UITEXT("Container"),
+    .className = UITEXT("ContainerUI"),
+    .interfaceName = UITEXT("Container"),
+    .create = CreateControlOf<CContainerUI>,
+    .base = &CControlUI::descriptor,
+    .rows = attributeRows,
+    .count = std::size(attributeRows),
+    .summary = "A control with children, each placed over the whole inner rectangle (inside inset).",
+    // Its list face, which is not the control's own address.
+    .otherInterface = [](CControlUI& c, LPCWSTR name) -> LPVOID {
+        if (!SameText(name, UITEXT("IContainer")))
+            return nullptr;
+        return static_cast<IContainerUI*>(static_cast<CContainerUI*>(&c));
+    },
 };
 
 void CContainerUI::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
-    if (attrName == nullptr)
-        return;
-    if (value == nullptr)
-        value = UITEXT("");
-    if (!ApplyControlAttribute(attributeTable, *this, attrName, value))
-        CControlUI::SetAttribute(attrName, value);
+    ApplyControlAttribute(descriptor, *this, attrName, value);
 }
 
 void CContainerUI::DoPaint(HDC hDC, const RECT& paint) {

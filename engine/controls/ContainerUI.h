@@ -15,8 +15,8 @@ class CScrollBarUI;
 
 class CContainerUI : public CControlUI, public IContainerUI {
 public:
-    // The attributes this class reads in SetAttribute, before its base class's.
-    static const TControlAttributes attributeTable;
+    // What the class is called, what builds it and the attributes it reads (ControlDescriptor.h).
+    static const TControlDescriptor descriptor;
 
     CContainerUI();
     ~CContainerUI() override;

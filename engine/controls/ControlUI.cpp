@@ -67,13 +67,11 @@ void CControlUI::SetName(LPCWSTR newName) {
 }
 
 LPCWSTR CControlUI::GetClass() const {
-    return UITEXT("ControlUI");
+    return descriptor.className;
 }
 
 LPVOID CControlUI::GetInterface(LPCWSTR interfaceName) {
-    if (SameText(interfaceName, UITEXT("Control")))
-        return this;
-    return nullptr;
+    return AnswerControlInterface(descriptor, *this, interfaceName);
 }
 
 UINT CControlUI::GetControlFlags() const {

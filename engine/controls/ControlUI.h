@@ -2,6 +2,7 @@
 // border, texts, state flags, the shared skin attribute vocabulary, painting, events and tree search.
 #pragma once
 
+#include "engine/controls/ControlDescriptor.h"
 #include "engine/controls/EventSource.h"
 #include "engine/core/SkinAttribute.h"
 #include "engine/core/UIPlatform.h"
@@ -30,12 +31,10 @@ struct tagTRelativePosUI {
     int zoomYPercent;
 };
 
-struct TControlAttributes;
-
 class CControlUI {
 public:
-    // The attributes this class reads in SetAttribute (engine/controls/ControlAttributes.h).
-    static const TControlAttributes attributeTable;
+    // What the class is called, what builds it and the attributes it reads (ControlDescriptor.h).
+    static const TControlDescriptor descriptor;
 
     CControlUI();
     CControlUI(const CControlUI&) = delete;

@@ -1,7 +1,7 @@
 // CControlUI: appearance setters and the attribute vocabulary every control element understands.
 #include "engine/controls/ControlUI.h"
 
-#include "engine/controls/ControlAttributes.h"
+#include "engine/controls/ControlDescriptor.h"
 #include "engine/controls/ControlUIDetail.h"
 #include "engine/core/SkinValue.h"
 
@@ -309,23 +309,21 @@ const TSkinAttribute<CControlUI> CControlUI::attributeRows[] = {
      [](CControlUI& c, LPCWSTR v) { c.SetVirtualWnd(v); }},
 };
 
-const TControlAttributes CControlUI::attributeTable = {
-    UITEXT("Control"),
-    UITEXT("ControlUI"),
-    nullptr,
-    attributeRows,
-    sizeof(attributeRows) / sizeof(attributeRows[0]),
-    "The base of every control: position, size, colours, images, border and state. Every control element "
-    "takes these attributes.",
+const TControlDescriptor CControlUI::descriptor = {
+    .element = UITEXT("Control"),
+    .className = UITEXT("ControlUI"),
+    .interfaceName = UITEXT("Control"),
+    .create = CreateControlOf<CControlUI>,
+    .base = nullptr,
+    .rows = attributeRows,
+    .count = std::size(attributeRows),
+    .summary =
+        "The base of every control: position, size, colours, images, border and state. Every control element "
+        "takes these attributes.",
 };
 
 void CControlUI::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
-    if (attrName == nullptr)
-        return;
-    if (value == nullptr)
-        value = UITEXT("");
-    if (!ApplyControlAttribute(attributeTable, *this, attrName, value))
-        ReportUnknownControlAttribute(*this, attrName);
+    ApplyControlAttribute(descriptor, *this, attrName, value);
 }
 
 // name="value" pairs separated by exactly one space; anything else ends the list where it stands.

@@ -1,6 +1,6 @@
 #include "engine/controls/GifAnimUI.h"
 
-#include "engine/controls/ControlAttributes.h"
+#include "engine/controls/ControlDescriptor.h"
 #include "engine/core/SkinValue.h"
 #include "engine/core/UIText.h"
 #include "engine/manager/PaintManagerUI.h"
@@ -34,13 +34,11 @@ CGifAnimUI::~CGifAnimUI() {
 }
 
 LPCWSTR CGifAnimUI::GetClass() const {
-    return UITEXT("GifAnimUI");
+    return descriptor.className;
 }
 
 LPVOID CGifAnimUI::GetInterface(LPCWSTR name) {
-    if (SameText(name, UITEXT("GifAnim")))
-        return this;
-    return CControlUI::GetInterface(name);
+    return AnswerControlInterface(descriptor, *this, name);
 }
 
 void CGifAnimUI::SetVisible(bool value) {
@@ -71,18 +69,20 @@ const TSkinAttribute<CControlUI> CGifAnimUI::attributeRows[] = {
      [](CControlUI& c, LPCWSTR value) { static_cast<CGifAnimUI&>(c).SetAutoSize(ParseSkinBool(value)); }},
 };
 
-const TControlAttributes CGifAnimUI::attributeTable = {
-    UITEXT("GifAnim"),
-    UITEXT("GifAnimUI"),
-    &CControlUI::attributeTable,
-    attributeRows,
-    sizeof(attributeRows) / sizeof(attributeRows[0]),
-    "An animated GIF scaled into the control, stepped through its frames at the delays the file gives.",
+const TControlDescriptor CGifAnimUI::descriptor = {
+    .element = UITEXT("GifAnim"),
+    .className = UITEXT("GifAnimUI"),
+    .interfaceName = UITEXT("GifAnim"),
+    .create = CreateControlOf<CGifAnimUI>,
+    .base = &CControlUI::descriptor,
+    .rows = attributeRows,
+    .count = std::size(attributeRows),
+    .summary =
+        "An animated GIF scaled into the control, stepped through its frames at the delays the file gives.",
 };
 
 void CGifAnimUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
-    if (!ApplyControlAttribute(attributeTable, *this, name, value))
-        CControlUI::SetAttribute(name, value);
+    ApplyControlAttribute(descriptor, *this, name, value);
 }
 
 void CGifAnimUI::DoPaint(HDC hDC, const RECT& paint) {

@@ -9,8 +9,8 @@ namespace SkinUI {
 
 class CGifAnimUI : public CControlUI {
 public:
-    // The attributes this class reads in SetAttribute, before its base class's.
-    static const TControlAttributes attributeTable;
+    // What the class is called, what builds it and the attributes it reads (ControlDescriptor.h).
+    static const TControlDescriptor descriptor;
 
     // The control's own timer identifier (CPaintManagerUI::SetTimer).
     static constexpr UINT kFrameTimerId = 100;

@@ -8,11 +8,15 @@ namespace SkinUI {
 
 class CHorizontalLayoutUI : public CBoxLayoutUI<kHorizontalAxis> {
 public:
+    // What the class is called, what builds it and the attributes it reads (ControlDescriptor.h).
+    static const TControlDescriptor descriptor;
+
     CHorizontalLayoutUI();
     ~CHorizontalLayoutUI() override;
 
     LPCWSTR GetClass() const override;
     LPVOID GetInterface(LPCWSTR name) override;
+    void SetAttribute(LPCWSTR name, LPCWSTR value) override;
 
     int GetSepWidth() const;
     void SetSepWidth(int size);

@@ -1,6 +1,6 @@
 #include "engine/controls/LabelUI.h"
 
-#include "engine/controls/ControlAttributes.h"
+#include "engine/controls/ControlDescriptor.h"
 #include "engine/core/SkinValue.h"
 #include "engine/core/UIText.h"
 #include "engine/manager/PaintManagerUI.h"
@@ -33,13 +33,11 @@ CLabelUI::CLabelUI() = default;
 CLabelUI::~CLabelUI() = default;
 
 LPCWSTR CLabelUI::GetClass() const {
-    return UITEXT("LabelUI");
+    return descriptor.className;
 }
 
 LPVOID CLabelUI::GetInterface(LPCWSTR name) {
-    if (SameText(name, UITEXT("Label")))
-        return this;
-    return CControlUI::GetInterface(name);
+    return AnswerControlInterface(descriptor, *this, name);
 }
 
 void CLabelUI::DoEvent(tagTEventUI& event) {
@@ -125,18 +123,19 @@ const TSkinAttribute<CControlUI> CLabelUI::attributeRows[] = {
      [](CControlUI& c, LPCWSTR value) { static_cast<CLabelUI&>(c).SetAutoCalcWidth(ParseSkinBool(value)); }},
 };
 
-const TControlAttributes CLabelUI::attributeTable = {
-    UITEXT("Label"),
-    UITEXT("LabelUI"),
-    &CControlUI::attributeTable,
-    attributeRows,
-    sizeof(attributeRows) / sizeof(attributeRows[0]),
-    "One line of text in one of the skin's fonts, aligned inside the control.",
+const TControlDescriptor CLabelUI::descriptor = {
+    .element = UITEXT("Label"),
+    .className = UITEXT("LabelUI"),
+    .interfaceName = UITEXT("Label"),
+    .create = CreateControlOf<CLabelUI>,
+    .base = &CControlUI::descriptor,
+    .rows = attributeRows,
+    .count = std::size(attributeRows),
+    .summary = "One line of text in one of the skin's fonts, aligned inside the control.",
 };
 
 void CLabelUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
-    if (!ApplyControlAttribute(attributeTable, *this, name, value))
-        CControlUI::SetAttribute(name, value);
+    ApplyControlAttribute(descriptor, *this, name, value);
 }
 
 SIZE CLabelUI::EstimateSize(SIZE available) {

@@ -8,8 +8,8 @@ namespace SkinUI {
 
 class CLabelUI : public CControlUI {
 public:
-    // The attributes this class reads in SetAttribute, before its base class's.
-    static const TControlAttributes attributeTable;
+    // What the class is called, what builds it and the attributes it reads (ControlDescriptor.h).
+    static const TControlDescriptor descriptor;
 
     CLabelUI();
     ~CLabelUI() override;

@@ -2,7 +2,7 @@
 #include "engine/controls/ScrollBarUI.h"
 
 #include "engine/controls/ContainerUI.h"
-#include "engine/controls/ControlAttributes.h"
+#include "engine/controls/ControlDescriptor.h"
 #include "engine/controls/ControlUIDetail.h"
 #include "engine/core/SkinValue.h"
 #include "engine/manager/PaintManagerUI.h"
@@ -38,13 +38,11 @@ CScrollBarUI::CScrollBarUI() {
 CScrollBarUI::~CScrollBarUI() = default;
 
 LPCWSTR CScrollBarUI::GetClass() const {
-    return UITEXT("ScrollBarUI");
+    return descriptor.className;
 }
 
 LPVOID CScrollBarUI::GetInterface(LPCWSTR interfaceName) {
-    if (SameText(interfaceName, UITEXT("ScrollBar")))
-        return this;
-    return CControlUI::GetInterface(interfaceName);
+    return AnswerControlInterface(descriptor, *this, interfaceName);
 }
 
 void CScrollBarUI::SetEnabled(bool enable) {
@@ -504,23 +502,21 @@ const TSkinAttribute<CControlUI> scrollBarRows[] = {
 
 } // namespace
 
-const TControlAttributes CScrollBarUI::attributeTable = {
-    UITEXT("ScrollBar"),
-    UITEXT("ScrollBarUI"),
-    &CControlUI::attributeTable,
-    scrollBarRows,
-    sizeof(scrollBarRows) / sizeof(scrollBarRows[0]),
-    "A scroll bar: buttons at both ends, a track that pages on a click and a thumb to drag; containers make "
-    "their own from the default lists VScrollBar and HScrollBar.",
+const TControlDescriptor CScrollBarUI::descriptor = {
+    .element = UITEXT("ScrollBar"),
+    .className = UITEXT("ScrollBarUI"),
+    .interfaceName = UITEXT("ScrollBar"),
+    .create = CreateControlOf<CScrollBarUI>,
+    .base = &CControlUI::descriptor,
+    .rows = scrollBarRows,
+    .count = std::size(scrollBarRows),
+    .summary = "A scroll bar: buttons at both ends, a track that pages on a click and a thumb to drag; "
+               "containers make "
+               "their own from the default lists VScrollBar and HScrollBar.",
 };
 
 void CScrollBarUI::SetAttribute(LPCWSTR attrName, LPCWSTR value) {
-    if (attrName == nullptr)
-        return;
-    if (value == nullptr)
-        value = UITEXT("");
-    if (!ApplyControlAttribute(attributeTable, *this, attrName, value))
-        CControlUI::SetAttribute(attrName, value);
+    ApplyControlAttribute(descriptor, *this, attrName, value);
 }
 
 // Over the control's own background: the track's look across the whole bar, then the buttons, then

@@ -17,8 +17,8 @@ public:
     // The shortest thumb, however large the range.
     static constexpr int kMinThumbSize = 8;
 
-    // The attributes this class reads in SetAttribute, before its base class's.
-    static const TControlAttributes attributeTable;
+    // What the class is called, what builds it and the attributes it reads (ControlDescriptor.h).
+    static const TControlDescriptor descriptor;
 
     CScrollBarUI();
     ~CScrollBarUI() override;

@@ -8,11 +8,15 @@ namespace SkinUI {
 
 class CVerticalLayoutUI : public CBoxLayoutUI<kVerticalAxis> {
 public:
+    // What the class is called, what builds it and the attributes it reads (ControlDescriptor.h).
+    static const TControlDescriptor descriptor;
+
     CVerticalLayoutUI();
     ~CVerticalLayoutUI() override;
 
     LPCWSTR GetClass() const override;
     LPVOID GetInterface(LPCWSTR name) override;
+    void SetAttribute(LPCWSTR name, LPCWSTR value) override;
 
     int GetSepHeight() const;
     void SetSepHeight(int size);

@@ -2,7 +2,7 @@
 // that explains what the tables cannot.
 #include "tools/skinlint/SkinReference.h"
 
-#include "engine/controls/ControlAttributes.h"
+#include "engine/controls/ControlDescriptor.h"
 #include "engine/controls/ControlFactory.h"
 #include "engine/markup/SkinElements.h"
 #include "tools/common/ToolText.h"
@@ -52,11 +52,11 @@ void AppendElement(std::string& out, const TSkinElement<Target>& element, const 
 }
 
 // The controls the engine builds, in the factory's order.
-std::vector<const TControlAttributes*> ControlTables() {
-    std::vector<const TControlAttributes*> tables;
+std::vector<const TControlDescriptor*> ControlTables() {
+    std::vector<const TControlDescriptor*> tables;
     for (size_t i = 0; i < CControlFactory::GetElementCount(); ++i)
-        if (const TControlAttributes* table =
-                CControlFactory::GetAttributes(CControlFactory::GetElementName(i)))
+        if (const TControlDescriptor* table =
+                CControlFactory::GetDescriptor(CControlFactory::GetElementName(i)))
             tables.push_back(table);
     return tables;
 }
@@ -75,7 +75,7 @@ void AppendColourLists(std::string& out) {
         add("Window", kWindowElement.rows[i].name, kWindowElement.rows[i].form);
     for (size_t i = 0; i < kImageElement.count; ++i)
         add("Image", kImageElement.rows[i].name, kImageElement.rows[i].form);
-    for (const TControlAttributes* table : ControlTables())
+    for (const TControlDescriptor* table : ControlTables())
         for (size_t i = 0; i < table->count; ++i)
             add(Narrow(table->element), table->rows[i].name, table->rows[i].form);
     out += "Colours whose alpha counts (`#AARRGGBB`): " + argb + ".\n\n";
@@ -247,7 +247,7 @@ std::string SkinReference() {
         " (and `TreeNode`) are reserved for controls this engine does not build: like any other unknown name "
         "they are offered to plug-ins and the window's callback, and skipped with their children when "
         "nothing makes a control.\n\nEach control takes its own attributes and those of its base.\n\n";
-    for (const TControlAttributes* table : ControlTables()) {
+    for (const TControlDescriptor* table : ControlTables()) {
         out += "#### " + Narrow(table->element) + "\n\n" + table->summary;
         if (table->base != nullptr)
             out += " Also takes the attributes of `" + Narrow(table->base->element) + "`.";

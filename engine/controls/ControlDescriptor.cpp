@@ -1,12 +1,12 @@
-// Dispatch of control attributes from their class's table, and what the diagnostics check on the way:
-// the value's form, and that the font and images it names exist.
-#include "engine/controls/ControlAttributes.h"
+// Interfaces and attributes of controls from their class's descriptor, and what the diagnostics check
+// on the way: the value's form, and that the font and images it names exist.
+#include "engine/controls/ControlDescriptor.h"
 
-#include "engine/controls/ControlFactory.h"
 #include "engine/controls/ControlUI.h"
 #include "engine/core/Diagnostics.h"
 #include "engine/core/SkinValue.h"
 #include "engine/core/UIString.h"
+#include "engine/core/UIText.h"
 #include "engine/manager/PaintManagerUI.h"
 #include "engine/render/ImageAttribute.h"
 #include "engine/resources/ResourceCheck.h"
@@ -75,30 +75,41 @@ void CheckReferences(const TSkinAttribute<CControlUI>& row, CControlUI& control,
 
 } // namespace
 
-bool ApplyControlAttribute(const TControlAttributes& table, CControlUI& control, LPCWSTR name,
-                           LPCWSTR value) {
-    const TSkinAttribute<CControlUI>* row = FindSkinAttribute(table.rows, table.count, name);
-    if (row == nullptr)
-        return false;
-    if (DiagnosticsWanted() && value != nullptr) {
-        CheckSkinValue(row->form, row->name, value, row->keywords);
-        CheckReferences(*row, control, value);
+LPVOID AnswerControlInterface(const TControlDescriptor& descriptor, CControlUI& control, LPCWSTR name) {
+    for (const TControlDescriptor* d = &descriptor; d != nullptr; d = d->base) {
+        if (d->otherInterface != nullptr)
+            if (LPVOID answer = d->otherInterface(control, name))
+                return answer;
+        if (SameText(name, d->interfaceName))
+            return &control;
     }
-    row->apply(control, value);
-    return true;
+    return nullptr;
 }
 
-void ReportUnknownControlAttribute(CControlUI& control, LPCWSTR name) {
-    if (!DiagnosticsWanted() || name == nullptr)
+void ApplyControlAttribute(const TControlDescriptor& descriptor, CControlUI& control, LPCWSTR name,
+                           LPCWSTR value) {
+    if (name == nullptr)
         return;
-    const TControlAttributes* table = CControlFactory::GetAttributesOfClass(control.GetClass());
-    if (table == nullptr)
+    if (value == nullptr)
+        value = UITEXT("");
+    for (const TControlDescriptor* d = &descriptor; d != nullptr; d = d->base) {
+        const TSkinAttribute<CControlUI>* row = FindSkinAttribute(d->rows, d->count, name);
+        if (row == nullptr)
+            continue;
+        if (DiagnosticsWanted()) {
+            CheckSkinValue(row->form, row->name, value, row->keywords);
+            CheckReferences(*row, control, value);
+        }
+        row->apply(control, value);
+        return;
+    }
+    if (!DiagnosticsWanted() || !SameText(control.GetClass(), descriptor.className))
         return;
     std::vector<LPCWSTR> names;
-    for (const TControlAttributes* t = table; t != nullptr; t = t->base)
-        for (size_t i = 0; i < t->count; ++i)
-            names.push_back(t->rows[i].name);
-    ReportUnknownAttribute(table->element, name, names.data(), names.size());
+    for (const TControlDescriptor* d = &descriptor; d != nullptr; d = d->base)
+        for (size_t i = 0; i < d->count; ++i)
+            names.push_back(d->rows[i].name);
+    ReportUnknownAttribute(descriptor.element, name, names.data(), names.size());
 }
 
 } // namespace SkinUI
