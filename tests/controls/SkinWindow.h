@@ -1,0 +1,57 @@
+// A skin built from markup in a managed window, for the tests that drive controls with the input a user
+// gives: messages go through the window procedure (keys through the paint manager's pre-translation
+// first, as the message loop does), and every notification the controls send is recorded.
+#pragma once
+
+#include "controls/ControlsTestSupport.h"
+#include "engine/manager/UIEvents.h"
+
+#include <string>
+#include <vector>
+
+namespace controls_test {
+
+class SkinWindow : public SkinUI::INotifyUI {
+public:
+    // `markup` is UTF-8 skin markup (a Window root or a bare control); the tree is attached, laid out and
+    // painted once. Fails the test (and leaves root() null) when it does not build.
+    explicit SkinWindow(const char* markup, int width = 300, int height = 200);
+    ~SkinWindow();
+
+    SkinUI::CPaintManagerUI& manager() { return window.manager(); }
+    HWND handle() const { return window.window(); }
+    SkinUI::CControlUI* root() const { return rootControl; }
+    // The control named `name`, or null.
+    SkinUI::CControlUI* Find(const char* name);
+
+    // Lays out and paints what is invalid, as the next WM_PAINT would.
+    void Paint();
+
+    // Mouse input at client coordinates; `buttons` are the MK_ flags the message carries.
+    void Move(int x, int y, WPARAM buttons = 0);
+    void Down(int x, int y);
+    void Up(int x, int y);
+    void Click(int x, int y); // move, down, up
+    void DoubleClick(int x, int y);
+    void Wheel(int x, int y, int delta); // delta in WHEEL_DELTA units: 1 is one notch away from the user
+    // A key pressed and released (WM_KEYDOWN, WM_CHAR for the keys that make one, WM_KEYUP); with `shift`
+    // or `control` the modifier is held in the keyboard state meanwhile.
+    void Key(UINT virtualKey, bool shift = false, bool control = false);
+
+    // The notifications since the last call, oldest first, each "type sender" with " w=N" / " l=N" when
+    // wParam / lParam are not 0 (the sender's name, "-" for none). "windowinit" and the timer notes are
+    // left out.
+    std::vector<std::string> TakeNotes();
+
+    void Notify(SkinUI::tagTNotifyUI& msg) override;
+
+private:
+    ManagedWindow window;
+    SkinUI::CControlUI* rootControl = nullptr;
+    std::vector<std::string> notes;
+};
+
+// "a, b, c" from a list of notes, for messages.
+std::string Joined(const std::vector<std::string>& notes);
+
+} // namespace controls_test
