@@ -167,6 +167,13 @@ TEST(TileLayout, RowsThatDoNotFitScrollWithTheBarAndTheWheel) {
         EXPECT_RECT((RECT{0, 180 - step.position, 135, 230 - step.position}), window.Find("c6")->GetPos());
     }
 
+    // Keys reach the layout from the child with the focus, as in every container.
+    window.manager().SetFocus(window.Find("c0"));
+    window.Key(VK_END);
+    EXPECT_EQ(tile->GetScrollPos().cy, 30);
+    window.Key(VK_HOME);
+    EXPECT_EQ(tile->GetScrollPos().cy, 0);
+
     // Fewer rows fit without the bar: it goes, and the columns take the whole width again.
     tile->Remove(window.Find("c6"));
     tile->Remove(window.Find("c5"));
