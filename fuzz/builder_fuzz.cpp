@@ -1,8 +1,8 @@
 // Fuzz entry for the dialog builder: any text, read as UTF-8 and handed over as markup text (with a "<" put
 // in front when it lacks one), built with a paint manager that has no window (with a diagnostics sink that
 // formats every report), without any manager, and into a parent container. Includes resolve in a small skin
-// package made in code, which holds a plain file, a file that includes itself and two that include each
-// other.
+// package made in code, which holds a plain file, a file that includes itself, two that include each
+// other, and one whose ChildLayouts name itself and one of those.
 #include "engine/controls/ContainerUI.h"
 #include "engine/core/Diagnostics.h"
 #include "engine/manager/PaintManagerUI.h"
@@ -38,6 +38,8 @@ void UsePackage() {
                      "</Window>"},
         {"a.xml", "<Window><VerticalLayout><Include source=\"b.xml\"/></VerticalLayout></Window>"},
         {"b.xml", "<Window><Container><Include source=\"a.xml\"/></Container></Window>"},
+        {"child.xml", "<Window><TileLayout columns=\"2\"><ChildLayout xmlfile=\"child.xml\"/>"
+                      "<ChildLayout xmlfile=\"a.xml\"/></TileLayout></Window>"},
     });
     static bool set = false;
     if (!set) {
@@ -97,6 +99,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
          "<HorizontalLayout hscrollbar=\"true\" height=\"300\"><Control width=\"400\"/></HorizontalLayout>"
          "<ScrollBar horizontal=\"true\" range=\"50\" value=\"60\" "
          "linesize=\"-1\"/></VerticalLayout></Window>"},
+        {"layouts.xml",
+         "<Window><TileLayout itemsize=\"40,0\" childpadding=\"-3\" vscrollbar=\"true\"><Control "
+         "height=\"9\"/>"
+         "<Control float=\"true\" pos=\"1,1,5,5\"/><ChildLayout xmlfile=\"child.xml\"/>"
+         "<ChildLayout xmlfile=\"inc.xml\"/><ChildLayout xmlfile=\"gone.xml\"/></TileLayout></Window>"},
         {"gif.xml",
          "<Window><GifAnim bkimage=\"x.gif\" autoplay=\"false\" autosize=\"true\" pos=\"1,2,3,4\"/>"
          "</Window>"},

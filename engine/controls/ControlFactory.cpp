@@ -1,11 +1,13 @@
 // CControlFactory: element name -> control, one descriptor a control.
 #include "engine/controls/ControlFactory.h"
 
+#include "engine/controls/ChildLayoutUI.h"
 #include "engine/controls/ContainerUI.h"
 #include "engine/controls/GifAnimUI.h"
 #include "engine/controls/HorizontalLayoutUI.h"
 #include "engine/controls/LabelUI.h"
 #include "engine/controls/ScrollBarUI.h"
+#include "engine/controls/TileLayoutUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "engine/core/UIText.h"
 
@@ -18,9 +20,9 @@ namespace {
 
 // The controls a skin may build.
 const TControlDescriptor* const kControls[] = {
-    &CControlUI::descriptor,          &CContainerUI::descriptor, &CVerticalLayoutUI::descriptor,
-    &CHorizontalLayoutUI::descriptor, &CLabelUI::descriptor,     &CGifAnimUI::descriptor,
-    &CScrollBarUI::descriptor,
+    &CControlUI::descriptor,          &CContainerUI::descriptor,  &CVerticalLayoutUI::descriptor,
+    &CHorizontalLayoutUI::descriptor, &CLabelUI::descriptor,      &CGifAnimUI::descriptor,
+    &CScrollBarUI::descriptor,        &CTileLayoutUI::descriptor, &CChildLayoutUI::descriptor,
 };
 
 // Element names kept for controls this engine does not build (yet): they reach the plug-ins and the
@@ -45,8 +47,6 @@ const LPCWSTR kReservedElements[] = {
     UITEXT("DateTime"),
     UITEXT("TreeView"),
     UITEXT("TabLayout"),
-    UITEXT("TileLayout"),
-    UITEXT("ChildLayout"),
     UITEXT("ActiveX"),
     UITEXT("WebBrowser"),
     UITEXT("Flash"),

@@ -70,6 +70,8 @@ struct CDialogBuilder::BuildState {
         unsigned long long length = 0;
     };
     std::vector<std::unique_ptr<ParsedFile>> parsed;
+    // The callback of the build, for the files that controls build as their content while it runs.
+    IDialogBuilderCallback* callback = nullptr;
 
     ParsedFile* Parsed(const CUIString& key) const {
         for (const auto& file : parsed)
@@ -123,6 +125,8 @@ struct CDialogBuilder::BuildState {
     }
 };
 
+thread_local CDialogBuilder::BuildState* CDialogBuilder::running = nullptr;
+
 // Gives a builder that is not part of a running build a state of its own for the duration of a call.
 class CDialogBuilder::StateScope {
 public:
@@ -130,11 +134,15 @@ public:
         if (builder.state == nullptr) {
             builder.state = &own;
             owner = true;
+            outer = running;
+            running = &own;
         }
     }
     ~StateScope() {
-        if (owner)
+        if (owner) {
             builder.state = nullptr;
+            running = outer;
+        }
     }
     StateScope(const StateScope&) = delete;
     StateScope& operator=(const StateScope&) = delete;
@@ -143,6 +151,7 @@ private:
     CDialogBuilder& builder;
     BuildState own;
     bool owner = false;
+    BuildState* outer = nullptr;
     // The reports of one build are bounded; the nested builds of its Includes share its bound.
     CDiagnosticLimit reports;
 };
@@ -313,9 +322,10 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderC
     CUIString key = FileKey(xml);
     if (state->IsOpen(key)) {
         if (DiagnosticsWanted()) {
+            LPCWSTR element = nestingElement != nullptr ? nestingElement : UITEXT("Include");
             CUIString message;
-            message.Format(UITEXT("Include cycle: %s is already being built; this Include builds nothing"),
-                           ShownText(FileLabel(xml)).GetData());
+            message.Format(UITEXT("%s cycle: %s is already being built; this %s builds nothing"), element,
+                           ShownText(FileLabel(xml)).GetData(), element);
             ReportDiagnostic(DiagnosticSeverity::Error, message);
         }
         return nullptr;
@@ -369,6 +379,8 @@ CControlUI* CDialogBuilder::Build(CMarkup& source, IDialogBuilderCallback* cb, C
     StateScope scope(*this);
     CImageCheckMemo checkedImages; // the diagnostics look at each image a skin names once per build
     callback = cb;
+    if (state->callback == nullptr)
+        state->callback = cb;
     CMarkupNode root = source.GetRoot();
     if (!root.IsValid())
         return nullptr;
@@ -481,14 +493,8 @@ void CDialogBuilder::BuildInclude(CMarkupNode& node, CControlUI* parent, CPaintM
             ReportDiagnostic(DiagnosticSeverity::Warning, UITEXT("Include without source builds nothing"));
         return;
     }
-    if (include.count <= 0)
+    if (include.count <= 0 || !MayNest())
         return;
-    // The included controls sit one level below the Include, so the depth bound also ends a chain of
-    // files that include one another under different names.
-    if (state->depth >= kMaxControlDepth) {
-        state->ReportDepthBound();
-        return;
-    }
     const STRINGorID what = resourceType != nullptr
                                 ? STRINGorID(static_cast<UINT>(ParseSkinInt(include.source)))
                                 : STRINGorID(include.source);
@@ -498,16 +504,56 @@ void CDialogBuilder::BuildInclude(CMarkupNode& node, CControlUI* parent, CPaintM
             break;
         }
         ++state->includes;
-        CDialogBuilder nested;
-        nested.state = state;
-        nested.included = true;
-        ++state->depth;
-        CControlUI* built = nested.Create(what, resourceType, callback, manager, parent);
-        --state->depth;
+        CControlUI* built = BuildNested(what, UITEXT("Include"), manager, parent);
         // Without a parent nothing would own what the file built.
         if (parent == nullptr)
             delete built;
     }
+}
+
+// The controls a nested file builds sit one level below the element that asked for it, so the depth
+// bound also ends a chain of files that build one another under different names.
+bool CDialogBuilder::MayNest() {
+    if (state->depth < kMaxControlDepth)
+        return true;
+    state->ReportDepthBound();
+    return false;
+}
+
+CControlUI* CDialogBuilder::BuildNested(STRINGorID what, LPCWSTR element, CPaintManagerUI* manager,
+                                        CControlUI* parent) {
+    CDialogBuilder nested;
+    nested.state = state;
+    nested.included = true;
+    nested.nestingElement = element;
+    ++state->depth;
+    CControlUI* built = nested.Create(what, resourceType, callback, manager, parent);
+    --state->depth;
+    return built;
+}
+
+CControlUI* CDialogBuilder::CreateNested(LPCWSTR xml, LPCWSTR element, CPaintManagerUI* manager) {
+    if (xml == nullptr || xml[0] == 0)
+        return nullptr;
+    // Joins the build running on this thread, if any, for this call only.
+    struct Join {
+        CDialogBuilder& builder;
+        bool joined;
+        explicit Join(CDialogBuilder& b) : builder(b), joined(b.state == nullptr && running != nullptr) {
+            if (joined)
+                builder.state = running;
+        }
+        ~Join() {
+            if (joined)
+                builder.state = nullptr;
+        }
+    } join(*this);
+    StateScope scope(*this);
+    if (callback == nullptr)
+        callback = state->callback;
+    if (!MayNest())
+        return nullptr;
+    return BuildNested(STRINGorID(xml), element, manager, nullptr);
 }
 
 CControlUI* CDialogBuilder::_Parse(CMarkupNode* node, CControlUI* parent, CPaintManagerUI* manager) {

@@ -48,6 +48,13 @@ public:
     // Builds the skin already held in the markup.
     CControlUI* Create(IDialogBuilderCallback* callback = NULL, CPaintManagerUI* manager = NULL,
                        CControlUI* parent = NULL);
+    // Builds skin file `xml` as the content of a control that shows a file of its own (`element`, as
+    // reports name it: "ChildLayout"). It is built as an Include one level below that control would be:
+    // within the build running on this thread when there is one (sharing its bounds, its reports and the
+    // files it is building, so a file that would be built inside itself builds nothing), else in a build
+    // of its own; resources and a Window root's attributes go to `manager` as an Include's do. The result
+    // is the first control built directly below the root, owned by the caller, or null.
+    CControlUI* CreateNested(LPCWSTR xml, LPCWSTR element, CPaintManagerUI* manager);
 
     CMarkup* GetMarkup();
     void GetLastErrorMessage(LPWSTR message, DWORD max) const;
@@ -58,6 +65,8 @@ private:
     // build a file inside itself), the nesting level, and the counts the bounds apply to.
     struct BuildState;
     class StateScope;
+    // The state of the innermost build running on this thread, which CreateNested joins.
+    static thread_local BuildState* running;
 
     CControlUI* Build(CMarkup& source, IDialogBuilderCallback* callback, CPaintManagerUI* manager,
                       CControlUI* parent);
@@ -65,14 +74,20 @@ private:
     void RegisterResources(CMarkupNode& root, CPaintManagerUI* manager);
     void ApplyWindowAttributes(CMarkupNode& root, CPaintManagerUI* manager);
     void BuildInclude(CMarkupNode& node, CControlUI* parent, CPaintManagerUI* manager);
+    // Whether a file may be built one level further down; reports the depth bound when not.
+    bool MayNest();
+    // Builds a file one level below the element being built, in a builder sharing this build's state;
+    // `element` is what reports call the element that asked for it.
+    CControlUI* BuildNested(STRINGorID what, LPCWSTR element, CPaintManagerUI* manager, CControlUI* parent);
     CControlUI* CreateControl(LPCWSTR className);
 
     CMarkup markup;
     IDialogBuilderCallback* callback = nullptr;
     LPCWSTR resourceType = nullptr;
     BuildState* state = nullptr;
-    bool included = false; // builds an Include: the build's parsed copy of the file is used
-    CUIString fileName;    // the file being built, as reports name it; empty for markup text
+    bool included = false;            // builds an Include: the build's parsed copy of the file is used
+    LPCWSTR nestingElement = nullptr; // the element an included file is built for, as reports name it
+    CUIString fileName;               // the file being built, as reports name it; empty for markup text
 };
 
 } // namespace SkinUI

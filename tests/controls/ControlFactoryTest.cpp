@@ -24,6 +24,8 @@ TEST(ControlFactory, CreatesTheControlOfEachKnownNameAndNothingForOthers) {
         {"Label", "LabelUI"},
         {"GifAnim", "GifAnimUI"},
         {"ScrollBar", "ScrollBarUI"},
+        {"TileLayout", "TileLayoutUI"},
+        {"ChildLayout", "ChildLayoutUI"},
         // Names of controls the engine does not have go on to the plug-ins and the callback.
         {"Button", nullptr},
         {"ListContainerElement", nullptr},
@@ -86,7 +88,8 @@ TEST(ControlFactory, EachBuiltControlAnswersTheNamesOfItsDescriptorChain) {
 
 // A container's list face is not the control's own address, and every container class answers it.
 TEST(ControlFactory, ContainersAnswerTheirListFace) {
-    for (const char* element : {"Container", "VerticalLayout", "HorizontalLayout"}) {
+    for (const char* element :
+         {"Container", "VerticalLayout", "HorizontalLayout", "TileLayout", "ChildLayout"}) {
         SCOPED_TRACE(element);
         std::unique_ptr<CControlUI> control(CControlFactory::CreateControl(W(element)));
         ASSERT_NE(control, nullptr);

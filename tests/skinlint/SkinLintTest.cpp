@@ -140,6 +140,32 @@ TEST_F(SkinLint, ManyFaultsEndWithANoteOfHowManyMoreThereWere) {
     EXPECT_EQ(out.substr(out.size() - end.size()), end);
 }
 
+// A ChildLayout's file is checked as an Include's is: its own faults with their places, a file it cannot
+// find at the attribute that names it, and a file that would be built inside itself.
+TEST_F(SkinLint, FollowsTheFilesOfChildLayoutsAsItFollowsIncludes) {
+    const std::string folder = "childlayout-lint-skin";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(WriteAll(folder + "/LoadingWnd.xml", "<Window><VerticalLayout>\n"
+                                                     "<ChildLayout xmlfile=\"panel.xml\"/>\n"
+                                                     "<ChildLayout xmlfile=\"gone.xml\"/>\n"
+                                                     "</VerticalLayout></Window>"));
+    ASSERT_TRUE(WriteAll(folder + "/panel.xml", "<Window><TileLayout columns=\"2\">\n"
+                                                "<Lable/>\n"
+                                                "<ChildLayout xmlfile=\"LoadingWnd.xml\"/>\n"
+                                                "</TileLayout></Window>"));
+    Options options;
+    options.path = folder;
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Lint(options, out, err), skinlint::kErrors) << err;
+    EXPECT_EQ(out,
+              folder + "/LoadingWnd.xml:3:14: error: skin file gone.xml is not in the skin folder\n" +
+                  folder + "/panel.xml:2:2: error: unknown element Lable: did you mean Label?\n" + folder +
+                  "/panel.xml:3:14: error: ChildLayout cycle: LoadingWnd.xml is already being built; this "
+                  "ChildLayout builds nothing\n");
+    EXPECT_EQ(err, "");
+}
+
 // A Linux folder name need not be UTF-8: the folder is read all the same, and its name prints with U+FFFD
 // for the bytes that are not.
 TEST_F(SkinLint, ReadsAFolderWhoseNameIsNotUtf8) {

@@ -175,9 +175,10 @@ own attributes, in the same `name="value"` syntax, pairs separated by exactly on
 
 const char kIncludeProse[] =
     R"(An `Include` builds the named file's controls into the parent where it stands, and registers that file's
-`Font`, `Image` and `Default` children too. An `Include` of a file that is already being built (itself,
-or through other files) builds nothing. A build stops creating controls past 256 levels of nesting (an
-`Include` counts as one), 10,000 controls, 10,000 `Include` repetitions, 1,000 fonts and 64 MiB of markup
+`Font`, `Image` and `Default` children too. A `ChildLayout`'s `xmlfile` is built the same way, one level
+below the `ChildLayout`, within the same build. An `Include` or `ChildLayout` of a file that is already
+being built (itself, or through other files) builds nothing. A build stops creating controls past 256
+levels of nesting (an `Include` or a `ChildLayout`'s file counts as one), 10,000 controls, 10,000 `Include` repetitions, 1,000 fonts and 64 MiB of markup
 work; `skinlint` reports the bound that was hit.
 
 )";
