@@ -24,6 +24,7 @@ TEST(ControlFactory, CreatesTheControlOfEachKnownNameAndNothingForOthers) {
         {"Label", "LabelUI"},
         {"GifAnim", "GifAnimUI"},
         {"ScrollBar", "ScrollBarUI"},
+        {"Text", "TextUI"},
         // Names of controls the engine does not have go on to the plug-ins and the callback.
         {"Button", nullptr},
         {"ListContainerElement", nullptr},
