@@ -113,6 +113,10 @@ int CTextUI::LinkAt(POINT pt) const {
     return -1;
 }
 
+const std::vector<formatted_text::LinkPiece>& CTextUI::GetLinkPieces() const {
+    return linkPieces;
+}
+
 void CTextUI::SetHotLink(int link) {
     if (link == hotLink)
         return;

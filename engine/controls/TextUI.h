@@ -40,6 +40,9 @@ public:
     int GetHotLink() const;
     // The link drawn at a point of the window at the last paint, or -1.
     int LinkAt(POINT pt) const;
+    // Where the last paint drew the line pieces of the links, in window coordinates and reading order,
+    // each with its link's number (a link that wraps has a piece on each of its lines).
+    const std::vector<formatted_text::LinkPiece>& GetLinkPieces() const;
 
 protected:
     static const TSkinAttribute<CControlUI> attributeRows[];
