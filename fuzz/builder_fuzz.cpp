@@ -97,6 +97,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
          "<HorizontalLayout hscrollbar=\"true\" height=\"300\"><Control width=\"400\"/></HorizontalLayout>"
          "<ScrollBar horizontal=\"true\" range=\"50\" value=\"60\" "
          "linesize=\"-1\"/></VerticalLayout></Window>"},
+        {"text.xml",
+         "<Window><VerticalLayout><Text showhtml=\"true\" autocalcheight=\"true\" autocalcwidth=\"true\" "
+         "text=\"{a x}link{/a} text {b}bold{/b}\"/><Text valign=\"center\" endellipsis=\"true\" "
+         "text=\"one two three\"/></VerticalLayout></Window>"},
         {"gif.xml",
          "<Window><GifAnim bkimage=\"x.gif\" autoplay=\"false\" autosize=\"true\" pos=\"1,2,3,4\"/>"
          "</Window>"},
