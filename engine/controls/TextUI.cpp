@@ -191,15 +191,15 @@ SIZE CTextUI::EstimateSize(SIZE available) {
         // The widest line as the text breaks it, but no wider than the room: past that the text wraps.
         int cx = measure(0).cx + paddingX;
         if (available.cx > 0)
-            cx = std::min(cx, available.cx);
+            cx = std::min<int>(cx, available.cx);
         fixedSize.cx = cx;
     }
     if (autoCalcHeight) {
         int width = fixedSize.cx;
         if (width == 0) {
             const RECT margin = GetPadding();
-            width = std::clamp(available.cx - margin.left - margin.right, GetMinWidth(),
-                               std::max(GetMinWidth(), GetMaxWidth()));
+            width = std::clamp<int>(available.cx - margin.left - margin.right, GetMinWidth(),
+                                    std::max(GetMinWidth(), GetMaxWidth()));
         }
         // Set directly, as the width above: the layout asking is already running.
         fixedSize.cy = text.IsEmpty() ? textPadding.top + textPadding.bottom

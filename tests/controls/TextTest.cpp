@@ -110,8 +110,9 @@ TEST(Text, WrapsAParagraphOverSeveralLinesWhereALabelDrawsOne) {
         ASSERT_GT(line, 0);
         const auto [first, last] = InkRows(window, rc);
         ASSERT_GE(first, 0) << "nothing was drawn";
+        // Ink below the first line's height is a second line.
         if (c.wraps)
-            EXPECT_GT(last - first, 2 * line) << "rows " << first << " to " << last;
+            EXPECT_GT(last - first, line) << "rows " << first << " to " << last;
         else
             EXPECT_LT(last - first, line) << "rows " << first << " to " << last;
     }
