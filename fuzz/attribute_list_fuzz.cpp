@@ -4,6 +4,7 @@
 // scrolled by keys and wheel, and sent a thumb drag and clicks on the scroll bars the lists asked for.
 #include "engine/controls/HorizontalLayoutUI.h"
 #include "engine/controls/ScrollBarUI.h"
+#include "engine/controls/TextUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "fuzz/FuzzSeeds.h"
 #include "fuzz/FuzzText.h"
@@ -62,7 +63,8 @@ SkinUI::CControlUI* Accept(SkinUI::CControlUI* control, LPVOID) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Byte 0: bits 0-1 the root's kind (plain, container, vertical, horizontal), bit 2 UTF-16 text; bytes
+    // Byte 0: bits 0-1 the root's kind (plain, container, vertical, horizontal), bit 2 UTF-16 text, bit 3
+    // the plain child a Text; bytes
     // 1-16: the root's rectangle (four little-endian 32-bit integers); the rest: up to three attribute
     // lists separated by '|', for the root, the nested layout and the plain child.
     auto head = [](uint8_t flags, int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -88,6 +90,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                            "vscrollbar=\"true\" scrollstepsize=\"3\" hscrollbar=\"true\" "
                            "hscrollbarstyle=\"height=4\"|height=\"90\" hscrollbar=\"true\"|"
                            "width=\"70\" height=\"30\""},
+        {"text.txt", head(2 | 8, 0, 0, 32, 32) + "|height=\"4\"|showhtml=\"true\" autocalcheight=\"true\" "
+                                                 "text=\"{a x}ab{/a} cd {a}ef gh{/a}\" valign=\"bottom\""},
         {"scrollrow.txt", head(3, 0, 0, 32, 32) +
                               "hscrollbar=\"true\" vscrollbar=\"true\"|width=\"2147483647\" "
                               "maxwidth=\"2147483647\"|"},
@@ -121,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SkinUI::CControlUI* leaf = nullptr;
     if (container != nullptr) {
         nested = new SkinUI::CVerticalLayoutUI;
-        leaf = new SkinUI::CControlUI;
+        leaf = (flags & 8) != 0 ? new SkinUI::CTextUI : new SkinUI::CControlUI;
         nested->Add(new SkinUI::CControlUI);
         container->Add(nested);
         container->Add(leaf);
@@ -143,6 +147,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     root->FindControl(&Accept, &pt,
                       SkinUI::FINDFLAG_HITTEST | SkinUI::FINDFLAG_LAST_CHILD_FIRST |
                           SkinUI::FINDFLAG_SELF_FIRST);
+
+    // A Text's links: the mouse over each piece, a click on it, the cursor asked for, and away.
+    if (auto* text =
+            leaf != nullptr ? static_cast<SkinUI::CTextUI*>(leaf->GetInterface(UITEXT("Text"))) : nullptr) {
+        const std::vector<SkinUI::formatted_text::LinkPiece> pieces = text->GetLinkPieces();
+        for (const auto& piece : pieces) {
+            const POINT at = {piece.rect.left, piece.rect.top};
+            for (int type : {SkinUI::EventMouseEnter, SkinUI::EventMouseMove, SkinUI::EventSetCursor,
+                             SkinUI::EventButtonDown, SkinUI::EventButtonUp, SkinUI::EventDoubleClick})
+                Send(text, type, at);
+            text->GetLinkContent(piece.link);
+        }
+        Send(text, SkinUI::EventMouseLeave, pt);
+        root->DoPaint(world.dc, RECT{0, 0, kSize, kSize});
+    }
 
     // A separator drag on every layout, from the far edges of the root.
     SkinUI::CControlUI* targets[] = {root.get(), nested};

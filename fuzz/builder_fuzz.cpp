@@ -104,6 +104,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
          "height=\"9\"/>"
          "<Control float=\"true\" pos=\"1,1,5,5\"/><ChildLayout xmlfile=\"child.xml\"/>"
          "<ChildLayout xmlfile=\"inc.xml\"/><ChildLayout xmlfile=\"gone.xml\"/></TileLayout></Window>"},
+        {"text.xml",
+         "<Window><VerticalLayout><Text showhtml=\"true\" autocalcheight=\"true\" autocalcwidth=\"true\" "
+         "text=\"{a x}link{/a} text {b}bold{/b}\"/><Text valign=\"center\" endellipsis=\"true\" "
+         "text=\"one two three\"/></VerticalLayout></Window>"},
         {"gif.xml",
          "<Window><GifAnim bkimage=\"x.gif\" autoplay=\"false\" autosize=\"true\" pos=\"1,2,3,4\"/>"
          "</Window>"},

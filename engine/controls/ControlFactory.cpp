@@ -7,6 +7,7 @@
 #include "engine/controls/HorizontalLayoutUI.h"
 #include "engine/controls/LabelUI.h"
 #include "engine/controls/ScrollBarUI.h"
+#include "engine/controls/TextUI.h"
 #include "engine/controls/TileLayoutUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "engine/core/UIText.h"
@@ -20,16 +21,16 @@ namespace {
 
 // The controls a skin may build.
 const TControlDescriptor* const kControls[] = {
-    &CControlUI::descriptor,          &CContainerUI::descriptor,  &CVerticalLayoutUI::descriptor,
-    &CHorizontalLayoutUI::descriptor, &CLabelUI::descriptor,      &CGifAnimUI::descriptor,
-    &CScrollBarUI::descriptor,        &CTileLayoutUI::descriptor, &CChildLayoutUI::descriptor,
+    &CControlUI::descriptor,          &CContainerUI::descriptor, &CVerticalLayoutUI::descriptor,
+    &CHorizontalLayoutUI::descriptor, &CLabelUI::descriptor,     &CGifAnimUI::descriptor,
+    &CScrollBarUI::descriptor,        &CTextUI::descriptor,      &CTileLayoutUI::descriptor,
+    &CChildLayoutUI::descriptor,
 };
 
 // Element names kept for controls this engine does not build (yet): they reach the plug-ins and the
 // builder's callback like any unknown name. ("TreeNode" is none of them: a tree node is attached through
 // its parent's tree interface, not as a container child.)
 const LPCWSTR kReservedElements[] = {
-    UITEXT("Text"),
     UITEXT("Button"),
     UITEXT("Option"),
     UITEXT("CheckBox"),

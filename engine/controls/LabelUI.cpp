@@ -164,21 +164,30 @@ SIZE CLabelUI::EstimateSize(SIZE available) {
     return size;
 }
 
-void CLabelUI::PaintText(HDC hDC) {
+DWORD CLabelUI::TextColorToPaint() {
     if (manager != nullptr) {
         if (textColor == 0)
             textColor = manager->GetDefaultFontColor();
         if (disabledTextColor == 0)
             disabledTextColor = manager->GetDefaultDisabledColor();
     }
+    return IsEnabled() ? textColor : disabledTextColor;
+}
+
+RECT CLabelUI::TextRect() const {
     RECT rc = itemRect;
     rc.left += textPadding.left;
     rc.right -= textPadding.right;
     rc.top += textPadding.top;
     rc.bottom -= textPadding.bottom;
+    return rc;
+}
+
+void CLabelUI::PaintText(HDC hDC) {
+    const DWORD color = TextColorToPaint();
+    RECT rc = TextRect();
     if (text.IsEmpty())
         return;
-    const DWORD color = IsEnabled() ? textColor : disabledTextColor;
     const UINT style = textStyle | DT_SINGLELINE;
     if (showHtml) {
         int links = 0;

@@ -41,6 +41,12 @@ public:
 protected:
     static const TSkinAttribute<CControlUI> attributeRows[];
 
+    // What painting the text starts from, for the label and the controls built on it: the colour of the
+    // current state (a colour left 0 is first replaced, for good, by the window's default) and the item
+    // rectangle less the text padding.
+    DWORD TextColorToPaint();
+    RECT TextRect() const;
+
     DWORD textColor = 0;
     DWORD disabledTextColor = 0;
     int font = -1;

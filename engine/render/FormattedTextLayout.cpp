@@ -102,10 +102,13 @@ struct Line {
 
 class Layout {
 public:
-    Layout(HDC dc, CPaintManagerUI* manager, const Markup& markup, DWORD textColor, UINT format)
-        : dc(dc), manager(manager), markup(markup), textColor(textColor), format(format) {}
+    Layout(HDC dc, CPaintManagerUI* manager, const Markup& markup, DWORD textColor, UINT format,
+           int hotLink = -1)
+        : dc(dc), manager(manager), markup(markup), textColor(textColor), format(format), hotLink(hotLink) {}
 
-    void Run(RECT& rc, RECT* linkRects, CUIString* linkTexts, int& linkCount) {
+    // Lays out and draws (or measures), then reports the link pieces through `report`, called as
+    // report(piece, link) for each one in reading order until it returns false.
+    template <typename Report> void Run(RECT& rc, Report report) {
         ResolveFonts();
         LoadImages();
         Measure();
@@ -124,7 +127,7 @@ public:
         } else {
             Draw(rc);
         }
-        ReportLinks(rc, calc || (format & DT_NOCLIP) != 0, linkRects, linkTexts, linkCount);
+        ReportLinks(rc, calc || (format & DT_NOCLIP) != 0, report);
     }
 
 private:
@@ -444,7 +447,8 @@ private:
         const Style& s = markup.styles[static_cast<size_t>(style)];
         switch (s.colorSource) {
         case ColorSource::Link:
-            return manager->GetDefaultLinkFontColor();
+            return s.link == hotLink && hotLink >= 0 ? manager->GetDefaultLinkHoverFontColor()
+                                                     : manager->GetDefaultLinkFontColor();
         case ColorSource::Own:
             return s.color;
         default:
@@ -604,13 +608,11 @@ private:
     }
 
     // --- Links ---
-    void ReportLinks(const RECT& rc, bool unclipped, RECT* linkRects, CUIString* linkTexts, int& linkCount) {
-        const int capacity = (linkRects != nullptr || linkTexts != nullptr) ? std::max(linkCount, 0) : 0;
-        int filled = 0;
+    template <typename Report> void ReportLinks(const RECT& rc, bool unclipped, Report report) {
         const std::vector<Atom>& atoms = markup.atoms;
         for (const Line& line : lines) {
             Pos x = line.left;
-            for (size_t k = line.begin; k < line.visibleEnd && filled < capacity;) {
+            for (size_t k = line.begin; k < line.visibleEnd;) {
                 const int link = markup.styles[static_cast<size_t>(atoms[k].style)].link;
                 const Pos from = x;
                 while (k < line.visibleEnd && markup.styles[static_cast<size_t>(atoms[k].style)].link == link)
@@ -626,15 +628,10 @@ private:
                     if (piece.left >= piece.right || piece.top >= piece.bottom)
                         continue;
                 }
-                const Link& target = markup.links[static_cast<size_t>(link)];
-                if (linkRects != nullptr)
-                    linkRects[filled] = piece;
-                if (linkTexts != nullptr)
-                    linkTexts[filled] = target.hasTarget ? target.target : target.text;
-                ++filled;
+                if (!report(piece, link))
+                    return;
             }
         }
-        linkCount = filled;
     }
 
     HDC dc;
@@ -642,6 +639,7 @@ private:
     const Markup& markup;
     DWORD textColor;
     UINT format;
+    int hotLink;
     std::vector<HFONT> styleFont;
     std::unordered_map<HFONT, TEXTMETRICW> fonts;
     std::vector<CImageAttribute> images;
@@ -660,7 +658,34 @@ void DrawFormattedText(HDC hDC, CPaintManagerUI* manager, RECT& rc, LPCWSTR text
         return;
     }
     const Markup markup = ReadMarkup(text);
-    Layout(hDC, manager, markup, textColor, style).Run(rc, linkRects, linkTexts, linkCount);
+    const int capacity = (linkRects != nullptr || linkTexts != nullptr) ? std::max(linkCount, 0) : 0;
+    int filled = 0;
+    Layout(hDC, manager, markup, textColor, style).Run(rc, [&](const RECT& piece, int link) {
+        if (filled >= capacity)
+            return false;
+        const Link& target = markup.links[static_cast<size_t>(link)];
+        if (linkRects != nullptr)
+            linkRects[filled] = piece;
+        if (linkTexts != nullptr)
+            linkTexts[filled] = target.hasTarget ? target.target : target.text;
+        ++filled;
+        return true;
+    });
+    linkCount = filled;
+}
+
+void DrawFormattedText(HDC hDC, CPaintManagerUI* manager, RECT& rc, LPCWSTR text, DWORD textColor, UINT style,
+                       int hotLink, std::vector<LinkPiece>* pieces) {
+    if (pieces != nullptr)
+        pieces->clear();
+    if (hDC == NULL || manager == nullptr || text == nullptr)
+        return;
+    const Markup markup = ReadMarkup(text);
+    Layout(hDC, manager, markup, textColor, style, hotLink).Run(rc, [&](const RECT& piece, int link) {
+        if (pieces != nullptr)
+            pieces->push_back(LinkPiece{piece, link});
+        return true;
+    });
 }
 
 } // namespace formatted_text

@@ -4,6 +4,8 @@
 #include "engine/core/UIPlatform.h"
 #include "engine/core/UIString.h"
 
+#include <vector>
+
 namespace SkinUI {
 
 class CPaintManagerUI;
@@ -17,6 +19,20 @@ namespace formatted_text {
 // rectangle per line piece of each link and sets linkCount to the number filled.
 void DrawFormattedText(HDC hDC, CPaintManagerUI* manager, RECT& rc, LPCWSTR text, DWORD textColor,
                        RECT* linkRects, CUIString* linkTexts, int& linkCount, UINT style);
+
+// One line piece of a link as drawn: where it lies and which link it belongs to (links are numbered from 0 in
+// the order their tags open in the text). A link that wraps has a piece on each of its lines, all with its
+// number, so a control can treat them as one.
+struct LinkPiece {
+    RECT rect;
+    int link;
+};
+
+// As above, for a control whose links follow the mouse: the link numbered `hotLink` (when 0 or more) is
+// drawn in the window's link hover colour instead of its link colour, and every line piece of every link
+// that is drawn (clipped as above) is reported with its link's number into `pieces` when it is not null.
+void DrawFormattedText(HDC hDC, CPaintManagerUI* manager, RECT& rc, LPCWSTR text, DWORD textColor, UINT style,
+                       int hotLink, std::vector<LinkPiece>* pieces);
 
 } // namespace formatted_text
 } // namespace SkinUI

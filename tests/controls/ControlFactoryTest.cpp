@@ -26,6 +26,7 @@ TEST(ControlFactory, CreatesTheControlOfEachKnownNameAndNothingForOthers) {
         {"ScrollBar", "ScrollBarUI"},
         {"TileLayout", "TileLayoutUI"},
         {"ChildLayout", "ChildLayoutUI"},
+        {"Text", "TextUI"},
         // Names of controls the engine does not have go on to the plug-ins and the callback.
         {"Button", nullptr},
         {"ListContainerElement", nullptr},

@@ -1,6 +1,7 @@
 #include "controls/SkinWindow.h"
 
 #include "engine/markup/DialogBuilder.h"
+#include "engine/render/RenderEngine.h"
 
 namespace controls_test {
 
@@ -69,6 +70,34 @@ void SkinWindow::Wheel(int x, int y, int delta) {
     ::ClientToScreen(handle(), &screen);
     ::SendMessageW(handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, delta * WHEEL_DELTA),
                    MAKELPARAM(screen.x, screen.y));
+}
+
+HCURSOR SkinWindow::CursorAt(int x, int y) {
+    POINT screen = {x, y};
+    ::ClientToScreen(handle(), &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    ::SetCursor(NULL);
+    ::SendMessageW(handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(handle()),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return ::GetCursor();
+}
+
+std::vector<uint32_t> SkinWindow::Colours(const RECT& rc) {
+    std::vector<uint32_t> colours;
+    if (rootControl == nullptr)
+        return colours;
+    HBITMAP snapshot = SkinUI::CRenderEngine::GenerateBitmap(&manager(), rootControl, rc);
+    DIBSECTION ds = {};
+    if (snapshot != NULL && ::GetObjectW(snapshot, sizeof(ds), &ds) == static_cast<int>(sizeof(ds)) &&
+        ds.dsBm.bmBits != nullptr) {
+        // Top-down, as every 32-bit bitmap of the engine.
+        const auto* bits = static_cast<const uint32_t*>(ds.dsBm.bmBits);
+        for (int i = 0; i < ds.dsBm.bmWidth * ds.dsBm.bmHeight; ++i)
+            colours.push_back(bits[i] & 0x00FFFFFF);
+    }
+    if (snapshot != NULL)
+        ::DeleteObject(snapshot);
+    return colours;
 }
 
 void SkinWindow::Key(UINT virtualKey, bool shift, bool control) {

@@ -6,6 +6,7 @@
 #include "controls/ControlsTestSupport.h"
 #include "engine/manager/UIEvents.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ public:
     void Click(int x, int y); // move, down, up
     void DoubleClick(int x, int y);
     void Wheel(int x, int y, int delta); // delta in WHEEL_DELTA units: 1 is one notch away from the user
+    // The system cursor put over client point (x, y) and WM_SETCURSOR sent for the client area, as the
+    // system does when the mouse moves; the cursor the window set then (null when it set none).
+    HCURSOR CursorAt(int x, int y);
+    // The colours (alpha masked off) of a rectangle of the window, row by row, as the tree paints it now.
+    std::vector<uint32_t> Colours(const RECT& rc);
     // A key pressed and released (WM_KEYDOWN, WM_CHAR for the keys that make one, WM_KEYUP); with `shift`
     // or `control` the modifier is held in the keyboard state meanwhile.
     void Key(UINT virtualKey, bool shift = false, bool control = false);

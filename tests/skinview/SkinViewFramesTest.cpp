@@ -392,6 +392,7 @@ TEST(SkinViewFrames, ExitCodes) {
         {{HostPath(SKIN_FOLDER), "--size", "410by280"}, 2},
         {{HostPath(SKIN_FOLDER), "--bogus"}, 2},
         {{HostPath(SKIN_FOLDER), "--watch", "--out", out}, 2},
+        {{HostPath(SKIN_FOLDER), "--all-notifications", "--out", out}, 2},
         {{HostPath(SCRATCH_DIR "/no-such-skin"), "--out", out}, 2},
         {{HostPath(SKIN_FOLDER "/bk/loading.png"), "--out", out}, 2}, // a file with no package in it
         {{broken, "--out", out}, 1},

@@ -72,6 +72,17 @@ private:
             if (&gone == shown)
                 ::PostQuitMessage(0);
         };
+        window->onNotify = [this](CViewWnd& sender, SkinUI::tagTNotifyUI& msg) {
+            // Only what the skin on show does; the window set up and the animations' ticks are noise
+            // unless asked for.
+            if (&sender != shown)
+                return;
+            if (!options.allNotifications &&
+                (msg.type == UITEXT("timer") || msg.type == UITEXT("windowinit")))
+                return;
+            std::printf("skinview: %s\n", DescribeNotification(msg).c_str());
+            std::fflush(stdout);
+        };
         window->onPaint = [this](CViewWnd& painted) {
             if (&painted == pending && painted.paints == 1) {
                 Replace();

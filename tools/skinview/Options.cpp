@@ -24,12 +24,15 @@ bool ParseInt(const std::string& text, int low, int high, int* out) {
 } // namespace
 
 const char* UsageText() {
-    return "usage: skinview <skin> [--watch]\n"
+    return "usage: skinview <skin> [--watch] [--all-notifications]\n"
            "       skinview <skin> [--out DIR] [--frames N] [--size WxH] [--sheet]\n"
            "                [--compare GOLDEN.png [--tolerance T]]\n"
            "       skinview --version | --help\n"
            "<skin> is a skin folder, a ZIP package or a splash executable with its package inside.\n"
            "Shown in a window, or with --watch rebuilt on every saved change to a skin folder.\n"
+           "The window prints each notification its controls send (a click, a link) as a line\n"
+           "\"skinview: notify <type> <sender> wParam=N lParam=0xH\", a link's content after it;\n"
+           "--all-notifications adds the animations' \"timer\" and the window's \"windowinit\".\n"
            "With any of --out, --frames, --sheet or --compare no window is shown: the first frame\n"
            "and the frames painted after the next N animation timer ticks (so at the skin's own\n"
            "delays) are written as DIR/frame-000.png and on (premultiplied bytes, as the paint\n"
@@ -58,6 +61,8 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, s
             options->help = true;
         } else if (a == "--watch") {
             options->watch = true;
+        } else if (a == "--all-notifications") {
+            options->allNotifications = true;
         } else if (a == "--sheet") {
             options->sheet = true;
         } else if (a == "--out") {
@@ -104,6 +109,11 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, s
         return true;
     if (options->skin.empty()) {
         *error = "no skin given";
+        return false;
+    }
+    if (options->allNotifications && options->Headless()) {
+        *error = "--all-notifications prints what a shown window sends; it does not go with --out, --frames, "
+                 "--sheet or --compare";
         return false;
     }
     if (options->watch && options->Headless()) {

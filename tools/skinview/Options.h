@@ -21,6 +21,7 @@ struct Options {
     std::string compare; // golden picture the last frame is compared with
     int tolerance = 0;   // per channel, for --compare
     bool watch = false;
+    bool allNotifications = false; // --all-notifications: also "timer" and "windowinit"
     bool version = false;
     bool help = false;
 

@@ -3,7 +3,9 @@
 
 #include "engine/controls/ControlUI.h"
 #include "engine/markup/DialogBuilder.h"
+#include "tools/common/ToolText.h"
 
+#include <cstdio>
 #include <new>
 
 namespace skinview {
@@ -23,6 +25,33 @@ LRESULT CViewWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             onPaint(*this);
     }
     return result;
+}
+
+void CViewWnd::Notify(SkinUI::tagTNotifyUI& msg) {
+    if (onNotify)
+        onNotify(*this, msg);
+    CFrameWnd::Notify(msg);
+}
+
+std::string DescribeNotification(const SkinUI::tagTNotifyUI& msg) {
+    std::string sender = "-";
+    if (msg.sender != nullptr) {
+        const SkinUI::CUIString name = msg.sender->GetName();
+        sender = name.IsEmpty() ? "<" + skinui_tools::Narrow(msg.sender->GetClass()) + ">"
+                                : skinui_tools::Narrow(name.GetData());
+    }
+    char numbers[80];
+    std::snprintf(numbers, sizeof numbers, " wParam=%llu lParam=0x%llx",
+                  static_cast<unsigned long long>(msg.wParam),
+                  static_cast<unsigned long long>(static_cast<ULONG_PTR>(msg.lParam)));
+    std::string line = "notify " + skinui_tools::Narrow(msg.type.GetData()) + " " + sender + numbers;
+    // A Text's "link" points at the link's content, which the control keeps.
+    if (msg.type == UITEXT("link") && msg.lParam != 0 && msg.sender != nullptr &&
+        msg.sender->GetInterface(UITEXT("Text")) != nullptr)
+        line += " \"" +
+                skinui_tools::Narrow(reinterpret_cast<const SkinUI::CUIString*>(msg.lParam)->GetData()) +
+                "\"";
+    return line;
 }
 
 void CViewWnd::OnFinalMessage(HWND window) {

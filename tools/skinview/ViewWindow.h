@@ -8,12 +8,14 @@
 #include "tools/skinview/FrameImage.h"
 
 #include <functional>
+#include <string>
 
 namespace skinview {
 
 class CViewWnd : public Splash::CFrameWnd {
 public:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Notify(SkinUI::tagTNotifyUI& msg) override;
 
     // The frame the last paint showed. False before the first paint.
     bool ReadFrame(FrameImage* out);
@@ -23,6 +25,8 @@ public:
     int animationSteps = 0; // paints that followed an animation timer tick
     std::function<void(CViewWnd&)> onPaint;
     std::function<void(CViewWnd&)> onGone; // the window was destroyed; the object may be deleted after
+    // Each notification the window's controls send, before the window acts on it.
+    std::function<void(CViewWnd&, SkinUI::tagTNotifyUI&)> onNotify;
 
 protected:
     void OnFinalMessage(HWND window) override;
@@ -36,6 +40,10 @@ private:
 // away. True when the build gives a root control: only then is the window made, because a window whose
 // skin does not build ends the process (the splash's rule).
 bool SkinBuilds(SkinUI::IDiagnosticSink* sink);
+
+// One line for a notification: "notify <type> <sender> wParam=<n> lParam=0x<hex>", the sender by its name
+// or, unnamed, by its class in angle brackets, and for "link" the link's content in quotes.
+std::string DescribeNotification(const SkinUI::tagTNotifyUI& msg);
 
 // Creates the splash window with the given title; `size` (when not null) replaces the skin's size. Null
 // when the window could not be made.
