@@ -1,9 +1,11 @@
 // Fuzz entry for attribute lists: arbitrary text applied with ApplyAttributeList to a small tree (a plain
 // control, a container or one of the box layouts at the root, with a layout and a plain control below),
 // which is then laid out in a rectangle taken from the input, painted, hit-tested, sent a separator drag,
-// scrolled by keys and wheel, and sent a thumb drag and clicks on the scroll bars the lists asked for.
+// scrolled by keys and wheel, and sent a thumb drag and clicks on the scroll bars the lists asked for. The
+// plain child may be a slider instead, which is then dragged past both ends, clicked, keyed and wheeled.
 #include "engine/controls/HorizontalLayoutUI.h"
 #include "engine/controls/ScrollBarUI.h"
+#include "engine/controls/SliderUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "fuzz/FuzzSeeds.h"
 #include "fuzz/FuzzText.h"
@@ -62,7 +64,8 @@ SkinUI::CControlUI* Accept(SkinUI::CControlUI* control, LPVOID) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Byte 0: bits 0-1 the root's kind (plain, container, vertical, horizontal), bit 2 UTF-16 text; bytes
+    // Byte 0: bits 0-1 the root's kind (plain, container, vertical, horizontal), bit 2 UTF-16 text, bit 3
+    // a slider for the plain child; bytes
     // 1-16: the root's rectangle (four little-endian 32-bit integers); the rest: up to three attribute
     // lists separated by '|', for the root, the nested layout and the plain child.
     auto head = [](uint8_t flags, int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -91,6 +94,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         {"scrollrow.txt", head(3, 0, 0, 32, 32) +
                               "hscrollbar=\"true\" vscrollbar=\"true\"|width=\"2147483647\" "
                               "maxwidth=\"2147483647\"|"},
+        {"slider.txt", head(2 | 8, 0, 0, 32, 32) + "|height=\"4\"|min=\"-2147483648\" max=\"2147483647\" "
+                                                   "value=\"9\" thumbsize=\"8,40\" thumbcolor=\"#ffffffff\" "
+                                                   "forecolor=\"#ff3ed161\" step=\"2147483647\""},
+        {"slider_upright.txt", head(1 | 8, 0, 0, 32, 32) +
+                                   "||hor=\"false\" min=\"5\" max=\"-5\" "
+                                   "thumbsize=\"-1,99999999999\" isstretchfore=\"true\""},
     });
     SkinFuzz::World(kSize, kSize);
     return 0;
@@ -121,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SkinUI::CControlUI* leaf = nullptr;
     if (container != nullptr) {
         nested = new SkinUI::CVerticalLayoutUI;
-        leaf = new SkinUI::CControlUI;
+        leaf = (flags & 8) != 0 ? new SkinUI::CSliderUI : new SkinUI::CControlUI;
         nested->Add(new SkinUI::CControlUI);
         container->Add(nested);
         container->Add(leaf);
@@ -189,6 +198,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Send(bar, SkinUI::EventMouseMove, Near(thumb, 5));
             Send(bar, SkinUI::EventMouseMove, Near(thumb, -1000));
             Send(bar, SkinUI::EventButtonUp, Near(thumb, 0));
+        }
+        root->DoPaint(world.dc, RECT{0, 0, kSize, kSize});
+    }
+    // The slider: its thumb dragged past both ends, the track pressed on both sides, keys and the wheel.
+    if (auto* slider = leaf != nullptr ? static_cast<SkinUI::CSliderUI*>(leaf->GetInterface(UITEXT("Slider")))
+                                       : nullptr) {
+        const RECT thumb = slider->GetThumbRect();
+        const RECT r = slider->GetPos();
+        Send(slider, SkinUI::EventButtonDown, POINT{thumb.left, thumb.top});
+        Send(slider, SkinUI::EventMouseMove, Near(r, 1000));
+        Send(slider, SkinUI::EventMouseMove, Near(r, -100000));
+        Send(slider, SkinUI::EventButtonUp, Near(r, INT32_MAX));
+        for (const POINT pt : {POINT{r.left, r.top}, Near(r, -1)}) {
+            Send(slider, SkinUI::EventButtonDown, pt);
+            Send(slider, SkinUI::EventButtonUp, pt);
+        }
+        for (WCHAR key : {VK_END, VK_PRIOR, VK_RIGHT, VK_HOME, VK_NEXT, VK_LEFT, VK_UP, VK_DOWN}) {
+            SkinUI::tagTEventUI event = {};
+            event.type = SkinUI::EventKeyDown;
+            event.keyCode = key;
+            slider->Event(event);
+        }
+        for (WPARAM direction : {0, 1, 2}) {
+            SkinUI::tagTEventUI event = {};
+            event.type = SkinUI::EventScrollWheel;
+            event.wParam = direction;
+            slider->Event(event);
         }
         root->DoPaint(world.dc, RECT{0, 0, kSize, kSize});
     }

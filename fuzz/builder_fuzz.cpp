@@ -97,6 +97,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
          "<HorizontalLayout hscrollbar=\"true\" height=\"300\"><Control width=\"400\"/></HorizontalLayout>"
          "<ScrollBar horizontal=\"true\" range=\"50\" value=\"60\" "
          "linesize=\"-1\"/></VerticalLayout></Window>"},
+        {"progress.xml",
+         "<Window><VerticalLayout><Progress min=\"-2147483648\" max=\"2147483647\" value=\"7\" hor=\"false\" "
+         "forecolor=\"#ff3ed161\" foreimage=\"x.png\" isstretchfore=\"true\" text=\"42%\"/>"
+         "<Slider min=\"5\" max=\"-5\" thumbsize=\"-3,99999999999\" step=\"0\" sendmove=\"false\" "
+         "thumbimage=\"t.png\" thumbhotcolor=\"#80ffffff\"/></VerticalLayout></Window>"},
         {"gif.xml",
          "<Window><GifAnim bkimage=\"x.gif\" autoplay=\"false\" autosize=\"true\" pos=\"1,2,3,4\"/>"
          "</Window>"},

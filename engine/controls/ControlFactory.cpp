@@ -5,7 +5,9 @@
 #include "engine/controls/GifAnimUI.h"
 #include "engine/controls/HorizontalLayoutUI.h"
 #include "engine/controls/LabelUI.h"
+#include "engine/controls/ProgressUI.h"
 #include "engine/controls/ScrollBarUI.h"
+#include "engine/controls/SliderUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "engine/core/UIText.h"
 
@@ -20,7 +22,7 @@ namespace {
 const TControlDescriptor* const kControls[] = {
     &CControlUI::descriptor,          &CContainerUI::descriptor, &CVerticalLayoutUI::descriptor,
     &CHorizontalLayoutUI::descriptor, &CLabelUI::descriptor,     &CGifAnimUI::descriptor,
-    &CScrollBarUI::descriptor,
+    &CScrollBarUI::descriptor,        &CProgressUI::descriptor,  &CSliderUI::descriptor,
 };
 
 // Element names kept for controls this engine does not build (yet): they reach the plug-ins and the
@@ -40,8 +42,6 @@ const LPCWSTR kReservedElements[] = {
     UITEXT("ListTextElement"),
     UITEXT("ListLabelElement"),
     UITEXT("ListContainerElement"),
-    UITEXT("Progress"),
-    UITEXT("Slider"),
     UITEXT("DateTime"),
     UITEXT("TreeView"),
     UITEXT("TabLayout"),

@@ -24,6 +24,8 @@ TEST(ControlFactory, CreatesTheControlOfEachKnownNameAndNothingForOthers) {
         {"Label", "LabelUI"},
         {"GifAnim", "GifAnimUI"},
         {"ScrollBar", "ScrollBarUI"},
+        {"Progress", "ProgressUI"},
+        {"Slider", "SliderUI"},
         // Names of controls the engine does not have go on to the plug-ins and the callback.
         {"Button", nullptr},
         {"ListContainerElement", nullptr},
@@ -35,6 +37,8 @@ TEST(ControlFactory, CreatesTheControlOfEachKnownNameAndNothingForOthers) {
         {"Label ", nullptr},
         {"Labe", nullptr},
         {"GifAnimUI", nullptr},
+        {"progress", nullptr},
+        {"SliderUI", nullptr},
         {"", nullptr},
         {"Window", nullptr},
     };
