@@ -10,6 +10,7 @@
 namespace SkinUI {
 
 using detail::DrawableRect;
+using detail::kDrawLimit;
 using detail::MakeRect;
 using detail::RectIsEmpty;
 
@@ -84,13 +85,16 @@ void CProgressUI::PaintStatusImage(HDC hDC) {
                        fore.bottom - item.top};
     RECT source = foreImage.GetSource();
     if (!stretchForeImage) {
+        // A skin's source may reach far outside the image; the renderer brings it inside later. Its length
+        // is taken within the drawable range here, so that the product with the share stays within 64 bits.
+        auto part = [](int64_t length) { return length < 0 ? 0 : length > kDrawLimit ? kDrawLimit : length; };
         const int64_t range = Range();
         if (horizontal)
-            source.right =
-                static_cast<LONG>(source.left + (int64_t(source.right) - source.left) * Share(value) / range);
+            source.right = static_cast<LONG>(source.left + part(int64_t(source.right) - source.left) *
+                                                               Share(value) / range);
         else
             source.top = static_cast<LONG>(source.bottom -
-                                           (int64_t(source.bottom) - source.top) * Share(value) / range);
+                                           part(int64_t(source.bottom) - source.top) * Share(value) / range);
         if (RectIsEmpty(source))
             return;
     }

@@ -169,6 +169,36 @@ TEST(Progress, ForeImageIsCroppedOrStretchedIntoTheCoveredPart) {
     }
 }
 
+// A skin's source far outside the image, with the widest range, stays within the bar and within 64 bits.
+TEST(Progress, HostileForeImageSourcesPaintOnlyTheBar) {
+    SkinWindow window("<Window><VerticalLayout><Progress name=\"h\" float=\"true\" pos=\"2,2,10,4\" "
+                      "min=\"-2147483648\" max=\"2147483647\"/></VerticalLayout></Window>");
+    ASSERT_NE(window.root(), nullptr);
+    AddPicture(window.manager(), UITEXT("row.png"), "AABBCCDD|AABBCCDD", 8, 2);
+    CControlUI* control = window.Find("h");
+    for (const char* hor : {"true", "false"}) {
+        for (const char* source : {"-2147483648,-2147483648,2147483647,2147483647", "-2147483648,0,8,2",
+                                   "0,-2147483647,8,-2147483646", "7,0,3,2"}) {
+            for (const char* value : {"2147483647", "0", "-2147483647"}) {
+                SCOPED_TRACE(std::string(hor) + " " + source + " " + value);
+                control->SetAttribute(W("hor"), W(hor));
+                control->SetAttribute(W("value"), W(value));
+                control->SetAttribute(W("foreimage"),
+                                      W((std::string("file='row.png' source='") + source + "'").c_str()));
+                DibSurface surface(12, 6, 0);
+                control->DoPaint(surface.dc(), RECT{0, 0, 12, 6});
+                for (int y = 0; y < 6; ++y) {
+                    for (int x = 0; x < 12; ++x) {
+                        if (x < 2 || x >= 10 || y < 2 || y >= 4) {
+                            ASSERT_EQ(surface.at(x, y), 0u) << x << "," << y;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 // A value that leaves the covered part as it was paints nothing again; one that changes it repaints.
 TEST(Progress, SetValueRepaintsOnlyWhenTheCoveredPartChanges) {
     SkinWindow window(
