@@ -1,9 +1,12 @@
 // Fuzz entry for attribute lists: arbitrary text applied with ApplyAttributeList to a small tree (a plain
 // control, a container or one of the box layouts at the root, with a layout and a plain control below),
 // which is then laid out in a rectangle taken from the input, painted, hit-tested, sent a separator drag,
-// scrolled by keys and wheel, and sent a thumb drag and clicks on the scroll bars the lists asked for.
+// scrolled by keys and wheel, and sent a thumb drag and clicks on the scroll bars the lists asked for. The
+// plain child may be a Text instead, whose links are moved over and clicked, or a slider, which is then
+// dragged past both ends, clicked, keyed and wheeled.
 #include "engine/controls/HorizontalLayoutUI.h"
 #include "engine/controls/ScrollBarUI.h"
+#include "engine/controls/SliderUI.h"
 #include "engine/controls/TextUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "fuzz/FuzzSeeds.h"
@@ -64,7 +67,7 @@ SkinUI::CControlUI* Accept(SkinUI::CControlUI* control, LPVOID) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Byte 0: bits 0-1 the root's kind (plain, container, vertical, horizontal), bit 2 UTF-16 text, bit 3
-    // the plain child a Text; bytes
+    // the plain child a Text, bit 4 (without bit 3) the plain child a slider; bytes
     // 1-16: the root's rectangle (four little-endian 32-bit integers); the rest: up to three attribute
     // lists separated by '|', for the root, the nested layout and the plain child.
     auto head = [](uint8_t flags, int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -92,6 +95,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                            "width=\"70\" height=\"30\""},
         {"text.txt", head(2 | 8, 0, 0, 32, 32) + "|height=\"4\"|showhtml=\"true\" autocalcheight=\"true\" "
                                                  "text=\"{a x}ab{/a} cd {a}ef gh{/a}\" valign=\"bottom\""},
+        {"slider.txt", head(2 | 16, 0, 0, 32, 32) + "|height=\"4\"|min=\"-2147483648\" max=\"2147483647\" "
+                                                    "value=\"9\" thumbsize=\"8,40\" thumbcolor=\"#ffffffff\" "
+                                                    "forecolor=\"#ff3ed161\" step=\"2147483647\""},
+        {"slider_upright.txt", head(1 | 16, 0, 0, 32, 32) +
+                                   "||hor=\"false\" min=\"5\" max=\"-5\" "
+                                   "thumbsize=\"-1,99999999999\" isstretchfore=\"true\""},
         {"scrollrow.txt", head(3, 0, 0, 32, 32) +
                               "hscrollbar=\"true\" vscrollbar=\"true\"|width=\"2147483647\" "
                               "maxwidth=\"2147483647\"|"},
@@ -125,7 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SkinUI::CControlUI* leaf = nullptr;
     if (container != nullptr) {
         nested = new SkinUI::CVerticalLayoutUI;
-        leaf = (flags & 8) != 0 ? new SkinUI::CTextUI : new SkinUI::CControlUI;
+        if ((flags & 8) != 0)
+            leaf = new SkinUI::CTextUI;
+        else if ((flags & 16) != 0)
+            leaf = new SkinUI::CSliderUI;
+        else
+            leaf = new SkinUI::CControlUI;
         nested->Add(new SkinUI::CControlUI);
         container->Add(nested);
         container->Add(leaf);
@@ -160,6 +174,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             text->GetLinkContent(piece.link);
         }
         Send(text, SkinUI::EventMouseLeave, pt);
+        root->DoPaint(world.dc, RECT{0, 0, kSize, kSize});
+    }
+    // The slider: its thumb dragged past both ends, the track pressed on both sides, keys and the wheel.
+    if (auto* slider = leaf != nullptr ? static_cast<SkinUI::CSliderUI*>(leaf->GetInterface(UITEXT("Slider")))
+                                       : nullptr) {
+        const RECT thumb = slider->GetThumbRect();
+        const RECT r = slider->GetPos();
+        Send(slider, SkinUI::EventButtonDown, POINT{thumb.left, thumb.top});
+        Send(slider, SkinUI::EventMouseMove, Near(r, 1000));
+        Send(slider, SkinUI::EventMouseMove, Near(r, -100000));
+        Send(slider, SkinUI::EventButtonUp, Near(r, INT32_MAX));
+        for (const POINT pt : {POINT{r.left, r.top}, Near(r, -1)}) {
+            Send(slider, SkinUI::EventButtonDown, pt);
+            Send(slider, SkinUI::EventButtonUp, pt);
+        }
+        for (WCHAR key : {VK_END, VK_PRIOR, VK_RIGHT, VK_HOME, VK_NEXT, VK_LEFT, VK_UP, VK_DOWN}) {
+            SkinUI::tagTEventUI event = {};
+            event.type = SkinUI::EventKeyDown;
+            event.keyCode = key;
+            slider->Event(event);
+        }
+        for (WPARAM direction : {0, 1, 2}) {
+            SkinUI::tagTEventUI event = {};
+            event.type = SkinUI::EventScrollWheel;
+            event.wParam = direction;
+            slider->Event(event);
+        }
         root->DoPaint(world.dc, RECT{0, 0, kSize, kSize});
     }
 

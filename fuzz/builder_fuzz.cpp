@@ -108,6 +108,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
          "<Window><VerticalLayout><Text showhtml=\"true\" autocalcheight=\"true\" autocalcwidth=\"true\" "
          "text=\"{a x}link{/a} text {b}bold{/b}\"/><Text valign=\"center\" endellipsis=\"true\" "
          "text=\"one two three\"/></VerticalLayout></Window>"},
+        {"progress.xml",
+         "<Window><VerticalLayout><Progress min=\"-2147483648\" max=\"2147483647\" value=\"7\" hor=\"false\" "
+         "forecolor=\"#ff3ed161\" foreimage=\"x.png\" isstretchfore=\"true\" text=\"42%\"/>"
+         "<Slider min=\"5\" max=\"-5\" thumbsize=\"-3,99999999999\" step=\"0\" sendmove=\"false\" "
+         "thumbimage=\"t.png\" thumbhotcolor=\"#80ffffff\"/></VerticalLayout></Window>"},
         {"gif.xml",
          "<Window><GifAnim bkimage=\"x.gif\" autoplay=\"false\" autosize=\"true\" pos=\"1,2,3,4\"/>"
          "</Window>"},

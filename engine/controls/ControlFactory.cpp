@@ -6,9 +6,11 @@
 #include "engine/controls/GifAnimUI.h"
 #include "engine/controls/HorizontalLayoutUI.h"
 #include "engine/controls/LabelUI.h"
+#include "engine/controls/ProgressUI.h"
 #include "engine/controls/ScrollBarUI.h"
 #include "engine/controls/TextUI.h"
 #include "engine/controls/TileLayoutUI.h"
+#include "engine/controls/SliderUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "engine/core/UIText.h"
 
@@ -21,10 +23,10 @@ namespace {
 
 // The controls a skin may build.
 const TControlDescriptor* const kControls[] = {
-    &CControlUI::descriptor,          &CContainerUI::descriptor, &CVerticalLayoutUI::descriptor,
-    &CHorizontalLayoutUI::descriptor, &CLabelUI::descriptor,     &CGifAnimUI::descriptor,
-    &CScrollBarUI::descriptor,        &CTextUI::descriptor,      &CTileLayoutUI::descriptor,
-    &CChildLayoutUI::descriptor,
+    &CControlUI::descriptor,          &CContainerUI::descriptor,  &CVerticalLayoutUI::descriptor,
+    &CHorizontalLayoutUI::descriptor, &CLabelUI::descriptor,      &CGifAnimUI::descriptor,
+    &CScrollBarUI::descriptor,        &CTextUI::descriptor,       &CProgressUI::descriptor,
+    &CSliderUI::descriptor,           &CTileLayoutUI::descriptor, &CChildLayoutUI::descriptor,
 };
 
 // Element names kept for controls this engine does not build (yet): they reach the plug-ins and the
@@ -43,8 +45,6 @@ const LPCWSTR kReservedElements[] = {
     UITEXT("ListTextElement"),
     UITEXT("ListLabelElement"),
     UITEXT("ListContainerElement"),
-    UITEXT("Progress"),
-    UITEXT("Slider"),
     UITEXT("DateTime"),
     UITEXT("TreeView"),
     UITEXT("TabLayout"),

@@ -27,6 +27,8 @@ TEST(ControlFactory, CreatesTheControlOfEachKnownNameAndNothingForOthers) {
         {"TileLayout", "TileLayoutUI"},
         {"ChildLayout", "ChildLayoutUI"},
         {"Text", "TextUI"},
+        {"Progress", "ProgressUI"},
+        {"Slider", "SliderUI"},
         // Names of controls the engine does not have go on to the plug-ins and the callback.
         {"Button", nullptr},
         {"ListContainerElement", nullptr},
@@ -38,6 +40,8 @@ TEST(ControlFactory, CreatesTheControlOfEachKnownNameAndNothingForOthers) {
         {"Label ", nullptr},
         {"Labe", nullptr},
         {"GifAnimUI", nullptr},
+        {"progress", nullptr},
+        {"SliderUI", nullptr},
         {"", nullptr},
         {"Window", nullptr},
     };
