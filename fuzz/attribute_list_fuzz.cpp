@@ -1,9 +1,14 @@
 // Fuzz entry for attribute lists: arbitrary text applied with ApplyAttributeList to a small tree (a plain
-// control, a container or one of the box layouts at the root, with a layout and a plain control below),
-// which is then laid out in a rectangle taken from the input, painted, hit-tested, sent a separator drag,
-// scrolled by keys and wheel, and sent a thumb drag and clicks on the scroll bars the lists asked for.
+// control, a container or one of the box layouts at the root, with a layout or tab layout and a plain
+// control, button, option or check box below), which is then laid out in a rectangle taken from the
+// input, painted, hit-tested, sent a separator drag, scrolled by keys and wheel, sent a thumb drag and
+// clicks on the scroll bars the lists asked for, and pressed by mouse and keys.
+#include "engine/controls/ButtonUI.h"
+#include "engine/controls/CheckBoxUI.h"
 #include "engine/controls/HorizontalLayoutUI.h"
+#include "engine/controls/OptionUI.h"
 #include "engine/controls/ScrollBarUI.h"
+#include "engine/controls/TabLayoutUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "fuzz/FuzzSeeds.h"
 #include "fuzz/FuzzText.h"
@@ -40,10 +45,25 @@ SkinUI::CControlUI* MakeControl(uint8_t kind) {
     }
 }
 
-void Send(SkinUI::CControlUI* control, int type, POINT pt) {
+// The control below the root beside the nested layout.
+SkinUI::CControlUI* MakeLeaf(uint8_t kind) {
+    switch ((kind >> 3) & 3) {
+    case 1:
+        return new SkinUI::CButtonUI;
+    case 2:
+        return new SkinUI::COptionUI;
+    case 3:
+        return new SkinUI::CCheckBoxUI;
+    default:
+        return new SkinUI::CControlUI;
+    }
+}
+
+void Send(SkinUI::CControlUI* control, int type, POINT pt, WORD key = 0) {
     SkinUI::tagTEventUI event = {};
     event.type = type;
     event.mousePoint = pt;
+    event.keyCode = key;
     control->Event(event);
 }
 
@@ -62,7 +82,8 @@ SkinUI::CControlUI* Accept(SkinUI::CControlUI* control, LPVOID) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Byte 0: bits 0-1 the root's kind (plain, container, vertical, horizontal), bit 2 UTF-16 text; bytes
+    // Byte 0: bits 0-1 the root's kind (plain, container, vertical, horizontal), bit 2 UTF-16 text, bits 3-4
+    // the leaf's kind (plain, button, option, check box), bit 5 a tab layout as the nested layout; bytes
     // 1-16: the root's rectangle (four little-endian 32-bit integers); the rest: up to three attribute
     // lists separated by '|', for the root, the nested layout and the plain child.
     auto head = [](uint8_t flags, int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -91,6 +112,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         {"scrollrow.txt", head(3, 0, 0, 32, 32) +
                               "hscrollbar=\"true\" vscrollbar=\"true\"|width=\"2147483647\" "
                               "maxwidth=\"2147483647\"|"},
+        {"option.txt", head(2 | (2 << 3) | 32, 0, 0, 32, 32) +
+                           "bkcolor=\"#ff000000\"|selectedid=\"5\"|group=\"g\" selected=\"true\" "
+                           "selectedbkcolor=\"#ff00ff00\" pushedbkcolor=\"#ff0000ff\" handcursor=\"true\" "
+                           "bindtablayoutname=\"t\" bindtabindex=\"-7\""},
+        {"button.txt", head(1 | (1 << 3), 0, 0, 32, 32) +
+                           "||hotbkcolor=\"#ff111111\" pushedimage=\"file='x.png'\" hotforeimage=\"y\" "
+                           "disabledbkcolor=\"#80ffffff\" hottextcolor=\"#123456\" text=\"go\""},
     });
     SkinFuzz::World(kSize, kSize);
     return 0;
@@ -120,8 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SkinUI::CVerticalLayoutUI* nested = nullptr;
     SkinUI::CControlUI* leaf = nullptr;
     if (container != nullptr) {
-        nested = new SkinUI::CVerticalLayoutUI;
-        leaf = new SkinUI::CControlUI;
+        nested = (flags & 32) != 0 ? new SkinUI::CTabLayoutUI : new SkinUI::CVerticalLayoutUI;
+        leaf = MakeLeaf(flags);
+        if ((flags & 32) != 0)
+            nested->Add(new SkinUI::CControlUI);
         nested->Add(new SkinUI::CControlUI);
         container->Add(nested);
         container->Add(leaf);
@@ -191,6 +221,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Send(bar, SkinUI::EventButtonUp, Near(thumb, 0));
         }
         root->DoPaint(world.dc, RECT{0, 0, kSize, kSize});
+    }
+    // The leaf pressed by the mouse inside, dragged out and back, by Space and Return, then disabled.
+    if (leaf != nullptr) {
+        const RECT r = leaf->GetPos();
+        const POINT inside = {r.left, r.top};
+        Send(leaf, SkinUI::EventMouseEnter, inside);
+        Send(leaf, SkinUI::EventButtonDown, inside);
+        Send(leaf, SkinUI::EventMouseMove, Near(r, 5));
+        Send(leaf, SkinUI::EventMouseMove, inside);
+        Send(leaf, SkinUI::EventButtonUp, inside);
+        Send(leaf, SkinUI::EventSetFocus, inside);
+        Send(leaf, SkinUI::EventKeyDown, inside, VK_SPACE);
+        root->DoPaint(world.dc, RECT{0, 0, kSize, kSize});
+        Send(leaf, SkinUI::EventKeyUp, inside, VK_SPACE);
+        Send(leaf, SkinUI::EventKeyDown, inside, VK_RETURN);
+        Send(leaf, SkinUI::EventSetCursor, inside);
+        leaf->SetEnabled(false);
+        root->DoPaint(world.dc, RECT{0, 0, kSize, kSize});
+        Send(leaf, SkinUI::EventMouseLeave, inside);
     }
     world.manager.RemovePostPaint(root.get());
     if (nested != nullptr)

@@ -1,11 +1,15 @@
 // CControlFactory: element name -> control, one descriptor a control.
 #include "engine/controls/ControlFactory.h"
 
+#include "engine/controls/ButtonUI.h"
+#include "engine/controls/CheckBoxUI.h"
 #include "engine/controls/ContainerUI.h"
 #include "engine/controls/GifAnimUI.h"
 #include "engine/controls/HorizontalLayoutUI.h"
 #include "engine/controls/LabelUI.h"
+#include "engine/controls/OptionUI.h"
 #include "engine/controls/ScrollBarUI.h"
+#include "engine/controls/TabLayoutUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "engine/core/UIText.h"
 
@@ -20,7 +24,8 @@ namespace {
 const TControlDescriptor* const kControls[] = {
     &CControlUI::descriptor,          &CContainerUI::descriptor, &CVerticalLayoutUI::descriptor,
     &CHorizontalLayoutUI::descriptor, &CLabelUI::descriptor,     &CGifAnimUI::descriptor,
-    &CScrollBarUI::descriptor,
+    &CScrollBarUI::descriptor,        &CButtonUI::descriptor,    &COptionUI::descriptor,
+    &CCheckBoxUI::descriptor,         &CTabLayoutUI::descriptor,
 };
 
 // Element names kept for controls this engine does not build (yet): they reach the plug-ins and the
@@ -28,9 +33,6 @@ const TControlDescriptor* const kControls[] = {
 // its parent's tree interface, not as a container child.)
 const LPCWSTR kReservedElements[] = {
     UITEXT("Text"),
-    UITEXT("Button"),
-    UITEXT("Option"),
-    UITEXT("CheckBox"),
     UITEXT("Edit"),
     UITEXT("RichEdit"),
     UITEXT("Combo"),
@@ -44,7 +46,6 @@ const LPCWSTR kReservedElements[] = {
     UITEXT("Slider"),
     UITEXT("DateTime"),
     UITEXT("TreeView"),
-    UITEXT("TabLayout"),
     UITEXT("TileLayout"),
     UITEXT("ChildLayout"),
     UITEXT("ActiveX"),

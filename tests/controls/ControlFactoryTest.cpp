@@ -24,8 +24,12 @@ TEST(ControlFactory, CreatesTheControlOfEachKnownNameAndNothingForOthers) {
         {"Label", "LabelUI"},
         {"GifAnim", "GifAnimUI"},
         {"ScrollBar", "ScrollBarUI"},
+        {"Button", "ButtonUI"},
+        {"Option", "OptionUI"},
+        {"CheckBox", "CheckBoxUI"},
+        {"TabLayout", "TabLayoutUI"},
         // Names of controls the engine does not have go on to the plug-ins and the callback.
-        {"Button", nullptr},
+        {"Edit", nullptr},
         {"ListContainerElement", nullptr},
         {"TreeNode", nullptr},
         // Skin names are case-sensitive, and only whole names match.
@@ -35,6 +39,7 @@ TEST(ControlFactory, CreatesTheControlOfEachKnownNameAndNothingForOthers) {
         {"Label ", nullptr},
         {"Labe", nullptr},
         {"GifAnimUI", nullptr},
+        {"button", nullptr},
         {"", nullptr},
         {"Window", nullptr},
     };
@@ -86,7 +91,7 @@ TEST(ControlFactory, EachBuiltControlAnswersTheNamesOfItsDescriptorChain) {
 
 // A container's list face is not the control's own address, and every container class answers it.
 TEST(ControlFactory, ContainersAnswerTheirListFace) {
-    for (const char* element : {"Container", "VerticalLayout", "HorizontalLayout"}) {
+    for (const char* element : {"Container", "VerticalLayout", "HorizontalLayout", "TabLayout"}) {
         SCOPED_TRACE(element);
         std::unique_ptr<CControlUI> control(CControlFactory::CreateControl(W(element)));
         ASSERT_NE(control, nullptr);

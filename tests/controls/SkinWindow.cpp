@@ -103,6 +103,39 @@ void SkinWindow::Key(UINT virtualKey, bool shift, bool control) {
     ::SetKeyboardState(state);
 }
 
+void SkinWindow::DeliverKey(UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg = {handle(), message, wParam, lParam, 0, {0, 0}};
+    if (!SkinUI::CPaintManagerUI::TranslateMessage(&msg))
+        ::SendMessageW(handle(), message, wParam, lParam);
+}
+
+void SkinWindow::KeyDown(UINT virtualKey) {
+    DeliverKey(WM_KEYDOWN, virtualKey, 1);
+    if (virtualKey == VK_SPACE || virtualKey == VK_RETURN)
+        DeliverKey(WM_CHAR, virtualKey == VK_SPACE ? ' ' : '\r', 1);
+}
+
+void SkinWindow::KeyUp(UINT virtualKey) {
+    DeliverKey(WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
+}
+
+HCURSOR SkinWindow::CursorAt(int x, int y) {
+    POINT screen = {x, y};
+    ::ClientToScreen(handle(), &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    ::SetCursor(NULL);
+    ::SendMessageW(handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(handle()),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return ::GetCursor();
+}
+
+RECT SkinWindow::UpdateRect() {
+    RECT rect = {};
+    if (!::GetUpdateRect(handle(), &rect, FALSE))
+        rect = RECT{};
+    return rect;
+}
+
 std::vector<std::string> SkinWindow::TakeNotes() {
     std::vector<std::string> taken;
     taken.swap(notes);

@@ -37,6 +37,14 @@ public:
     // A key pressed and released (WM_KEYDOWN, WM_CHAR for the keys that make one, WM_KEYUP); with `shift`
     // or `control` the modifier is held in the keyboard state meanwhile.
     void Key(UINT virtualKey, bool shift = false, bool control = false);
+    // Half a key press, for keys held while something else happens: WM_KEYDOWN (and the WM_CHAR that
+    // Space and Return make), or WM_KEYUP.
+    void KeyDown(UINT virtualKey);
+    void KeyUp(UINT virtualKey);
+    // Sends WM_SETCURSOR for the client area with the pointer at client coordinates; the cursor set.
+    HCURSOR CursorAt(int x, int y);
+    // The part of the window waiting to be painted (empty when none), for what a change invalidated.
+    RECT UpdateRect();
 
     // The notifications since the last call, oldest first, each "type sender" with " w=N" / " l=N" when
     // wParam / lParam are not 0 (the sender's name, "-" for none). "windowinit" and the timer notes are
@@ -46,6 +54,9 @@ public:
     void Notify(SkinUI::tagTNotifyUI& msg) override;
 
 private:
+    // A queued key message, offered to the pre-translation first as the message loop does.
+    void DeliverKey(UINT message, WPARAM wParam, LPARAM lParam);
+
     ManagedWindow window;
     SkinUI::CControlUI* rootControl = nullptr;
     std::vector<std::string> notes;
