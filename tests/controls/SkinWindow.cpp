@@ -40,6 +40,14 @@ void SkinWindow::Paint() {
     ::RedrawWindow(handle(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
+void SkinWindow::Pump() {
+    MSG msg;
+    while (::PeekMessageW(&msg, handle(), 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
 void SkinWindow::Move(int x, int y, WPARAM buttons) {
     ::SendMessageW(handle(), WM_MOUSEMOVE, buttons, MAKELPARAM(x, y));
 }

@@ -26,6 +26,8 @@ public:
 
     // Lays out and paints what is invalid, as the next WM_PAINT would.
     void Paint();
+    // Dispatches the messages queued for the window (posted ones, such as the delayed cleanup).
+    void Pump();
 
     // Mouse input at client coordinates; `buttons` are the MK_ flags the message carries.
     void Move(int x, int y, WPARAM buttons = 0);
