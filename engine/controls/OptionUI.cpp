@@ -22,9 +22,13 @@ LPVOID COptionUI::GetInterface(LPCWSTR name) {
     return AnswerControlInterface(descriptor, *this, name);
 }
 
+bool COptionUI::InTree() const {
+    return manager != nullptr && (parent != nullptr || manager->GetRoot() == this);
+}
+
 void COptionUI::SetManager(CPaintManagerUI* newManager, CControlUI* newParent, bool init) {
     CButtonUI::SetManager(newManager, newParent, init);
-    const bool inTree = manager != nullptr && (parent != nullptr || manager->GetRoot() == this);
+    const bool inTree = InTree();
     if (!inTree || groupManager != manager)
         LeaveGroup();
     if (inTree)
@@ -75,7 +79,7 @@ void COptionUI::SetGroup(LPCWSTR name) {
         return;
     LeaveGroup();
     group = wanted;
-    if (manager != nullptr && (parent != nullptr || manager->GetRoot() == this))
+    if (InTree())
         JoinGroup();
 }
 
@@ -102,7 +106,8 @@ void COptionUI::SetSelected(bool select, bool notify) {
                 option->SetSelected(false, notify);
         }
     }
-    if (select)
+    // Not while the builder lends the option a manager: the window may still hold another skin's tree.
+    if (select && InTree())
         SelectBoundTab();
     if (notify && manager != nullptr)
         manager->SendNotify(this, UITEXT("selectchanged"), select ? 1 : 0, 0);

@@ -59,6 +59,7 @@ protected:
 private:
     // In the group only while part of a window's tree (the builder lends controls a manager without a
     // parent while it applies attributes; that is no membership).
+    bool InTree() const;
     void JoinGroup();
     void LeaveGroup();
     void SelectBoundTab();
