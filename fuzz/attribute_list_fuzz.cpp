@@ -1,12 +1,16 @@
 // Fuzz entry for attribute lists: arbitrary text applied with ApplyAttributeList to a small tree (a plain
-// control, a container or one of the box layouts at the root, with a layout and a plain control below),
-// which is then laid out in a rectangle taken from the input, painted, hit-tested, sent a separator drag,
-// scrolled by keys and wheel, and sent a thumb drag and clicks on the scroll bars the lists asked for. The
-// plain child may be a Text instead, whose links are moved over and clicked, or a slider, which is then
-// dragged past both ends, clicked, keyed and wheeled.
+// control, a container or one of the box layouts at the root, with a layout or tab layout and a leaf below:
+// a plain control, button, option, check box, Text or slider), which is then laid out in a rectangle taken
+// from the input, painted, hit-tested, sent a separator drag, scrolled by keys and wheel, sent a thumb drag
+// and clicks on the scroll bars the lists asked for, and pressed by mouse and keys. A Text's links are
+// moved over and clicked; a slider is dragged past both ends, clicked, keyed and wheeled.
+#include "engine/controls/ButtonUI.h"
+#include "engine/controls/CheckBoxUI.h"
 #include "engine/controls/HorizontalLayoutUI.h"
+#include "engine/controls/OptionUI.h"
 #include "engine/controls/ScrollBarUI.h"
 #include "engine/controls/SliderUI.h"
+#include "engine/controls/TabLayoutUI.h"
 #include "engine/controls/TextUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "fuzz/FuzzSeeds.h"
@@ -44,10 +48,29 @@ SkinUI::CControlUI* MakeControl(uint8_t kind) {
     }
 }
 
-void Send(SkinUI::CControlUI* control, int type, POINT pt) {
+// The control below the root beside the nested layout.
+SkinUI::CControlUI* MakeLeaf(uint8_t kind) {
+    switch ((kind >> 3) & 7) {
+    case 1:
+        return new SkinUI::CButtonUI;
+    case 2:
+        return new SkinUI::COptionUI;
+    case 3:
+        return new SkinUI::CCheckBoxUI;
+    case 4:
+        return new SkinUI::CTextUI;
+    case 5:
+        return new SkinUI::CSliderUI;
+    default:
+        return new SkinUI::CControlUI;
+    }
+}
+
+void Send(SkinUI::CControlUI* control, int type, POINT pt, WORD key = 0) {
     SkinUI::tagTEventUI event = {};
     event.type = type;
     event.mousePoint = pt;
+    event.keyCode = key;
     control->Event(event);
 }
 
@@ -66,8 +89,9 @@ SkinUI::CControlUI* Accept(SkinUI::CControlUI* control, LPVOID) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Byte 0: bits 0-1 the root's kind (plain, container, vertical, horizontal), bit 2 UTF-16 text, bit 3
-    // the plain child a Text, bit 4 (without bit 3) the plain child a slider; bytes
+    // Byte 0: bits 0-1 the root's kind (plain, container, vertical, horizontal), bit 2 UTF-16 text, bits 3-5
+    // the leaf's kind (plain, button, option, check box, Text, slider), bit 6 a tab layout as the nested
+    // layout; bytes
     // 1-16: the root's rectangle (four little-endian 32-bit integers); the rest: up to three attribute
     // lists separated by '|', for the root, the nested layout and the plain child.
     auto head = [](uint8_t flags, int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -93,12 +117,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                            "vscrollbar=\"true\" scrollstepsize=\"3\" hscrollbar=\"true\" "
                            "hscrollbarstyle=\"height=4\"|height=\"90\" hscrollbar=\"true\"|"
                            "width=\"70\" height=\"30\""},
-        {"text.txt", head(2 | 8, 0, 0, 32, 32) + "|height=\"4\"|showhtml=\"true\" autocalcheight=\"true\" "
-                                                 "text=\"{a x}ab{/a} cd {a}ef gh{/a}\" valign=\"bottom\""},
-        {"slider.txt", head(2 | 16, 0, 0, 32, 32) + "|height=\"4\"|min=\"-2147483648\" max=\"2147483647\" "
-                                                    "value=\"9\" thumbsize=\"8,40\" thumbcolor=\"#ffffffff\" "
-                                                    "forecolor=\"#ff3ed161\" step=\"2147483647\""},
-        {"slider_upright.txt", head(1 | 16, 0, 0, 32, 32) +
+        {"text.txt", head(2 | (4 << 3), 0, 0, 32, 32) +
+                         "|height=\"4\"|showhtml=\"true\" autocalcheight=\"true\" "
+                         "text=\"{a x}ab{/a} cd {a}ef gh{/a}\" valign=\"bottom\""},
+        {"option.txt", head(2 | (2 << 3) | 64, 0, 0, 32, 32) +
+                           "bkcolor=\"#ff000000\"|selectedid=\"5\"|group=\"g\" selected=\"true\" "
+                           "selectedbkcolor=\"#ff00ff00\" pushedbkcolor=\"#ff0000ff\" handcursor=\"true\" "
+                           "bindtablayoutname=\"t\" bindtabindex=\"-7\""},
+        {"button.txt", head(1 | (1 << 3), 0, 0, 32, 32) +
+                           "||hotbkcolor=\"#ff111111\" pushedimage=\"file='x.png'\" hotforeimage=\"y\" "
+                           "disabledbkcolor=\"#80ffffff\" hottextcolor=\"#123456\" text=\"go\""},
+        {"slider.txt", head(2 | (5 << 3), 0, 0, 32, 32) +
+                           "|height=\"4\"|min=\"-2147483648\" max=\"2147483647\" "
+                           "value=\"9\" thumbsize=\"8,40\" thumbcolor=\"#ffffffff\" "
+                           "forecolor=\"#ff3ed161\" step=\"2147483647\""},
+        {"slider_upright.txt", head(1 | (5 << 3), 0, 0, 32, 32) +
                                    "||hor=\"false\" min=\"5\" max=\"-5\" "
                                    "thumbsize=\"-1,99999999999\" isstretchfore=\"true\""},
         {"scrollrow.txt", head(3, 0, 0, 32, 32) +
@@ -133,13 +166,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SkinUI::CVerticalLayoutUI* nested = nullptr;
     SkinUI::CControlUI* leaf = nullptr;
     if (container != nullptr) {
-        nested = new SkinUI::CVerticalLayoutUI;
-        if ((flags & 8) != 0)
-            leaf = new SkinUI::CTextUI;
-        else if ((flags & 16) != 0)
-            leaf = new SkinUI::CSliderUI;
-        else
-            leaf = new SkinUI::CControlUI;
+        nested = (flags & 64) != 0 ? new SkinUI::CTabLayoutUI : new SkinUI::CVerticalLayoutUI;
+        leaf = MakeLeaf(flags);
+        if ((flags & 64) != 0)
+            nested->Add(new SkinUI::CControlUI);
         nested->Add(new SkinUI::CControlUI);
         container->Add(nested);
         container->Add(leaf);
@@ -202,6 +232,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             slider->Event(event);
         }
         root->DoPaint(world.dc, RECT{0, 0, kSize, kSize});
+    }
+    // The leaf pressed by the mouse inside, dragged out and back, by Space and Return, then disabled.
+    if (leaf != nullptr) {
+        const RECT r = leaf->GetPos();
+        const POINT inside = {r.left, r.top};
+        Send(leaf, SkinUI::EventMouseEnter, inside);
+        Send(leaf, SkinUI::EventButtonDown, inside);
+        Send(leaf, SkinUI::EventMouseMove, Near(r, 5));
+        Send(leaf, SkinUI::EventMouseMove, inside);
+        Send(leaf, SkinUI::EventButtonUp, inside);
+        Send(leaf, SkinUI::EventSetFocus, inside);
+        Send(leaf, SkinUI::EventKeyDown, inside, VK_SPACE);
+        root->DoPaint(world.dc, RECT{0, 0, kSize, kSize});
+        Send(leaf, SkinUI::EventKeyUp, inside, VK_SPACE);
+        Send(leaf, SkinUI::EventKeyDown, inside, VK_RETURN);
+        Send(leaf, SkinUI::EventSetCursor, inside);
+        leaf->SetEnabled(false);
+        root->DoPaint(world.dc, RECT{0, 0, kSize, kSize});
+        Send(leaf, SkinUI::EventMouseLeave, inside);
     }
 
     // A separator drag on every layout, from the far edges of the root.

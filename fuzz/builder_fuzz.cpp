@@ -116,6 +116,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         {"gif.xml",
          "<Window><GifAnim bkimage=\"x.gif\" autoplay=\"false\" autosize=\"true\" pos=\"1,2,3,4\"/>"
          "</Window>"},
+        {"buttons.xml",
+         "<Window><VerticalLayout><Button name=\"b\" hotbkcolor=\"#ff102030\" handcursor=\"true\"/>"
+         "<Option group=\"g\" selected=\"true\" bindtablayoutname=\"t\" bindtabindex=\"1\"/>"
+         "<Option group=\"g\" selected=\"true\"/><CheckBox checked=\"true\" group=\"g\"/>"
+         "<TabLayout name=\"t\" selectedid=\"9\"><Control/><Label/></TabLayout></VerticalLayout></Window>"},
     });
     CPaintManagerUI::SetInstance(::GetModuleHandleW(NULL));
     return 0;

@@ -2,6 +2,8 @@
 #include "engine/controls/ControlFactory.h"
 
 #include "engine/controls/ChildLayoutUI.h"
+#include "engine/controls/ButtonUI.h"
+#include "engine/controls/CheckBoxUI.h"
 #include "engine/controls/ContainerUI.h"
 #include "engine/controls/GifAnimUI.h"
 #include "engine/controls/HorizontalLayoutUI.h"
@@ -11,6 +13,8 @@
 #include "engine/controls/TextUI.h"
 #include "engine/controls/TileLayoutUI.h"
 #include "engine/controls/SliderUI.h"
+#include "engine/controls/OptionUI.h"
+#include "engine/controls/TabLayoutUI.h"
 #include "engine/controls/VerticalLayoutUI.h"
 #include "engine/core/UIText.h"
 
@@ -23,19 +27,18 @@ namespace {
 
 // The controls a skin may build.
 const TControlDescriptor* const kControls[] = {
-    &CControlUI::descriptor,          &CContainerUI::descriptor,  &CVerticalLayoutUI::descriptor,
-    &CHorizontalLayoutUI::descriptor, &CLabelUI::descriptor,      &CGifAnimUI::descriptor,
-    &CScrollBarUI::descriptor,        &CTextUI::descriptor,       &CProgressUI::descriptor,
-    &CSliderUI::descriptor,           &CTileLayoutUI::descriptor, &CChildLayoutUI::descriptor,
+    &CControlUI::descriptor,          &CContainerUI::descriptor, &CVerticalLayoutUI::descriptor,
+    &CHorizontalLayoutUI::descriptor, &CLabelUI::descriptor,     &CGifAnimUI::descriptor,
+    &CScrollBarUI::descriptor,        &CTextUI::descriptor,      &CButtonUI::descriptor,
+    &COptionUI::descriptor,           &CCheckBoxUI::descriptor,  &CProgressUI::descriptor,
+    &CSliderUI::descriptor,           &CTabLayoutUI::descriptor, &CTileLayoutUI::descriptor,
+    &CChildLayoutUI::descriptor,
 };
 
 // Element names kept for controls this engine does not build (yet): they reach the plug-ins and the
 // builder's callback like any unknown name. ("TreeNode" is none of them: a tree node is attached through
 // its parent's tree interface, not as a container child.)
 const LPCWSTR kReservedElements[] = {
-    UITEXT("Button"),
-    UITEXT("Option"),
-    UITEXT("CheckBox"),
     UITEXT("Edit"),
     UITEXT("RichEdit"),
     UITEXT("Combo"),
@@ -47,7 +50,6 @@ const LPCWSTR kReservedElements[] = {
     UITEXT("ListContainerElement"),
     UITEXT("DateTime"),
     UITEXT("TreeView"),
-    UITEXT("TabLayout"),
     UITEXT("ActiveX"),
     UITEXT("WebBrowser"),
     UITEXT("Flash"),

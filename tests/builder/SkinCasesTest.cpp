@@ -116,8 +116,8 @@ TEST_F(BuilderCases, SkinsBuildTheTreesTheRulesGive) {
          "<Window><HorizontalLayout><MakeA name=\"a\"/><Control name=\"c\"/></HorizontalLayout></Window>",
          "HorizontalLayout(Control:a,Control:c)", "MakeA"},
         {"further controls of the element table are unknown here",
-         "<Window><VerticalLayout><Button/><TreeNode/><Edit/></VerticalLayout></Window>", "VerticalLayout",
-         "Button,TreeNode,Edit"},
+         "<Window><VerticalLayout><Combo/><TreeNode/><Edit/></VerticalLayout></Window>", "VerticalLayout",
+         "Combo,TreeNode,Edit"},
         {"a child of a label is deleted and its later siblings are not built",
          "<Window><VerticalLayout><Label name=\"l\"><MakeA/><MakeB/></Label><Control name=\"c\"/>"
          "</VerticalLayout></Window>",

@@ -125,8 +125,8 @@ TEST_F(SkinDiagnostics, BrokenSkinsReportTheirPlaceAndBuildAsWithoutASink) {
          Skin(kWindow, "  <Control qqqqqq=\"1\" />"),
          {"d_far_name.xml:5:12: error: unknown attribute qqqqqq of Control"}},
         {"d_not_built.xml",
-         Skin(kWindow, "  <Button text=\"go\" />"),
-         {"d_not_built.xml:5:4: error: element Button is not built by this engine; it is skipped with its "
+         Skin(kWindow, "  <Combo text=\"go\" />"),
+         {"d_not_built.xml:5:4: error: element Combo is not built by this engine; it is skipped with its "
           "children"}},
         {"d_image.xml",
          Skin(kWindow, "  <Control bkimage=\"bk\\lodaing.png\" />"),

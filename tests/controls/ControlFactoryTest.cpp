@@ -29,8 +29,12 @@ TEST(ControlFactory, CreatesTheControlOfEachKnownNameAndNothingForOthers) {
         {"Text", "TextUI"},
         {"Progress", "ProgressUI"},
         {"Slider", "SliderUI"},
+        {"Button", "ButtonUI"},
+        {"Option", "OptionUI"},
+        {"CheckBox", "CheckBoxUI"},
+        {"TabLayout", "TabLayoutUI"},
         // Names of controls the engine does not have go on to the plug-ins and the callback.
-        {"Button", nullptr},
+        {"Edit", nullptr},
         {"ListContainerElement", nullptr},
         {"TreeNode", nullptr},
         // Skin names are case-sensitive, and only whole names match.
@@ -42,6 +46,7 @@ TEST(ControlFactory, CreatesTheControlOfEachKnownNameAndNothingForOthers) {
         {"GifAnimUI", nullptr},
         {"progress", nullptr},
         {"SliderUI", nullptr},
+        {"button", nullptr},
         {"", nullptr},
         {"Window", nullptr},
     };
@@ -94,7 +99,7 @@ TEST(ControlFactory, EachBuiltControlAnswersTheNamesOfItsDescriptorChain) {
 // A container's list face is not the control's own address, and every container class answers it.
 TEST(ControlFactory, ContainersAnswerTheirListFace) {
     for (const char* element :
-         {"Container", "VerticalLayout", "HorizontalLayout", "TileLayout", "ChildLayout"}) {
+         {"Container", "VerticalLayout", "HorizontalLayout", "TabLayout", "TileLayout", "ChildLayout"}) {
         SCOPED_TRACE(element);
         std::unique_ptr<CControlUI> control(CControlFactory::CreateControl(W(element)));
         ASSERT_NE(control, nullptr);

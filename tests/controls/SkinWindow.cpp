@@ -41,6 +41,14 @@ void SkinWindow::Paint() {
     ::RedrawWindow(handle(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
+void SkinWindow::Pump() {
+    MSG msg;
+    while (::PeekMessageW(&msg, handle(), 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
 void SkinWindow::Move(int x, int y, WPARAM buttons) {
     ::SendMessageW(handle(), WM_MOUSEMOVE, buttons, MAKELPARAM(x, y));
 }
@@ -130,6 +138,29 @@ void SkinWindow::Key(UINT virtualKey, bool shift, bool control) {
         deliver(WM_CHAR, character, 1);
     deliver(WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
     ::SetKeyboardState(state);
+}
+
+void SkinWindow::DeliverKey(UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg = {handle(), message, wParam, lParam, 0, {0, 0}};
+    if (!SkinUI::CPaintManagerUI::TranslateMessage(&msg))
+        ::SendMessageW(handle(), message, wParam, lParam);
+}
+
+void SkinWindow::KeyDown(UINT virtualKey) {
+    DeliverKey(WM_KEYDOWN, virtualKey, 1);
+    if (virtualKey == VK_SPACE || virtualKey == VK_RETURN)
+        DeliverKey(WM_CHAR, virtualKey == VK_SPACE ? ' ' : '\r', 1);
+}
+
+void SkinWindow::KeyUp(UINT virtualKey) {
+    DeliverKey(WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
+}
+
+RECT SkinWindow::UpdateRect() {
+    RECT rect = {};
+    if (!::GetUpdateRect(handle(), &rect, FALSE))
+        rect = RECT{};
+    return rect;
 }
 
 std::vector<std::string> SkinWindow::TakeNotes() {

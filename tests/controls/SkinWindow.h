@@ -27,6 +27,8 @@ public:
 
     // Lays out and paints what is invalid, as the next WM_PAINT would.
     void Paint();
+    // Dispatches the messages queued for the window (posted ones, such as the delayed cleanup).
+    void Pump();
 
     // Mouse input at client coordinates; `buttons` are the MK_ flags the message carries.
     void Move(int x, int y, WPARAM buttons = 0);
@@ -43,6 +45,12 @@ public:
     // A key pressed and released (WM_KEYDOWN, WM_CHAR for the keys that make one, WM_KEYUP); with `shift`
     // or `control` the modifier is held in the keyboard state meanwhile.
     void Key(UINT virtualKey, bool shift = false, bool control = false);
+    // Half a key press, for keys held while something else happens: WM_KEYDOWN (and the WM_CHAR that
+    // Space and Return make), or WM_KEYUP.
+    void KeyDown(UINT virtualKey);
+    void KeyUp(UINT virtualKey);
+    // The part of the window waiting to be painted (empty when none), for what a change invalidated.
+    RECT UpdateRect();
 
     // The notifications since the last call, oldest first, each "type sender" with " w=N" / " l=N" when
     // wParam / lParam are not 0 (the sender's name, "-" for none). "windowinit" and the timer notes are
@@ -52,6 +60,9 @@ public:
     void Notify(SkinUI::tagTNotifyUI& msg) override;
 
 private:
+    // A queued key message, offered to the pre-translation first as the message loop does.
+    void DeliverKey(UINT message, WPARAM wParam, LPARAM lParam);
+
     ManagedWindow window;
     SkinUI::CControlUI* rootControl = nullptr;
     std::vector<std::string> notes;

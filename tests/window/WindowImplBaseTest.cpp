@@ -458,3 +458,77 @@ TEST_F(WindowImplBaseTest, FinalMessage_UnhooksFromThePaintManager) {
 }
 
 } // namespace
+
+namespace {
+
+// The window buttons of a skin as real buttons, pressed with the mouse through the window procedure: the
+// click reaches the base window's OnClick, which minimises, maximises, restores and closes.
+const WCHAR kCaptionButtons[] = UITEXT("<Window size=\"200,150\"><Container>"
+                                       "<Button name=\"minbtn\" float=\"true\" pos=\"100,0,120,20\"/>"
+                                       "<Button name=\"maxbtn\" float=\"true\" pos=\"120,0,140,20\"/>"
+                                       "<Button name=\"restorebtn\" float=\"true\" pos=\"120,0,140,20\" "
+                                       "visible=\"false\"/>"
+                                       "<Button name=\"closebtn\" float=\"true\" pos=\"140,0,160,20\"/>"
+                                       "</Container></Window>");
+
+void PumpQueued() {
+    MSG msg;
+    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+class CaptionButtonWnd : public WindowImplBase {
+public:
+    LPCWSTR GetWindowClassName() const override { return UITEXT("SkinUITestCaptionButtons"); }
+    CUIString GetSkinFileName() override { return kCaptionButtons; }
+    void Press(int x, int y) {
+        const LPARAM at = MAKELPARAM(x, y);
+        ::SendMessageW(GetHWND(), WM_MOUSEMOVE, 0, at);
+        ::SendMessageW(GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageW(GetHWND(), WM_LBUTTONUP, 0, at);
+    }
+    CPaintManagerUI& Manager() { return paintManager; }
+};
+
+TEST(WindowButtons, ClicksOnTheSkinsButtonsMinimiseMaximiseRestoreAndClose) {
+    CPaintManagerUI::SetInstance(::GetModuleHandleW(NULL));
+    CaptionButtonWnd wnd;
+    HWND window =
+        wnd.Create(NULL, UITEXT("buttons"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 100, 100, 200, 150);
+    ASSERT_NE(window, nullptr);
+    PumpQueued();
+    CControlUI* maxButton = wnd.Manager().FindControl(UITEXT("maxbtn"));
+    CControlUI* restoreButton = wnd.Manager().FindControl(UITEXT("restorebtn"));
+    ASSERT_NE(maxButton, nullptr);
+    ASSERT_NE(restoreButton, nullptr);
+
+    wnd.Press(130, 10);
+    EXPECT_TRUE(::IsZoomed(window));
+    EXPECT_FALSE(maxButton->IsVisible());
+    EXPECT_TRUE(restoreButton->IsVisible());
+    PumpQueued(); // the layout shows the restore button where the maximise button was
+
+    wnd.Press(130, 10);
+    EXPECT_FALSE(::IsZoomed(window));
+    EXPECT_TRUE(maxButton->IsVisible());
+    PumpQueued();
+
+    wnd.Press(110, 10);
+    EXPECT_TRUE(::IsIconic(window));
+    ::ShowWindow(window, SW_RESTORE);
+    EXPECT_FALSE(::IsIconic(window));
+    PumpQueued();
+
+    // Pressed on close but released elsewhere: nothing; clicked: ShowModal ends with 1.
+    ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 10));
+    ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(20, 100));
+    MSG msg;
+    EXPECT_FALSE(::PeekMessageW(&msg, window, WM_CLOSE, WM_CLOSE, PM_NOREMOVE));
+    wnd.Press(150, 10);
+    EXPECT_EQ(wnd.ShowModal(), 1u);
+    EXPECT_FALSE(::IsWindow(window));
+}
+
+} // namespace
