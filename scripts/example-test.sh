@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the example program (examples/hello) the ways a project of its own would, runs it headless and
-# compares its first frame with the golden picture of that target:
-#   - against the package installed from build/<target> into a fresh prefix, through find_package(SkinUI)
-#     and through pkg-config (after checking that every installed header compiles on its own);
-#   - native only: with the engine's sources added by add_subdirectory.
+# Builds the example programs the ways a project of its own would, runs them headless and compares their
+# frames with the golden pictures of that target:
+#   - hello, against the package installed from build/<target> into a fresh prefix, through
+#     find_package(SkinUI) and through pkg-config (after checking that every installed header compiles on
+#     its own); native only: with the engine's sources added by add_subdirectory;
+#   - launcher, through find_package(SkinUI): its frame on each tab after clicks on the tabs, and a click on
+#     its close button ending the program with the window's code (1).
 # Usage: scripts/example-test.sh native|windows...
 #        scripts/example-test.sh --refresh native|windows...   (writes the frames as the new goldens)
 # Needs build/native (the picture comparison) and build/<target> configured; builds what it installs.
@@ -14,7 +16,6 @@ root=$(pwd)
 refresh=0
 if [ "${1:-}" = "--refresh" ]; then refresh=1; shift; fi
 [ $# -gt 0 ] || { echo "usage: $0 [--refresh] native|windows..."; exit 2; }
-golden_dir=$root/examples/hello/golden
 # The frames come from one machine's fonts; a few edge pixels may be rasterised a little differently.
 tolerance=8
 per_mille=2
@@ -32,24 +33,31 @@ step() {
     tail -n 25 "$log" | sed 's/^/      /'
     return 1
 }
-# frame <target> <exe> <out.png>: runs the example once for its first frame (a program that hangs is
-# stopped after two minutes).
+# run_example <target> <exe> <work dir> <arguments...>: runs an example program headless in its work
+# folder (a program that hangs is stopped after two minutes); its exit code is the program's.
+run_example() {
+    local target=$1 exe=$2 work=$3
+    shift 3
+    if [ "$target" = windows ]; then
+        (cd "$work" && timeout 120 "$root/cmake/wine-run.sh" "$root/build/windows/wineprefix" "$exe" "$@")
+    else
+        (cd "$work" && SKINWIN32_BACKEND=headless SKINWIN32_RUNTIME_DIR="$work/runtime" timeout 120 "$exe" "$@")
+    fi
+}
+# frame <target> <exe> <out.png> <arguments...>: runs the example once for a frame.
 frame() {
     local target=$1 exe=$2 out=$3
+    shift 3
     rm -f "$out"
-    if [ "$target" = windows ]; then
-        (cd "$(dirname "$out")" && timeout 120 "$root/cmake/wine-run.sh" "$root/build/windows/wineprefix" "$exe" --frame \
-            "$(basename "$out")")
-    else
-        SKINWIN32_BACKEND=headless SKINWIN32_RUNTIME_DIR="$(dirname "$out")/runtime" timeout 120 "$exe" --frame "$out"
-    fi
+    run_example "$target" "$exe" "$(dirname "$out")" "$@" --frame "$(basename "$out")"
     [ -s "$out" ]
 }
-# check_frame <name> <target> <exe> <work dir>
+# check_frame <name> <target> <exe> <work dir> <golden> [arguments...]
 check_frame() {
-    local name=$1 target=$2 exe=$3 work=$4 ok=1
-    local out=$work/frame.png golden=$golden_dir/hello-$2.png
-    if step "$work/run.log" frame "$target" "$exe" "$out"; then
+    local name=$1 target=$2 exe=$3 work=$4 golden=$5 ok=1
+    shift 5
+    local out=$work/frame.png
+    if step "$work/run.log" frame "$target" "$exe" "$out" "$@"; then
         if [ $refresh -eq 1 ]; then
             cp "$out" "$golden" && echo "  wrote $golden" && ok=0
         elif step "$work/compare.log" "$root/build/native/tests/examples/framecompare" "$out" "$golden" \
@@ -78,6 +86,7 @@ headers_compile() {
 run_target() {
     local target=$1 tree=$root/build/$1 work=$root/build/example-$1
     local prefix=$work/prefix exe_name=hello toolchain=() libraries="skinui skinwin32_winmain"
+    local hello_golden=$root/examples/hello/golden/hello-$target.png
     echo "=== example ($target) ==="
     rm -rf "$work"
     mkdir -p "$work"
@@ -113,7 +122,7 @@ run_target() {
     result "$target: example builds against the installed package" $ok
     if [ $ok -eq 0 ]; then
         check_frame "$target: example frame against the installed package" "$target" \
-            "$work/installed/$exe_name" "$work/installed"
+            "$work/installed/$exe_name" "$work/installed" "$hello_golden"
     else
         result "$target: example frame against the installed package" 1
     fi
@@ -124,7 +133,7 @@ run_target() {
     mkdir -p "$work/pkg-config"
     ok=1
     if step "$work/pkg-config/build.log" bash -c "$cxx -std=c++20 ${pc_flags[*]} -o '$work/pkg-config/$exe_name' \
-            examples/hello/*.cpp \$(PKG_CONFIG_PATH='$prefix/lib/pkgconfig' pkg-config --cflags --libs skinui-winmain)"
+            -Iexamples/common examples/hello/*.cpp examples/common/*.cpp \$(PKG_CONFIG_PATH='$prefix/lib/pkgconfig' pkg-config --cflags --libs skinui-winmain)"
     then
         cp -r examples/hello/skin "$work/pkg-config/skin"
         ok=0
@@ -132,10 +141,11 @@ run_target() {
     result "$target: example builds with pkg-config" $ok
     if [ $ok -eq 0 ]; then
         check_frame "$target: example frame with pkg-config" "$target" "$work/pkg-config/$exe_name" \
-            "$work/pkg-config"
+            "$work/pkg-config" "$hello_golden"
     else
         result "$target: example frame with pkg-config" 1
     fi
+    run_launcher "$target" "$prefix" "$work" "${toolchain[@]}"
     [ "$target" = native ] || return 0
 
     # The engine's sources inside the consumer's build.
@@ -147,10 +157,40 @@ run_target() {
     fi
     result "$target: example builds with the engine's sources (add_subdirectory)" $ok
     if [ $ok -eq 0 ]; then
-        check_frame "$target: example frame with add_subdirectory" "$target" "$work/subdir/hello" "$work/subdir"
+        check_frame "$target: example frame with add_subdirectory" "$target" "$work/subdir/hello" "$work/subdir" \
+            "$hello_golden"
     else
         result "$target: example frame with add_subdirectory" 1
     fi
+}
+
+# run_launcher <target> <prefix> <work> <toolchain arguments...>: the launcher example against the
+# installed package: its frame on each of its tabs, and its close button.
+run_launcher() {
+    local target=$1 prefix=$2 work=$3/launcher exe_name=launcher ok=1
+    shift 3
+    [ "$target" = windows ] && exe_name=launcher.exe
+    if [ -d "$prefix" ] && step "$work-configure.log" cmake -S examples/launcher -B "$work" -G Ninja \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" && step "$work-build.log" cmake --build "$work"; then
+        ok=0
+    fi
+    result "$target: launcher builds against the installed package" $ok
+    local tab golden_dir=$root/examples/launcher/golden
+    for tab in news servers settings; do
+        if [ $ok -ne 0 ]; then
+            result "$target: launcher frame on the $tab tab" 1
+            continue
+        fi
+        check_frame "$target: launcher frame on the $tab tab" "$target" "$work/$exe_name" "$work" \
+            "$golden_dir/launcher-$tab-$target.png" --click "tab_$tab"
+    done
+    local code=1
+    if [ $ok -eq 0 ]; then
+        run_example "$target" "$work/$exe_name" "$work" --click closebtn >"$work-close.log" 2>&1
+        code=$?
+    fi
+    [ "$code" -eq 1 ]
+    result "$target: a click on the launcher's close button ends it with code 1 (got $code)" $?
 }
 
 for target in "$@"; do
