@@ -205,11 +205,9 @@ SIZE CTextUI::EstimateSize(SIZE available) {
         fixedSize.cy = text.IsEmpty() ? textPadding.top + textPadding.bottom
                                       : measure(width - paddingX).cy + textPadding.top + textPadding.bottom;
     }
-    if (fixedSize.cy != 0)
-        return CControlUI::EstimateSize(available);
-    // Without a height, one line of the font, as a label asks.
-    const tagTFontInfo* info = manager->GetFontInfo(font);
-    return SIZE{fixedSize.cx, (info != nullptr ? info->metrics.tmHeight : 0) + 4};
+    // Without a height it asks for none: like a layout, a paragraph takes the room its parent has left
+    // (a label asks for one line of its font, which would cut the paragraph after its first line).
+    return CControlUI::EstimateSize(available);
 }
 
 void CTextUI::PaintText(HDC hDC) {

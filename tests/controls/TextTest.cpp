@@ -202,6 +202,23 @@ TEST(Text, AutoCalcWidthTakesTheTextsWidthUpToTheRoomThenWraps) {
     EXPECT_GE(longRect.bottom - longRect.top, 2 * line);
 }
 
+// A Text without a height takes the room its layout has left, as a paragraph should, in a vertical layout
+// and as a tab page; a label asks for one line.
+TEST(Text, WithoutAHeightItTakesTheRoomLeft) {
+    SkinWindow window(Skin("<Label name=\"label\" text=\"a\"/><Text name=\"text\" text=\"b\"/>"
+                           "<Control height=\"20\"/><TabLayout name=\"tabs\" height=\"50\">"
+                           "<Text name=\"page\" text=\"c\"/></TabLayout>")
+                          .c_str(),
+                      300, 200);
+    const RECT label = window.Find("label")->GetPos();
+    EXPECT_EQ(label.bottom - label.top, LineHeight(window) + 4);
+    const RECT text = window.Find("text")->GetPos();
+    EXPECT_EQ(text.top, label.bottom);
+    EXPECT_EQ(text.bottom, 200 - 20 - 50);
+    const RECT page = window.Find("page")->GetPos();
+    EXPECT_EQ(page.bottom - page.top, 50);
+}
+
 // Links wrapped over lines in a narrow Text: "{a first}AAA{/a} xx {a}BBB BBB BBB{/a} yy"; the second link
 // has no target, so its content is its text.
 const char* const kLinks = "<Text name=\"txt\" showhtml=\"true\" width=\"150\" height=\"190\" "
