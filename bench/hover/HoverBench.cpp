@@ -62,8 +62,8 @@ public:
         wc.hInstance = ::GetModuleHandleW(NULL);
         wc.lpszClassName = UITEXT("SkinUIHoverBench");
         ::RegisterClassW(&wc);
-        handle = ::CreateWindowExW(0, wc.lpszClassName, UITEXT("hover"), WS_POPUP, 0, 0, kWidth, kHeight, NULL,
-                                   NULL, wc.hInstance, NULL);
+        handle = ::CreateWindowExW(0, wc.lpszClassName, UITEXT("hover"), WS_POPUP, 0, 0, kWidth, kHeight,
+                                   NULL, NULL, wc.hInstance, NULL);
         ::SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&manager));
         manager.Init(handle);
         ::ShowWindow(handle, SW_SHOWNOACTIVATE);
@@ -134,10 +134,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     SkinBench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("one hover move / one full repaint of 1,000 buttons", "BM_HoverMove", "BM_FullRepaint",
-                        " (target at most 0.10)");
-    std::printf("a full repaint paints %d pixels; a hover move, see painted_pixels_per_move above\n",
-                kWidth * kHeight);
+    const double move = reporter.cpu["BM_HoverMove"], full = reporter.cpu["BM_FullRepaint"];
+    if (move > 0 && full > 0)
+        std::printf("ratio one hover move / one full repaint of 1,000 buttons: %.4f CPU time, %.4f real time "
+                    "(target at most 0.10)\n",
+                    move / full, reporter.times["BM_HoverMove"] / reporter.times["BM_FullRepaint"]);
+    std::printf("a full repaint paints %d pixels; a hover move, painted_pixels_per_move above (one button is "
+                "%d)\n",
+                kWidth * kHeight, kButtonWidth * kButtonHeight);
     benchmark::Shutdown();
     return 0;
 }
