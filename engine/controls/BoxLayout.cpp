@@ -30,15 +30,6 @@ int MainExtent(const BoxAxis& axis, const RECT& r) {
     return ClampToInt(int64_t(r.*axis.farEdge) - r.*axis.nearEdge);
 }
 
-// Minimum first, then maximum: when the two conflict the maximum wins.
-int64_t Clamp(int64_t size, int minSize, int maxSize) {
-    if (size < minSize)
-        size = minSize;
-    if (size > maxSize)
-        size = maxSize;
-    return size;
-}
-
 // One pointer move of a separator drag along the axis. `nearEdge`/`farEdge` are the candidate rectangle's
 // sides on the axis, starting as the drag's current newPos, whose size is `oldSize`. The strip sits at the
 // far edge for sep >= 0 and at the near edge otherwise; `coord` is the pointer's coordinate on the axis and
@@ -155,7 +146,7 @@ template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetPos(RECT rc) {
         if (size == 0)
             ++stretching;
         else
-            fixedTotal += Clamp(size, (child->*axis.minMain)(), (child->*axis.maxMain)());
+            fixedTotal += ClampChildSize(size, (child->*axis.minMain)(), (child->*axis.maxMain)());
         const RECT p = child->GetPadding();
         fixedTotal += int64_t(p.*axis.nearEdge) + p.*axis.farEdge;
         ++placed;
@@ -191,7 +182,7 @@ template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetPos(RECT rc) {
         int64_t size = child->EstimateSize(room).*axis.mainSize;
         if (size == 0)
             size = stretchSize;
-        size = Clamp(size, (child->*axis.minMain)(), (child->*axis.maxMain)());
+        size = ClampChildSize(size, (child->*axis.minMain)(), (child->*axis.maxMain)());
 
         const int64_t fixedCross = (child->*axis.fixedCross)();
         int64_t cross = fixedCross;
@@ -199,7 +190,7 @@ template <const BoxAxis& axis> void CBoxLayoutUI<axis>::SetPos(RECT rc) {
             cross = crossAvailable - p.*axis.crossNear - p.*axis.crossFar;
         if (cross < 0)
             cross = 0;
-        cross = Clamp(cross, (child->*axis.minCross)(), (child->*axis.maxCross)());
+        cross = ClampChildSize(cross, (child->*axis.minCross)(), (child->*axis.maxCross)());
         if (fixedCross != 0 && int64_t(p.*axis.crossNear) + cross + p.*axis.crossFar > widestFixed)
             widestFixed = int64_t(p.*axis.crossNear) + cross + p.*axis.crossFar;
 

@@ -12,19 +12,6 @@ namespace SkinUI {
 
 using detail::ClampToInt;
 
-namespace {
-
-// Minimum first, then maximum: when the two conflict the maximum wins, as in the box layout.
-int64_t Clamp(int64_t size, int minSize, int maxSize) {
-    if (size < minSize)
-        size = minSize;
-    if (size > maxSize)
-        size = maxSize;
-    return size;
-}
-
-} // namespace
-
 CTileLayoutUI::CTileLayoutUI() = default;
 
 CTileLayoutUI::~CTileLayoutUI() = default;
@@ -162,9 +149,10 @@ void CTileLayoutUI::SetPos(RECT rc) {
             for (int64_t i = first; i < last; ++i) {
                 CControlUI* child = placed[i];
                 const RECT p = child->GetPadding();
-                const int64_t h = estimates[i].cy != 0
-                                      ? Clamp(estimates[i].cy, child->GetMinHeight(), child->GetMaxHeight())
-                                      : 0;
+                const int64_t h =
+                    estimates[i].cy != 0
+                        ? ClampChildSize(estimates[i].cy, child->GetMinHeight(), child->GetMaxHeight())
+                        : 0;
                 if (int64_t(p.top) + h + p.bottom > rowHeight)
                     rowHeight = int64_t(p.top) + h + p.bottom;
             }
@@ -174,8 +162,8 @@ void CTileLayoutUI::SetPos(RECT rc) {
             const RECT p = child->GetPadding();
             int64_t w = estimates[i].cx != 0 ? estimates[i].cx : cellWidth - p.left - p.right;
             int64_t h = estimates[i].cy != 0 ? estimates[i].cy : rowHeight - p.top - p.bottom;
-            w = Clamp(w < 0 ? 0 : w, child->GetMinWidth(), child->GetMaxWidth());
-            h = Clamp(h < 0 ? 0 : h, child->GetMinHeight(), child->GetMaxHeight());
+            w = ClampChildSize(w < 0 ? 0 : w, child->GetMinWidth(), child->GetMaxWidth());
+            h = ClampChildSize(h < 0 ? 0 : h, child->GetMinHeight(), child->GetMaxHeight());
             const int64_t left = int64_t(content.left) + (i - first) * (cellWidth + padding) + p.left;
             const int64_t top = rowTop + p.top;
             child->SetPos(detail::MakeRect(left, top, left + w, top + h));

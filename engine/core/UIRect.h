@@ -112,6 +112,16 @@ inline int ClampToInt(int64_t v) {
     return static_cast<int>(v);
 }
 
+// A child's size along one axis held within its minimum and maximum: minimum first, then maximum, so when
+// the two conflict the maximum wins (every layout sizes its children this way).
+inline int64_t ClampChildSize(int64_t size, int minSize, int maxSize) {
+    if (size < minSize)
+        size = minSize;
+    if (size > maxSize)
+        size = maxSize;
+    return size;
+}
+
 // Rectangle sides computed in 64 bits, stored saturated.
 inline RECT MakeRect(int64_t l, int64_t t, int64_t r, int64_t b) {
     RECT rc = {ClampToInt(l), ClampToInt(t), ClampToInt(r), ClampToInt(b)};
