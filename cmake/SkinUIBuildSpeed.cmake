@@ -44,9 +44,9 @@ option(SKINUI_PCH "Give the test programs a precompiled header of GoogleTest and
 # small object library of its own made at the first call. On Windows it also has the system headers
 # engine/core/UIPlatform.h includes, half of what a test file parses there; the definitions they depend on
 # (UNICODE, WIN32_LEAN_AND_MEAN, ...) are the same for every file of the tree.
-# GCC 12 sees some std::basic_string copies differently through a precompiled header and reports
-# -Warray-bounds where the plain compile does not; a file where it does is left out of it with
-# set_source_files_properties(<file> PROPERTIES SKIP_PRECOMPILE_HEADERS ON).
+# libstdc++ turns off three warnings around its character copies (char_traits.h), which GCC 12 reports
+# falsely there; GCC before 13 does not keep such pragmas in a precompiled header, so the files that use
+# it turn the same three off themselves, as the plain compile has them.
 function(skinui_test_pch target)
   if(NOT SKINUI_PCH)
     return()
@@ -63,4 +63,7 @@ function(skinui_test_pch target)
     endif()
   endif()
   target_precompile_headers(${target} REUSE_FROM skinui_test_pch)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
 endfunction()
