@@ -7,6 +7,7 @@ function(skinui_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  skinui_test_pch(${name})
   set(report ${SKINUI_TEST_REPORT_DIR}/${name}.xml)
   if(WIN32 AND CMAKE_CROSSCOMPILING)
     set(report Z:${report}) # Wine maps the host's root to drive Z:
