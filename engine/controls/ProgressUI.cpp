@@ -175,7 +175,7 @@ void CProgressUI::SetForeColor(DWORD color) {
 
 namespace {
 
-CProgressUI& Bar(CControlUI& control) {
+CProgressUI& ProgressOf(CControlUI& control) {
     return static_cast<CProgressUI&>(control);
 }
 
@@ -184,21 +184,21 @@ CProgressUI& Bar(CControlUI& control) {
 // The range comes before the value in a skin: the value is held within the range at the time it is set.
 const TSkinAttribute<CControlUI> CProgressUI::attributeRows[] = {
     {UITEXT("min"), SkinValueForm::Int, "0", "0", "the value at which the bar is empty",
-     [](CControlUI& c, LPCWSTR v) { Bar(c).SetMinValue(ParseSkinInt(v)); }},
+     [](CControlUI& c, LPCWSTR v) { ProgressOf(c).SetMinValue(ParseSkinInt(v)); }},
     {UITEXT("max"), SkinValueForm::Int, "100", "1000",
      "the value at which the bar is full; at or below min the bar stays empty",
-     [](CControlUI& c, LPCWSTR v) { Bar(c).SetMaxValue(ParseSkinInt(v)); }},
+     [](CControlUI& c, LPCWSTR v) { ProgressOf(c).SetMaxValue(ParseSkinInt(v)); }},
     {UITEXT("value"), SkinValueForm::Int, "0", "42", "the value, held within min..max (set those first)",
-     [](CControlUI& c, LPCWSTR v) { Bar(c).SetValue(ParseSkinInt(v)); }},
+     [](CControlUI& c, LPCWSTR v) { ProgressOf(c).SetValue(ParseSkinInt(v)); }},
     {UITEXT("hor"), SkinValueForm::Bool, "true", "false",
      "fills left to right; false stands the bar upright, filling from the bottom up",
-     [](CControlUI& c, LPCWSTR v) { Bar(c).SetHorizontal(ParseSkinBool(v)); }},
+     [](CControlUI& c, LPCWSTR v) { ProgressOf(c).SetHorizontal(ParseSkinBool(v)); }},
     {UITEXT("isstretchfore"), SkinValueForm::Bool, "false", "true",
      "squeeze foreimage into the covered part; false shows the covered part of the full-size image",
-     [](CControlUI& c, LPCWSTR v) { Bar(c).SetStretchForeImage(ParseSkinBool(v)); }},
+     [](CControlUI& c, LPCWSTR v) { ProgressOf(c).SetStretchForeImage(ParseSkinBool(v)); }},
     {UITEXT("forecolor"), SkinValueForm::ColorArgb, "0", "#FF3ED161",
      "colour of the covered part, under foreimage",
-     [](CControlUI& c, LPCWSTR v) { Bar(c).SetForeColor(ParseSkinColor(v)); }},
+     [](CControlUI& c, LPCWSTR v) { ProgressOf(c).SetForeColor(ParseSkinColor(v)); }},
 };
 
 const TControlDescriptor CProgressUI::descriptor = {
