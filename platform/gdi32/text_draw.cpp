@@ -5,9 +5,23 @@
 #include "win32/kernel32_error.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace skinwin32 {
 namespace {
+
+// Rectangles may hold any int: extents and offsets are worked out in 64 bits and stored saturated.
+int saturate(int64_t v) {
+    return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
+// A drawing position past this is off every surface; holding it here keeps the sums made from it (a line's
+// width, the font's height) within int.
+int held(int64_t v) {
+    constexpr int64_t kFarAway = int64_t(1) << 28;
+    return int(std::clamp(v, -kFarAway, kFarAway));
+}
 
 bool is_space(char32_t c) {
     return c == U' ' || c == U'\t';
@@ -197,7 +211,7 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format)
     }
 
     // Pass 2: paragraphs at line ends, then lines within them.
-    const int avail = rect->right - rect->left;
+    const int avail = saturate(int64_t(rect->right) - rect->left);
     Layout layout(font, chars, (format & DT_EXPANDTABS) != 0, tab_chars * m.ave_char_width);
     std::vector<Line> lines;
     if (format & DT_SINGLELINE) {
@@ -251,36 +265,37 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format)
         max_width = std::max(max_width, line.width);
     }
 
-    int offset = 0;
-    const int total = int(lines.size()) * line_height;
+    int64_t offset = 0;
+    const int64_t total = int64_t(lines.size()) * line_height;
     if (format & DT_SINGLELINE) {
-        const int box = rect->bottom - rect->top;
+        const int64_t box = int64_t(rect->bottom) - rect->top;
         if (format & DT_VCENTER)
             offset = box / 2 - line_height / 2;
         else if (format & DT_BOTTOM)
             offset = box - line_height;
     }
     if (format & DT_CALCRECT) {
-        rect->right = rect->left + max_width;
-        rect->bottom = rect->top + offset + total;
-        return offset + total;
+        rect->right = saturate(int64_t(rect->left) + max_width);
+        rect->bottom = saturate(rect->top + offset + total);
+        return saturate(offset + total);
     }
 
     // Pass 4: paint each line.
     TextTarget target;
     if (!text_target(dc, &target))
-        return offset + total;
+        return saturate(offset + total);
     RECT device = gdi_dc_rect_to_device(dc, *rect);
     const RECT* limit = (format & DT_NOCLIP) ? nullptr : &device;
     const uint32_t bk = gdi_colorref_pixel(dc->state.bk_color);
     const uint32_t fg = gdi_colorref_pixel(dc->state.text_color);
-    int y = device.top + offset;
+    int y = held(device.top + offset);
     for (const Line& line : lines) {
-        int x = device.left;
+        int64_t left = device.left;
         if (format & DT_CENTER)
-            x += (avail - line.width) / 2;
+            left += (int64_t(avail) - line.width) / 2;
         else if (format & DT_RIGHT)
-            x += avail - line.width;
+            left += int64_t(avail) - line.width;
+        const int x = held(left);
         if (dc->state.bk_mode == OPAQUE)
             text_fill(target, limit, RECT{x, y, x + line.width, y + m.height}, bk);
         std::vector<int> dx;
@@ -298,7 +313,7 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format)
                 ux += dx[i - line.from];
             text_fill(target, limit, RECT{ux, row, ux + dx[u - line.from], row + 1}, fg);
         }
-        y += line_height;
+        y = held(int64_t(y) + line_height);
     }
-    return offset + total;
+    return saturate(offset + total);
 }

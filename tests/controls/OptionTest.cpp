@@ -226,6 +226,7 @@ TEST(Option, GroupMembershipFollowsTheOptionThroughItsLife) {
     ASSERT_NE(other.manager().GetOptionGroup(UITEXT("h")), nullptr);
     otherRow->SetAutoDestroy(false);
     ASSERT_TRUE(otherRow->Remove(b));
+    otherRow->SetAutoDestroy(true);
     delete b;
     EXPECT_EQ(other.manager().GetOptionGroup(UITEXT("h")), nullptr);
 }

@@ -1,6 +1,8 @@
 // DrawText: measured rectangles, line breaking, prefixes, tabs, ellipsis, alignment and clipping.
 #include "gdi32_text/TextSurface.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -103,6 +105,35 @@ TEST_F(DrawTextFixture, CalcRect_SingleLineOffsets_AreInTheResult) {
     DrawTextW(s.dc, UITEXT("abc"), -1, &r, DT_SINGLELINE | DT_CENTER | DT_CALCRECT);
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.right, s.extent(UITEXT("abc")).cx);
+}
+
+// Rectangles at the ends of the int range: every placement is defined (extents and offsets do not wrap
+// around), measured results saturate, and nothing is drawn outside the surface.
+TEST_F(DrawTextFixture, RectanglesAtTheEndsOfTheIntRange_PlaceAndMeasureWithoutWrapping) {
+    const RECT rects[] = {
+        {0, -33686019, 100, 2134048512},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+        {INT_MAX, INT_MAX, INT_MIN, INT_MIN},
+        {-2000000000, 10, 2000000000, 50},
+    };
+    const UINT flags[] = {DT_SINGLELINE | DT_VCENTER | DT_CENTER, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT,
+                          DT_WORDBREAK | DT_CENTER, DT_SINGLELINE | DT_END_ELLIPSIS | DT_RIGHT};
+    for (const RECT& rc : rects) {
+        for (UINT f : flags) {
+            RECT r = rc;
+            const int h = DrawTextW(s.dc, UITEXT("abc def"), -1, &r, f | DT_CALCRECT);
+            // An upside-down box places the text above its top, as its negative height says.
+            if (rc.bottom >= rc.top) {
+                EXPECT_GE(r.bottom, r.top) << "flags " << f;
+                EXPECT_GE(h, 0) << "flags " << f;
+            }
+            paint(UITEXT("abc def"), rc, f);
+        }
+    }
+    // A box taller than int holds: centred text lands at the middle, saturated into range.
+    RECT r = {0, -33686019, 100, 2134048512};
+    const int h = DrawTextW(s.dc, UITEXT("abc"), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CALCRECT);
+    EXPECT_EQ(h, int((int64_t(2134048512) + 33686019) / 2 - line / 2 + line));
 }
 
 TEST_F(DrawTextFixture, CalcRect_EmptyText_CollapsesTheRectangle) {
