@@ -7,6 +7,12 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr bool kSystemDrawText = true;
+#else
+constexpr bool kSystemDrawText = false;
+#endif
+
 int len(const WCHAR* s) {
     int n = 0;
     while (s[n])
@@ -122,8 +128,9 @@ TEST_F(DrawTextFixture, RectanglesAtTheEndsOfTheIntRange_PlaceAndMeasureWithoutW
         for (UINT f : flags) {
             RECT r = rc;
             const int h = DrawTextW(s.dc, UITEXT("abc def"), -1, &r, f | DT_CALCRECT);
-            // An upside-down box places the text above its top, as its negative height says.
-            if (rc.bottom >= rc.top) {
+            // An upside-down box places the text above its top, as its negative height says. Windows' own
+            // DrawText lets these sums wrap around; ours saturates them, so only ours is held to a result.
+            if (!kSystemDrawText && rc.bottom >= rc.top) {
                 EXPECT_GE(r.bottom, r.top) << "flags " << f;
                 EXPECT_GE(h, 0) << "flags " << f;
             }
@@ -133,7 +140,9 @@ TEST_F(DrawTextFixture, RectanglesAtTheEndsOfTheIntRange_PlaceAndMeasureWithoutW
     // A box taller than int holds: centred text lands at the middle, saturated into range.
     RECT r = {0, -33686019, 100, 2134048512};
     const int h = DrawTextW(s.dc, UITEXT("abc"), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CALCRECT);
-    EXPECT_EQ(h, int((int64_t(2134048512) + 33686019) / 2 - line / 2 + line));
+    if (!kSystemDrawText) {
+        EXPECT_EQ(h, int((int64_t(2134048512) + 33686019) / 2 - line / 2 + line));
+    }
 }
 
 TEST_F(DrawTextFixture, CalcRect_EmptyText_CollapsesTheRectangle) {
